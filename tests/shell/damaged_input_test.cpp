@@ -1,0 +1,402 @@
+// Damaged input files through kelvor-script as a process: a small file of every instrument
+// format and the parameter file, spoiled one way at a time (a letter in a number, a dropped line,
+// a cut), either load or end in a box that names the file and the line; none ends the program
+// without a box, and no input file changes. After a damaged file the user chooses again.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "main_ui.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string BOX = "box " + kvtest::TITLE + " | ";
+const std::string LOADED = BOX + "Data File read in successfully";
+const std::string SKIPPED = BOX + "Error Reading at least 1 reflection in data file";
+const std::string ASK_IN = "file " + kvtest::TITLE + ": Open Input Data File -> ";
+const std::string ASK_PAR = "file " + kvtest::TITLE + "  Open Instrument Parameter File -> ";
+const std::string NO_INPUT = BOX + " NO INPUT FILE SELECTED: END OF PROGRAM";
+
+std::string fmt(const char* f, auto... v) {
+    char buf[200];
+    std::snprintf(buf, sizeof buf, f, v...);
+    return buf;
+}
+
+// ---- One small valid file of every instrument format: two reflections each. ---------------
+
+std::vector<std::string> xcalibur_file() {
+    std::vector<std::string> l = {"C Version 1.171.32",
+                                  fmt("P sc s%9.1f sc w %7.3f%7.3f%9.5f", 2.0, 0.8, 0.6, 1.0),
+                                  fmt("P mo s    %5d", 8),
+                                  "P wl 0.70930 0.71359",
+                                  fmt("U%12.6f%12.6f%12.6f", 0.1, 0.0, 0.0),
+                                  fmt("U%12.6f%12.6f%12.6f", 0.0, 0.1, 0.0),
+                                  fmt("U%12.6f%12.6f%12.6f", 0.0, 0.0, 0.1)};
+    for (int seq = 1; seq <= 2; ++seq) {
+        l.push_back(fmt("#%5d   %5d%5d%5d%10.2f   %-2s%24s%6.4f", seq, seq, 0, 0, 0.0, "NL", "", 1.0));
+        l.push_back(fmt("Z%10.3f%10.3f%10.3f%10.3f", 10.0 * seq, 20.0 * seq, 0.0, 30.0));
+        l.push_back(fmt("Z%10.3f%10.3f%10.3f%10.3f", 0.0, 0.0, 0.0, 0.0));
+        l.push_back(fmt("S%9d%9d%9d%9d%9d%9d%9d%9d", 10, 12, 30, 80, 60, 25, 12, 10));
+    }
+    return l;
+}
+
+std::vector<std::string> cad4_file() {
+    std::vector<std::string> l = {"21      KELVOR CAD4 TEST", fmt("22%46s%2d%4d", "", 8, 60),
+                                  fmt("32%31s%9.5f%9.5f%9.2f", "", 0.7093, 0.71359, 12.5)};
+    for (int seq = 1; seq <= 2; ++seq) {
+        l.push_back(fmt(" 1%6d%5d%5d%5d %-6s%7s%4d", seq, seq, 0, 0, "", "", 4));
+        l.push_back(fmt(" 2%6d%8.3f%9.3f%9.3f%9.3f%7.3f", seq, 5.0 * seq, 20.0, 5.0, 0.0, 1.2));
+        for (int j = 3; j <= 10; ++j) {
+            std::string line = fmt("%2d%6d", j, seq);
+            for (int g = 0; g < 4; ++g) line += fmt(" %4d%4d%4d", 10 + j, 20 + g, 15);
+            l.push_back(line);
+        }
+    }
+    return l;
+}
+
+std::vector<std::string> xscans_file() {
+    std::vector<std::string> l = {"TITLE KELVOR XSCANS TEST", fmt("CHECKR%4d%6d%22s%3d", 0, 50, "", 10),
+                                  fmt("SOURCE MO%15s%7.5f%3s%7.5f", "", 0.7093, "", 0.71359),
+                                  fmt("DETECT%40s%6.3f", "", 8.0), "DATA"};
+    for (int seq = 1; seq <= 2; ++seq) {
+        l.push_back(fmt(" %6d%4d%4d%4d%8.2f%8.2f%8.2f%8.2f%5.2f%8.2f", seq, seq, 0, 0, 20.0 * seq, 10.0 * seq, 0.0,
+                        0.0, 1.35, 4.0));
+        l.push_back("1B3B7C9C4B2B1123");
+    }
+    return l;
+}
+
+std::vector<std::string> stoe_file() {
+    std::vector<std::string> l = {"TITL KELVOR STOE TEST", "WAVE 0.71 0.7093 0.7136", "SCAN 1.2,0.35 0.02", "DATA"};
+    for (int h = 1; h <= 2; ++h) {
+        l.push_back(fmt(" %d 0 0 0 0.5 0.5 0 0 8 0 0.0 0 %d.0 %d.0 0.0 0.0", h, 20 * h, 10 * h));
+        l.push_back("P 8 10 12 30 80");
+        l.push_back("P 60 25 12 10");
+    }
+    l.push_back(" 0 0 0 0 0.5 0.5 0 0 8 0 0.0 0 0.0 0.0 0.0 0.0");
+    return l;
+}
+
+std::vector<std::string> vosket_file() {
+    std::vector<std::string> l;
+    for (int seq = 1; seq <= 2; ++seq) {
+        std::string counts = fmt("*%3d  ", 8);
+        for (int k = 0; k < 21; ++k) counts += fmt("%6d", k < 8 ? 10 + 5 * (k % 4) : 0);
+        l.push_back(counts);
+        l.push_back(fmt("%c%4d%1d%3d%3d%3d%8.3f%8.3f%8.3f%8.3f%36s%10.3f", ' ', seq, 0, seq, 0, 0, 20.0 * seq, 0.0,
+                        0.0, 0.0, "", 1.0));
+    }
+    return l;
+}
+
+std::vector<std::string> febo_file() {
+    return {"  KELVOR FEBO TEST",
+            "CELL",
+            fmt("    %8.4f%8.4f%8.4f%8.4f%8.4f%8.4f", 5.0, 6.0, 7.0, 90.0, 90.0, 90.0),
+            "MATRIX",
+            fmt("   %10.7f%10.7f%10.7f", 0.141852, 0.0, 0.0),
+            fmt("   %10.7f%10.7f%10.7f", 0.0, 0.11821, 0.0),
+            fmt("   %10.7f%10.7f%10.7f", 0.0, 0.0, 0.1013229),
+            "P 1 2 3",
+            "0 1 0 0 0 0 0 8 100",
+            "10 12 30 80 60 25 12 10",
+            "0 0 1 0 0 0 0 8 100",
+            "11 13 31 81 61 26 13 11"};
+}
+
+// A format as the user picks it: the file's name, the script lines of the format dialog, and
+// those the load asks (the step width of formats that carry none).
+struct Format {
+    const char* name;
+    std::vector<std::string> (*file)();
+    std::vector<std::string> choose;
+    std::vector<std::string> load;
+};
+const Format FORMATS[] = {
+    {"scans.dca", xcalibur_file, {"press 470"}, {}},
+    {"cad4.dat", cad4_file, {"press 470"}, {}},
+    {"scans.p4t", xscans_file, {"press 470"}, {}},
+    {"scans.d00", stoe_file, {"press 470"}, {}},
+    {"vosket.dat", vosket_file, {"toggle 4 4 1", "press 470"}, {"press 672"}},
+    {"scans.feb", febo_file, {"press 470"}, {"press 672"}},
+};
+
+// Spoilt copies of a file: for every line a letter in place of its last digit, the line left
+// out, and the file cut in the middle of the line.
+struct Spoilt {
+    std::string what;
+    std::string bytes;
+};
+std::vector<Spoilt> spoilt_copies(const std::vector<std::string>& lines) {
+    std::vector<Spoilt> out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        std::vector<std::string> v = lines;
+        const std::size_t digit = v[i].find_last_of("0123456789");
+        if (digit != std::string::npos) {
+            v[i][digit] = 'x';
+            out.push_back({"a letter in line " + n, kvtest::join(v)});
+        }
+        v = lines;
+        v.erase(v.begin() + long(i));
+        out.push_back({"line " + n + " left out", kvtest::join(v)});
+        const std::string whole = kvtest::join(lines);
+        std::size_t at = 0;
+        for (std::size_t k = 0; k < i; ++k) at += lines[k].size() + 2;
+        out.push_back({"cut inside line " + n, whole.substr(0, at + lines[i].size() / 2)});
+    }
+    return out;
+}
+
+class DamagedInput : public kvtest::SmallSetTest {
+protected:
+    void SetUp() override {
+        SmallSetTest::SetUp();
+        exe = fs::path(KV_BINARY_DIR) / "code/shell/apps/kelvor-script";
+        if (!fs::exists(exe)) GTEST_SKIP() << "kelvor-script is not built";
+        fs::create_directories(dir / "module");
+    }
+
+    struct Run {
+        int status = -1;
+        std::vector<std::string> transcript;
+        std::string errors;
+    };
+
+    // Runs the program in the test's directory with the script lines.
+    Run run(const std::vector<std::string>& lines) const {
+        kvtest::write_bytes(dir / "go.txt", kvtest::join(lines, "\n"));
+        fs::remove(dir / "out.txt");
+        const std::string cmd = "cd " + dir.string() + " && " + exe.string() +
+                                " --script go.txt --transcript out.txt --module-dir module 2>err.txt";
+        const int st = std::system(cmd.c_str());
+        Run r;
+        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        std::string t = kvtest::read_bytes(dir / "out.txt");
+        for (std::size_t p = 0; p < t.size();) {
+            const std::size_t e = t.find('\n', p);
+            r.transcript.push_back(t.substr(p, e - p));
+            p = e == std::string::npos ? t.size() : e + 1;
+        }
+        r.errors = kvtest::read_bytes(dir / "err.txt");
+        return r;
+    }
+
+    // The road to a loaded data set of the format, with the given parameter file.
+    static std::vector<std::string> road(const Format& f, const std::string& par = "small.par") {
+        std::vector<std::string> s = {std::string("file ") + f.name};
+        s.insert(s.end(), f.choose.begin(), f.choose.end());
+        s.push_back("file " + par);
+        s.insert(s.end(), f.load.begin(), f.load.end());
+        return s;
+    }
+
+    // The outcome of one spoilt file: the program either waits with the data set loaded, or
+    // waits in a dialog after a box naming the file and the line, or has ended through its
+    // orderly end with a box. Never an end without a box, never a changed input file.
+    void expect_box_or_load(const Run& r, const std::string& file, const std::string& bytes,
+                            const std::string& waits) const {
+        EXPECT_NE(r.status, 2);
+        EXPECT_EQ(r.errors.find("Input/output error"), std::string::npos) << r.errors;
+        EXPECT_EQ(kvtest::read_bytes(dir / file), bytes);
+        std::string last_box, before;
+        for (const std::string& l : r.transcript)
+            if (l.starts_with(BOX)) {
+                before = last_box;
+                last_box = l;
+            }
+        if (r.status == 3) {
+            // The script ran out while the program waited for the user. A data set without a
+            // reflection says so after its load notice.
+            const std::string notice = last_box == BOX + "End of File" ? before : last_box;
+            const bool loaded = notice == LOADED || notice == SKIPPED;
+            const bool named = last_box.starts_with(BOX + "Error reading " + file + " at line ");
+            EXPECT_TRUE(loaded || named) << last_box;
+            if (named) {
+                EXPECT_NE(r.errors.find(waits), std::string::npos) << r.errors;
+            }
+        } else {
+            EXPECT_EQ(r.status, 0);
+            EXPECT_FALSE(last_box.empty());  // the orderly end shows its message
+        }
+    }
+
+    fs::path exe;
+};
+
+TEST_F(DamagedInput, EverySpoiltInstrumentFileLoadsOrEndsInABoxNamingItsLine) {
+    for (const Format& f : FORMATS) {
+        SCOPED_TRACE(f.name);
+        // The file as made loads cleanly.
+        const std::string good = kvtest::join(f.file());
+        kvtest::write_bytes(dir / f.name, good);
+        const Run ok = run(road(f));
+        EXPECT_EQ(ok.status, 3);
+        ASSERT_FALSE(ok.transcript.empty());
+        EXPECT_EQ(ok.transcript.back(), LOADED);
+        const std::string stem = std::string(f.name).substr(0, std::string(f.name).find('.'));
+        const std::string log = kvtest::read_bytes(dir / (stem + "_Kelvor.log"));
+        std::string total = log.substr(log.rfind("TOTAL NUMBER OF REFLECTIONS:") + 28);
+        std::erase(total, ' ');
+        EXPECT_EQ(total, "2\r\n");
+        int named = 0;
+        for (const Spoilt& s : spoilt_copies(f.file())) {
+            SCOPED_TRACE(s.what);
+            kvtest::write_bytes(dir / f.name, s.bytes);
+            const Run r = run(road(f));
+            expect_box_or_load(r, f.name, s.bytes, "a file dialog waits for a file: " + kvtest::TITLE +
+                                                       ": Open Input Data File");
+            if (r.status == 3 && r.transcript.back().starts_with(BOX + "Error reading ")) ++named;
+        }
+        EXPECT_GT(named, 0);  // each format has paths it takes on trust
+    }
+}
+
+TEST_F(DamagedInput, EverySpoiltParameterFileLoadsOrEndsInABox) {
+    const Format& f = FORMATS[0];
+    kvtest::write_bytes(dir / f.name, kvtest::join(f.file()));
+    std::vector<std::string> par;
+    {
+        const std::string text = kvtest::read_bytes(dir / "small.par");
+        for (std::size_t p = 0; p < text.size();) {
+            const std::size_t e = text.find("\r\n", p);
+            par.push_back(text.substr(p, e - p));
+            p = e == std::string::npos ? text.size() : e + 2;
+        }
+    }
+    par.push_back("BACKGR 2 1.0 0.5 0.1");
+    par.push_back("GONCON 200 200");
+    for (const Spoilt& s : spoilt_copies(par)) {
+        SCOPED_TRACE(s.what);
+        kvtest::write_bytes(dir / "spoilt.par", s.bytes);
+        expect_box_or_load(run(road(f, "spoilt.par")), "spoilt.par", s.bytes,
+                           "a file dialog waits for a file: " + kvtest::TITLE + "  Open Instrument Parameter File");
+    }
+}
+
+// The damaged file is named with its line; the input-file dialog opens again and another file
+// loads. The damaged file is left as it was.
+TEST_F(DamagedInput, AfterADamagedFileTheInputDialogOpensAgainAndAnotherFileLoads) {
+    std::vector<std::string> lines = xcalibur_file();
+    lines.resize(lines.size() - 2);    // the second reflection's last Z and S lines are cut off ...
+    lines[lines.size() - 1][5] = 'x';  // ... and a letter stands in its first Z line
+    kvtest::write_bytes(dir / "cut.dca", kvtest::join(lines));
+    const std::string bytes = kvtest::read_bytes(dir / "cut.dca");
+    const Run r = run({"file cut.dca", "press 470", "file small.par", "file small.rfl", "press 470", "file small.par",
+                       "press -1", "answer 6"});
+    EXPECT_EQ(r.status, 0) << r.errors;
+    const std::vector<std::string> expected = {
+        "show " + kvtest::TITLE,
+        ASK_IN + "cut.dca",
+        "show Input Data file Format",
+        "hide Input Data file Format",
+        ASK_PAR + "small.par",
+        "show " + kvtest::TITLE,  // the wait box
+        "hide " + kvtest::TITLE,
+        BOX + "Error reading cut.dca at line 13: unreadable value in a Z line",
+        ASK_IN + "small.rfl",
+        "show Input Data file Format",
+        "hide Input Data file Format",
+        ASK_PAR + "small.par",
+        "show " + kvtest::TITLE,
+        "hide " + kvtest::TITLE,
+        LOADED,
+    };
+    ASSERT_GE(r.transcript.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(r.transcript.begin(), r.transcript.begin() + long(expected.size())), expected);
+    EXPECT_EQ(kvtest::read_bytes(dir / "cut.dca"), bytes);
+}
+
+// "Open data file" with a damaged file: the data set in use is gone with the failed load, so a
+// cancelled dialog then ends the program in order, as at start-up. The integrated data file
+// opened before keeps what it held.
+TEST_F(DamagedInput, ACancelAfterADamagedFileFromTheMenuEndsTheProgramInOrder) {
+    kvtest::write_bytes(dir / "bad.p4t", kvtest::join({"TITLE A FILE WITHOUT ITS DATA LINE"}));
+    kvtest::write_bytes(dir / "old.int", "kept\r\n");
+    const Run r = run({"file small.rfl", "press 470", "file small.par", "press 314", "file old.int", "answer 7",
+                       "press 312", "file bad.p4t", "press 470", "file small.par", "cancel"});
+    EXPECT_EQ(r.status, 0) << r.errors;
+    ASSERT_GE(r.transcript.size(), 4u);
+    const std::vector<std::string> tail(r.transcript.end() - 4, r.transcript.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{BOX + "Error reading bad.p4t at line 2: end of file inside the header",
+                                              ASK_IN + "cancel", NO_INPUT, "hide " + kvtest::TITLE}));
+    EXPECT_EQ(kvtest::read_bytes(dir / "old.int"), "kept\r\n");
+    EXPECT_TRUE(fs::exists(dir / "module" / "Kelvor_defaults.dat"));  // the configuration is written
+}
+
+// A parameter file whose BACKGR or GONCON line cannot be read: the box names it, and the
+// parameter-file browser opens again; a good file then loads the data set.
+TEST_F(DamagedInput, ADamagedParameterFileIsNamedAndTheParameterChoiceOpensAgain) {
+    const std::string par = kvtest::read_bytes(dir / "small.par");
+    const struct {
+        const char* line;
+        const char* box;
+    } cases[] = {
+        {"BACKGR 2 1.0 0.5", "too few values in the BACKGR line"},
+        {"GONCON 2x0 200", "unreadable value in the GONCON line"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        kvtest::write_bytes(dir / "bad.par", par + c.line + "\r\n");
+        const std::string bytes = kvtest::read_bytes(dir / "bad.par");
+        std::size_t n = 0;
+        for (char ch : bytes) n += ch == '\n';
+        const Run r = run({"file small.rfl", "press 470", "file bad.par", "file small.par", "press -1", "answer 6"});
+        EXPECT_EQ(r.status, 0) << r.errors;
+        const std::vector<std::string> expected = {
+            ASK_PAR + "bad.par",
+            BOX + "Error reading bad.par at line " + std::to_string(n) + ": " + c.box,
+            ASK_PAR + "small.par",
+            "show " + kvtest::TITLE,
+            "hide " + kvtest::TITLE,
+            LOADED,
+        };
+        ASSERT_GE(r.transcript.size(), 10u);
+        EXPECT_EQ(std::vector<std::string>(r.transcript.begin() + 4, r.transcript.begin() + 10), expected);
+        EXPECT_EQ(kvtest::read_bytes(dir / "bad.par"), bytes);
+    }
+}
+
+// One unusual reflection (a scan rate the working file cannot hold as a scale), and files cut
+// inside their last reflection: the load goes on, and its notice says a reflection was dropped.
+TEST_F(DamagedInput, AnUnusualOrCutReflectionIsDroppedWithTheNotice) {
+    std::vector<std::string> rate = xscans_file();
+    rate[5] = fmt(" %6d%4d%4d%4d%8.2f%8.2f%8.2f%8.2f%5.2f%8.2f", 1, 1, 0, 0, 20.0, 10.0, 0.0, 0.0, 1.35, 12345.0);
+    std::vector<std::string> xcal = xcalibur_file();
+    xcal.pop_back();  // the counts of the last reflection
+    std::vector<std::string> stoe = stoe_file();
+    stoe.resize(stoe.size() - 3);  // the file ends after the last reflection line
+    const struct {
+        const Format& format;
+        std::vector<std::string> lines;
+    } cases[] = {{FORMATS[2], rate}, {FORMATS[0], xcal}, {FORMATS[3], stoe}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format.name);
+        kvtest::write_bytes(dir / c.format.name, kvtest::join(c.lines));
+        const Run r = run(road(c.format));
+        EXPECT_EQ(r.status, 3);
+        ASSERT_FALSE(r.transcript.empty());
+        EXPECT_EQ(r.transcript.back(), SKIPPED);
+    }
+}
+
+// A file that is no data file at all, chosen with the format the dialog preselects.
+TEST_F(DamagedInput, ANonDataFileWithThePreselectedFormatEndsInTheBox) {
+    kvtest::write_bytes(dir / "notes.txt", kvtest::join({"#!/bin/sh", "echo not a data file"}));
+    const Run r = run({"file notes.txt", "press 470", "file small.par"});
+    EXPECT_EQ(r.status, 3);  // waiting in the input-file dialog
+    ASSERT_FALSE(r.transcript.empty());
+    EXPECT_EQ(r.transcript.back(), BOX + "Error reading notes.txt at line 1: unreadable value in the reflection line");
+}
+
+}  // namespace
