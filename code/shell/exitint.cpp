@@ -1,6 +1,8 @@
 // The orderly end of the program: every regular end passes here.
+#include <cstdlib>
 #include <string_view>
 
+#include "include/profile_fit.h"
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "gui_toolkit/f77gui.h"
@@ -8,7 +10,9 @@
 #include "include/toolkit_services.h"
 #include "runtime/fatal.h"
 #include "runtime/ftext.h"
+#include "runtime/units.h"
 #include "shell/config_file.h"
+#include "shell/kelvor_main.h"
 
 // Shows the message, when it is not blank, in an error box: its first 60 characters, every
 // character outside the codes 32..122 (tabs, control characters, "{", "~", codes above 127)
@@ -30,10 +34,21 @@ void EXITINT(std::string_view message) {
         CHECK_LOG();
         gmDisplayErrorBox(PROGID.PROG_TITLE.view(), local.sub(1, local.trulen()));
     }
+    LOG_PASS_IN_PROGRESS();  // a pass cut short leaves its summary, as at its end
     CHECK_LOG(true);  // the last lines of the log reach it, or a box says they did not
     WRITE_DEFAULTS_TO_FILE();
     gmCloseMenu();
     GCLOSEDEVICE();
     GCLOSEGINO();
     rt::program_exit(0);
+}
+
+void END_ON_REQUEST() { EXITINT(""); }
+
+void END_WITHOUT_WINDOW() {
+    LOG_PASS_IN_PROGRESS();
+    CHECK_LOG(true);
+    WRITE_DEFAULTS_TO_FILE();
+    rt::units_close_all();
+    std::_Exit(0);  // called from inside the display library: nothing may unwind through it
 }
