@@ -7,6 +7,7 @@
 
 #include "include/FILES.h"
 #include "include/quantity_ranges.h"
+#include "include/written_files.h"
 #include "runtime/format.h"
 
 // Ends the program in order and never returns: the message (first 60 characters, when not
@@ -27,6 +28,9 @@ void WRITE_FIT_SUMMARY(int unit);
 void OPEN_IN();
 void OPEN_PAR(int& status);
 void OPEN_NEWSTD(int& status, int unit);
+// Why the last OPEN_NEWSTD opened nothing although a file was chosen: "NAME: reason" ("" after a
+// cancel or the user's own choice to write nothing).
+std::string NEWSTD_REFUSAL();
 void OPEN_OUT();
 void OPEN_SCANDATA(int& status);
 void OPEN_LOG();   // LOGOPEN = 1 when a log of the user's choice is open on unit 20

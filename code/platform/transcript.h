@@ -26,5 +26,9 @@ const std::vector<std::string>& lines();
 // Also writes every line to this file, the lines so far first (empty path: no file). False when
 // the file cannot be written.
 bool to_file(const std::string& path);
+// Why the file stopped taking lines ("" while it takes every line): a line it did not take was
+// cut off again, the file closed, and the reason written to standard error. The run's exit status
+// is then 2.
+const std::string& failure();
 
 }  // namespace wl::transcript

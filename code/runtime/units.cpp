@@ -35,6 +35,9 @@ struct Unit {
     bool std_stream = false;  // standard output or error: never closed, records end with LF
     bool scratch = false;     // already unlinked: nothing to delete by name
     int write_errno = 0;      // the first write, flush or close the system refused (0: none)
+    bool staged = false;      // written beside the file it replaces (see OpenSpec::staged)
+    std::string target;       // staged: the file that the records replace (links followed)
+    std::string temp;         // staged: the new file beside it ("" when the records wait in scratch)
     dev_t dev = 0;
     ino_t ino = 0;
 };
@@ -107,6 +110,119 @@ int switch_to(Unit& u, Unit::Op op) {
     return IOS_OK;
 }
 
+// The file a chain of symbolic links leads to (the name itself when it is no link), so that a
+// link stays a link when the file behind it is replaced. A relative link is taken from the folder
+// the link lies in; a loop of links ends the search.
+std::string link_target(std::string path) {
+    for (int hop = 0; hop < 40; ++hop) {
+        char buf[4097];
+        const ssize_t n = ::readlink(path.c_str(), buf, sizeof buf - 1);
+        if (n <= 0) break;
+        std::string to(buf, std::size_t(n));
+        if (to.front() != '/') {
+            const std::size_t slash = path.find_last_of('/');
+            if (slash != std::string::npos) to = path.substr(0, slash + 1) + to;
+        }
+        path = to;
+    }
+    return path;
+}
+
+// A name beside target that belongs to this process alone: two programs writing the same file
+// in one folder never touch each other's new file.
+std::string name_beside(const std::string& target) {
+    static unsigned long serial = 0;
+    const std::size_t slash = target.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    return dir + "." + name + ".kelvor-" + std::to_string(long(::getpid())) + "-" + std::to_string(++serial);
+}
+
+int open_scratch_fd() {
+    const char* dir = std::getenv("TMPDIR");
+    std::string tmpl = std::string(dir && *dir ? dir : "/tmp") + "/kelvor_scratch_XXXXXX";
+    int fd = mkstemp(tmpl.data());
+    if (fd >= 0) unlink(tmpl.c_str());
+    return fd;
+}
+
+// Opens the new file of a staged unit: beside the target, or (where the folder takes no new file
+// but the target may be written) a scratch file whose records are copied in at the commit.
+int open_staged(Unit& u, const std::string& target, const OpenSpec& spec) {
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    u.target = target;
+    u.temp = name_beside(target);
+    int fd = ::open(u.temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS) && exists &&
+        ::access(target.c_str(), W_OK) == 0) {
+        u.temp.clear();
+        fd = open_scratch_fd();
+    }
+    if (fd < 0) return errno == EEXIST ? IOS_EXISTS : IOS_OPEN_FAILED;
+    if (exists && !u.temp.empty()) (void)::fchmod(fd, old.st_mode & 07777);  // the old file's permissions
+    u.f = fdopen(fd, spec.action == FileAction::Write ? "w" : "r+");
+    if (!u.f) {
+        const int e = errno;
+        ::close(fd);
+        if (!u.temp.empty()) ::unlink(u.temp.c_str());
+        errno = e;
+        return IOS_OPEN_FAILED;
+    }
+    if (spec.action == FileAction::Write) u.can_read = false;
+    u.staged = true;
+    return IOS_OK;
+}
+
+// Reads the whole file on fd from its start.
+bool read_all(int fd, std::string& bytes) {
+    bytes.clear();
+    char buf[65536];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd, buf, sizeof buf, at);
+        if (n < 0) return false;
+        if (n == 0) return true;
+        bytes.append(buf, std::size_t(n));
+        at += n;
+    }
+}
+
+bool write_all(int fd, const std::string& bytes) {
+    for (std::size_t at = 0; at < bytes.size();) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + at, bytes.size() - at, off_t(at));
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        at += std::size_t(n);
+    }
+    return true;
+}
+
+// Rewrites target in place with what the scratch file on from holds: the room for it is taken
+// first, so that a full disk or a file-size limit stops the rewrite before a byte is changed, and
+// any later failure puts the old bytes back. 0 or the system's reason (errno).
+int rewrite_in_place(int from, const std::string& target) {
+    std::string fresh, old;
+    if (!read_all(from, fresh)) return errno != 0 ? errno : EIO;
+    const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int err = 0;
+    if (!read_all(fd, old)) err = errno != 0 ? errno : EIO;
+    if (err == 0 && fresh.size() > old.size() && ::fallocate(fd, 0, 0, off_t(fresh.size())) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS)
+        err = errno;
+    if (err == 0 && (!write_all(fd, fresh) || ::ftruncate(fd, off_t(fresh.size())) != 0 || ::fsync(fd) != 0))
+        err = errno != 0 ? errno : EIO;
+    if (err != 0 && !old.empty()) {
+        (void)write_all(fd, old);
+        (void)::fsync(fd);
+    }
+    if (err != 0) (void)::ftruncate(fd, off_t(old.size()));
+    ::close(fd);
+    return err;
+}
+
 int open_scratch(Unit& u) {
     const char* dir = std::getenv("TMPDIR");
     std::string tmpl = std::string(dir && *dir ? dir : "/tmp") + "/kelvor_scratch_XXXXXX";
@@ -151,30 +267,42 @@ int unit_open(int unit, const std::string& path, const OpenSpec& spec) {
         // Only the old connection of this very unit may be closed before the new one opens.
         unit_close(unit);
 
-        int flags = O_CLOEXEC;
-        const char* mode = "r";
-        switch (spec.action) {
-            case FileAction::Read: flags |= O_RDONLY; u.can_write = false; break;
-            case FileAction::Write: flags |= O_WRONLY | O_CREAT; mode = "w"; u.can_read = false; break;
-            case FileAction::ReadWrite: flags |= O_RDWR | O_CREAT; mode = "r+"; break;
+        if (spec.staged && spec.action != FileAction::Read) {
+            const std::string target = link_target(path);
+            struct stat tst {};
+            const bool regular_or_missing = ::stat(target.c_str(), &tst) != 0 || S_ISREG(tst.st_mode);
+            if (regular_or_missing) {
+                const int ios = open_staged(u, target, spec);
+                if (ios != IOS_OK) return ios;
+                u.path = path;
+            }
         }
-        if (spec.action != FileAction::Read) {
-            if (spec.status == FileStatus::New) flags |= O_EXCL;
-            if (spec.status == FileStatus::Replace) flags |= O_TRUNC;
+        if (!u.f) {
+            int flags = O_CLOEXEC;
+            const char* mode = "r";
+            switch (spec.action) {
+                case FileAction::Read: flags |= O_RDONLY; u.can_write = false; break;
+                case FileAction::Write: flags |= O_WRONLY | O_CREAT; mode = "w"; u.can_read = false; break;
+                case FileAction::ReadWrite: flags |= O_RDWR | O_CREAT; mode = "r+"; break;
+            }
+            if (spec.action != FileAction::Read) {
+                if (spec.status == FileStatus::New) flags |= O_EXCL;
+                if (spec.status == FileStatus::Replace) flags |= O_TRUNC;
+            }
+            int fd = ::open(path.c_str(), flags, 0666);
+            if (fd < 0 && spec.action == FileAction::ReadWrite && exists && errno == EACCES &&
+                (spec.status == FileStatus::Old || spec.status == FileStatus::Unknown)) {
+                // A file we may only read is still connected, for reading.
+                fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+                mode = "r";
+                u.can_write = false;
+            }
+            if (fd < 0) return errno == EEXIST ? IOS_EXISTS : IOS_OPEN_FAILED;
+            u.f = fdopen(fd, mode);  // fdopen never truncates
+            if (!u.f) ::close(fd);
+            if (!u.f) return IOS_OPEN_FAILED;
+            u.path = path;
         }
-        int fd = ::open(path.c_str(), flags, 0666);
-        if (fd < 0 && spec.action == FileAction::ReadWrite && exists && errno == EACCES &&
-            (spec.status == FileStatus::Old || spec.status == FileStatus::Unknown)) {
-            // A file we may only read is still connected, for reading.
-            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-            mode = "r";
-            u.can_write = false;
-        }
-        if (fd < 0) return errno == EEXIST ? IOS_EXISTS : IOS_OPEN_FAILED;
-        u.f = fdopen(fd, mode);  // fdopen never truncates
-        if (!u.f) ::close(fd);
-        if (!u.f) return IOS_OPEN_FAILED;
-        u.path = path;
     }
     struct stat st;
     if (fstat(fileno(u.f), &st) == 0) { u.dev = st.st_dev; u.ino = st.st_ino; }
@@ -195,11 +323,43 @@ int unit_close(int unit, bool delete_file) {
     if (u.std_stream) return std::fflush(u.f) == 0 ? ios : write_failed(u);
     // fclose flushes what is still buffered: its failure means records were lost.
     if (u.f && std::fclose(u.f) != 0 && u.can_write) ios = write_failed(u);
+    // A staged file that was not committed never takes the old file's place.
+    if (u.staged && !u.temp.empty()) ::unlink(u.temp.c_str());
+    if (u.staged) return ios;
     if (delete_file && !u.scratch && !u.path.empty() && u.dev != 0) {
         struct stat st;
         if (::stat(u.path.c_str(), &st) == 0 && st.st_dev == u.dev && st.st_ino == u.ino) ::unlink(u.path.c_str());
     }
     return ios;
+}
+
+int unit_commit(int unit) {
+    auto& t = table();
+    auto it = t.find(unit);
+    if (it == t.end()) return IOS_NOT_CONNECTED;
+    if (!it->second.staged) return unit_close(unit);
+    Unit u = it->second;
+    t.erase(it);
+    int err = u.write_errno;
+    errno = 0;
+    if (err == 0 && std::fflush(u.f) != 0) err = errno != 0 ? errno : EIO;
+    if (err == 0 && ::fsync(fileno(u.f)) != 0) err = errno != 0 ? errno : EIO;
+    if (u.temp.empty()) {
+        if (err == 0) err = rewrite_in_place(fileno(u.f), u.target);
+        std::fclose(u.f);
+    } else {
+        if (std::fclose(u.f) != 0 && err == 0) err = errno != 0 ? errno : EIO;
+        if (err == 0 && std::rename(u.temp.c_str(), u.target.c_str()) != 0) err = errno != 0 ? errno : EIO;
+        if (err != 0) ::unlink(u.temp.c_str());
+    }
+    if (err == 0) return IOS_OK;
+    last_write_errno = err;
+    return IOS_WRITE_FAILED;
+}
+
+bool unit_staged(int unit) {
+    const Unit* u = find(unit);
+    return u && u->staged;
 }
 
 bool unit_connected(int unit) { return find(unit) != nullptr; }

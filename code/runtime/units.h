@@ -38,6 +38,12 @@ struct OpenSpec {
     FileAction action = FileAction::ReadWrite;
     bool append = false;            // position at the end (records are added after the last one)
     bool carriage_control = false;  // printer-style: column 1 of every record written is dropped
+    // A file that replaces another (status Replace or Unknown, writing): the records go to a new
+    // file beside it, under a name of this process, which takes the old file's place only at
+    // unit_commit. Until then the old file stays whole; a close without the commit (a failure,
+    // the program ending) removes the new file. A symbolic link is written through, to the file
+    // it leads to; a path that is no regular file (a device) is written directly.
+    bool staged = false;
 };
 
 // Connects path to unit. A unit already connected is closed first (as Fortran reopens).
@@ -47,6 +53,14 @@ int unit_open(int unit, const std::string& path, const OpenSpec& spec);
 // that is not connected is not an error. IOS_WRITE_FAILED when any record written to the unit
 // did not reach the file: a write, a flush or the close itself failed.
 int unit_close(int unit, bool delete_file = false);
+// A staged unit: every record is flushed and forced onto the disk, then the new file is renamed
+// over the old one (which is whole until then) and the unit is closed. Where the folder takes no
+// new file, the records wait in a scratch file and the old file is rewritten in place once the
+// room for the new content is secured; a failure puts the old bytes back. IOS_WRITE_FAILED, the
+// unit closed and the old file as it was, when anything failed (write_failure_reason() says
+// why). A unit that is not staged is closed as unit_close does.
+int unit_commit(int unit);
+bool unit_staged(int unit);
 bool unit_connected(int unit);
 std::string unit_path(int unit);  // the path the unit was opened with ("" when not connected)
 std::string unit_file_name(int unit);  // the file name of that path, without its folders

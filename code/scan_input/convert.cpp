@@ -343,7 +343,9 @@ void CONVERT_TO_STD() {
     OPEN_NEWSTD(IERR, IUNIT);
     if (IERR != 0) {
         // Also the answer when the user named the working file itself: it is never truncated.
-        GUIERR(PROGID.PROG_TITLE.view(), "Error opening file: Try again");
+        const std::string refusal = NEWSTD_REFUSAL();
+        GUIERR(PROGID.PROG_TITLE.view(),
+               refusal.empty() ? "Error opening file: Try again" : "Error opening file: Try again (" + refusal + ")");
         return;
     }
     WAITBOX(1);
@@ -356,16 +358,16 @@ void CONVERT_TO_STD() {
     for (;;) {
         READ_SCAN_STDDATA(lunstd, STD_NEXT, 0, hkl, IERR);
         if (IERR == 11) {
-            rt::unit_close(IUNIT);
+            DROP_WRITTEN(IUNIT, "");  // an old file of that name stays as it was
             WAITBOX(0);
             notice("Error reading scratch file");
             return;
         }
         if (IERR == 12) {
-            // Records are buffered: a full disk often shows only at the close.
-            const bool written = rt::unit_close(IUNIT) == rt::IOS_OK;
+            // The new file takes the old one's place only now, complete; otherwise the box has
+            // named it and the reason, and the old file is whole.
             WAITBOX(0);
-            notice(written ? "Standard data file written successfully" : "Error writing standard data file");
+            if (FINISH_WRITTEN(IUNIT)) notice("Standard data file written successfully");
             return;
         }
         const REFLN_t& r = REFLN;
@@ -375,9 +377,12 @@ void CONVERT_TO_STD() {
             WRITE_REF_STDDATA(IUNIT, IERR, r.ISEQ, r.IH, 0.0f, r.ANGL, r.NSTEP, r.STEP, r.SCALE, r.ISTD,
                               r.SCANCODE, icount, MAXSTEP);
         if (!ok || IERR != 0) {
-            rt::unit_close(IUNIT);
+            // A record the file did not take, or a reflection its layout cannot hold.
+            const std::string reason = rt::unit_flush(IUNIT) != rt::IOS_OK
+                                           ? rt::write_failure_reason()
+                                           : "reflection " + std::to_string(r.ISEQ) + " holds a value its record cannot hold";
             WAITBOX(0);
-            notice("Error writing standard data file");
+            DROP_WRITTEN(IUNIT, reason);
             return;
         }
     }

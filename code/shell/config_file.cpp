@@ -37,18 +37,11 @@ bool fits(std::string_view s, int n) { return s.size() <= std::size_t(n); }
 bool input_format_known(int code) { return code >= 1 && code <= 7; }
 bool output_format_known(int code) { return code >= 0 && code <= 3; }
 
-void write_failure_box(const std::string& file, const std::string& reason) {
-    GUIERR(PROGID.PROG_TITLE.view(), "Error writing " + file + ": " + reason);
-}
-
-// Forces the written file onto the disk before it takes the old one's place, so that a crash
-// right after the rename cannot leave an empty configuration file either.
-bool reaches_disk(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+// Why the file could not be made or used at start-up ("" when it could): told once the window is
+// there.
+std::string& startup_failure() {
+    static std::string reason;
+    return reason;
 }
 
 // The file a chain of symbolic links leads to (the name itself when it is no link): the settings
@@ -67,33 +60,6 @@ std::string link_target(std::string path) {
         path = to;
     }
     return path;
-}
-
-// Writes the four lines of the file to path on the configuration unit, then makes sure that they
-// reached the disk. The reason of a failure, or "" once everything is written.
-std::string write_lines(const std::string& path, rt::FileStatus status) {
-    const FILEINFO_t& fi = FILEINFO;
-    rt::OpenSpec spec;
-    spec.status = status;
-    spec.action = rt::FileAction::Write;
-    spec.carriage_control = true;
-    errno = 0;
-    const int ios = rt::unit_open(kConfigUnit, path, spec);
-    if (ios != rt::IOS_OK) return errno != 0 ? std::strerror(errno) : rt::iostat_text(ios);
-    // Column 1 of every record is line control and is not written.
-    const std::string recs[4] = {
-        "       This is the configuration file for Kelvorantide v" + rt::fmt_write("(F4.2)", PROGID.VERSION),
-        "       Created on: " + FDATE(),
-        // The whole directory, without trailing blanks: a directory holding a run of blanks is
-        // kept as it is.
-        " IN_DIR: " + fi.IN_DIR.str(),
-        " FORMATS: " + rt::fmt_write("(2I5)", fi.IFORMAT, fi.OUT_FORMAT),
-    };
-    // A line the file does not take stays as the unit's failure; the close reports it.
-    for (const std::string& r : recs) (void)rt::unit_write_record(kConfigUnit, r);
-    if (rt::unit_close(kConfigUnit) != rt::IOS_OK) return rt::write_failure_reason();
-    if (!reaches_disk(path)) return std::strerror(errno);
-    return "";
 }
 
 }  // namespace
@@ -132,9 +98,13 @@ void READ_DEFAULTS_FROM_FILE() {
 
     // Something other than a file under the name (a pipe, which would wait for a writer for
     // ever, a folder, a device) is refused: the defaults stand, and nothing is written there.
+    startup_failure().clear();
     const std::string target = link_target(file);
     struct stat st {};
-    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return;
+    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        startup_failure() = "it is no regular file";
+        return;
+    }
     rt::OpenSpec old;
     old.status = rt::FileStatus::Old;
     old.action = rt::FileAction::ReadWrite;
@@ -142,7 +112,9 @@ void READ_DEFAULTS_FROM_FILE() {
     if (rt::unit_open(kConfigUnit, target, old) != rt::IOS_OK) {
         rt::OpenSpec fresh = old;
         fresh.status = rt::FileStatus::New;
-        rt::unit_open(kConfigUnit, target, fresh);
+        errno = 0;
+        const int ios = rt::unit_open(kConfigUnit, target, fresh);
+        if (ios != rt::IOS_OK) startup_failure() = OPEN_REFUSAL_REASON(ios, errno);
         return;
     }
     std::string line;
@@ -175,43 +147,45 @@ void READ_DEFAULTS_FROM_FILE() {
 }
 
 // Rewrites the file from the current values (two comment lines, IN_DIR and FORMATS). The lines go
-// to a new file beside it, which takes the old one's place only once every line has reached the
-// disk: on a full disk a box names the file and the previous settings stay as they were. A
-// symbolic link is written through, to the file it leads to. Where the folder cannot take a new
-// file (the user may write the file but not its folder), the file is rewritten in place. Unit 30
-// is closed afterwards. Nothing happens when the file could be neither opened nor created at
-// start-up, or was refused there.
+// to a new file beside it under a name of this process, which takes the old one's place only once
+// every line has reached the disk (where the folder takes no new file, the old file is rewritten
+// in place once the room is secured, its old bytes put back on a failure): on a full disk a box
+// names the file and the previous settings stay as they were. A symbolic link is written through,
+// to the file it leads to. Unit 30 is closed afterwards. Nothing happens when the file could be
+// neither opened nor created at start-up, or was refused there.
 void WRITE_DEFAULTS_TO_FILE() {
     if (!rt::unit_connected(kConfigUnit)) return;
     rt::unit_close(kConfigUnit);  // only read so far
-    const std::string file = link_target(FILEINFO.DEFAULTS_FILE.str());
-    const std::string fresh = file + ".new";
-    // A file the user has made read-only keeps its settings, as it did when rewritten in place.
+    const std::string file = FILEINFO.DEFAULTS_FILE.str();
+    // A file the user has made read-only keeps its settings.
+    const std::string target = link_target(file);
     struct stat old {};
-    const bool exists = ::stat(file.c_str(), &old) == 0;
-    if (exists && (!S_ISREG(old.st_mode) || ::access(file.c_str(), W_OK) != 0)) return;
-    ::unlink(fresh.c_str());  // left by a run that was interrupted while writing
-    // Made anew, or else in place when the folder takes no new file.
-    errno = 0;
-    rt::OpenSpec probe;
-    probe.status = rt::FileStatus::New;
-    probe.action = rt::FileAction::Write;
-    const bool beside = rt::unit_open(kConfigUnit, fresh, probe) == rt::IOS_OK;
-    const int refused = errno;
-    rt::unit_close(kConfigUnit);
-    if (!beside) {
-        const std::string reason = exists ? write_lines(file, rt::FileStatus::Old)
-                                          : std::string(refused != 0 ? std::strerror(refused) : "the file cannot be created");
-        if (!reason.empty()) write_failure_box(FILEINFO.DEFAULTS_FILE.str(), reason);
+    if (::stat(target.c_str(), &old) == 0 && (!S_ISREG(old.st_mode) || ::access(target.c_str(), W_OK) != 0)) return;
+    std::string reason;
+    if (OPEN_WRITTEN(WrittenFile::Configuration, kConfigUnit, file, WriteAsk::Never, reason) != WRITE_READY) {
+        OPEN_FAILED_BOX(WrittenFile::Configuration, file, reason + ". The settings of this run are not kept");
         return;
     }
-    std::string reason = write_lines(fresh, rt::FileStatus::Old);
-    if (reason.empty() && exists && ::chmod(fresh.c_str(), old.st_mode & 07777) != 0)  // the old file's permissions
-        reason = std::strerror(errno);
-    if (reason.empty() && std::rename(fresh.c_str(), file.c_str()) != 0) reason = std::strerror(errno);
-    if (reason.empty()) return;
-    ::unlink(fresh.c_str());
-    write_failure_box(FILEINFO.DEFAULTS_FILE.str(), reason);
+    const FILEINFO_t& fi = FILEINFO;
+    // Column 1 of every record is line control and is not written.
+    const std::string recs[4] = {
+        "       This is the configuration file for Kelvorantide v" + rt::fmt_write("(F4.2)", PROGID.VERSION),
+        "       Created on: " + FDATE(),
+        // The whole directory, without trailing blanks: a directory holding a run of blanks is
+        // kept as it is.
+        " IN_DIR: " + fi.IN_DIR.str(),
+        " FORMATS: " + rt::fmt_write("(2I5)", fi.IFORMAT, fi.OUT_FORMAT),
+    };
+    // A line the file does not take stays as the unit's failure; the end of the writing reports it.
+    for (const std::string& r : recs) (void)rt::unit_write_record(kConfigUnit, r);
+    FINISH_WRITTEN(kConfigUnit);
+}
+
+void REPORT_CONFIGURATION_START() {
+    if (startup_failure().empty()) return;
+    OPEN_FAILED_BOX(WrittenFile::Configuration, FILEINFO.DEFAULTS_FILE.str(),
+                    startup_failure() + ". The settings of this run are not kept");
+    startup_failure().clear();
 }
 
 // The current local date and time as 24 characters: "Thu Dec  4 09:05:01 2026".

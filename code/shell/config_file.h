@@ -12,3 +12,6 @@ std::string PROGRAM_DIRECTORY();
 // The configuration file, read once at start-up and rewritten once from EXITINT.
 void READ_DEFAULTS_FROM_FILE();
 void WRITE_DEFAULTS_TO_FILE();
+// A configuration file that could not be made or used at start-up, before the window existed, is
+// named in a box now, with the reason.
+void REPORT_CONFIGURATION_START();

@@ -1,5 +1,5 @@
 // File, "Create Cif": the data-integration items of a CIF beside the input data file (its path
-// up to the first "." of the file name followed by "_kelvor.cif"): standard reflections, the refined cell in
+// without the extension of the file name, followed by "_kelvor.cif"): standard reflections, the refined cell in
 // value(esd) notation, wavelength and theta range of the cell reflections, the citations, the
 // measurement method, the orientation matrix (Busing & Levy 1967) and the reflection count.
 // Items and comment lines only, no data block header. The cell values are left rounded as the
@@ -34,10 +34,17 @@ std::string item(std::string_view name, std::size_t col) {
     return s;
 }
 
-// The CIF's name: the input path up to the first "." of its file name, or the whole path when
-// the name has none, so that the file always lies beside the input data file (a dot in a folder
-// name is not cut at) and never takes another data set's name.
-std::string cif_name() { return path_before_name_dot(FILEINFO.IN_FULLNAME.str()) + "_kelvor.cif"; }
+// The CIF's name: the input path without the extension of its file name (the part from its last
+// "."), or the whole path when the name has none, so that the file always lies beside the input
+// data file (a dot in a folder name is not cut at) and data sets whose names differ before
+// their extension (run1.a.rfl, run1.b.rfl) get CIFs of their own.
+std::string cif_name() {
+    const std::string path = FILEINFO.IN_FULLNAME.str();
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    const bool in_name = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return (in_name ? path.substr(0, dot) : path) + "_kelvor.cif";
+}
 
 int clamp_int(long long v) { return v > 2147483647LL ? 2147483647 : (v < -2147483647LL ? -2147483647 : int(v)); }
 
@@ -84,21 +91,14 @@ void orientation_items() {
 }  // namespace
 
 void CREATE_CIF_KELVOR() {
-    rt::OpenSpec open_as;
-    open_as.status = rt::FileStatus::Replace;
-    open_as.action = rt::FileAction::Write;
     // A file that cannot be opened (a folder the user may not write, a file in use on another
-    // unit) is left alone, and the box says why no CIF was made.
+    // unit) is left alone, and the box says why no CIF was made. A CIF that holds something and was
+    // not written for this data set in this session is replaced only when the user says so.
     const std::string name = cif_name();
-    errno = 0;
-    const int ios = rt::unit_open(kCifUnit, name, open_as);
-    if (ios != rt::IOS_OK) {
-        const std::string reason = ios == rt::IOS_IN_USE   ? "the file is in use by this program"
-                                   : errno != 0            ? std::string(std::strerror(errno))
-                                                           : std::string(rt::iostat_text(ios));
-        GUIERR(PROGID.PROG_TITLE.view(), "Error opening " + name + ": " + reason);
-        return;
-    }
+    std::string reason;
+    const int opened = OPEN_WRITTEN(WrittenFile::Cif, kCifUnit, name, WriteAsk::YesNo, reason);
+    if (opened == WRITE_REFUSED) GUIERR(PROGID.PROG_TITLE.view(), "Error opening " + name + ": " + reason);
+    if (opened != WRITE_READY) return;
 
     const std::string stars = "#" + std::string(60, '*');
     put(stars);
@@ -129,7 +129,7 @@ void CREATE_CIF_KELVOR() {
     put("");
     put("");
     put(item("_diffrn_reflns_number", 33) + rt::fmt_write("(I5)", count));
-    if (!CLOSE_WRITTEN(kCifUnit)) return;  // a cut or empty file is never reported as created
+    if (!FINISH_WRITTEN(kCifUnit)) return;  // the old file is whole, and the box has said why
 
     gmDisplayMessageBox(PROGID.PROG_TITLE.view(), "Cif created successfully", 3, 0);
 }

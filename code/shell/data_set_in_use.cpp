@@ -36,15 +36,6 @@ void move_if_connected(int from, int to) {
     if (rt::unit_connected(from)) rt::unit_move(from, to);
 }
 
-rt::OpenSpec log_spec() {
-    rt::OpenSpec s;
-    s.status = rt::FileStatus::Unknown;
-    s.action = rt::FileAction::Write;
-    s.append = true;
-    s.carriage_control = true;
-    return s;
-}
-
 }  // namespace
 
 struct DataSetInUse::Kept {
@@ -90,7 +81,14 @@ void DataSetInUse::put_back() {
 
     k.records.restore();
     FILEINFO.LOGOPEN = 0;
-    if (!k.log.empty() && rt::unit_open(LOG_UNIT, k.log, log_spec()) == rt::IOS_OK) FILEINFO.LOGOPEN = 1;
+    // The log in use, opened again for appending: a failure is named in a box.
+    std::string reason;
+    if (!k.log.empty()) {
+        if (OPEN_WRITTEN(WrittenFile::AutomaticLog, LOG_UNIT, k.log, WriteAsk::Never, reason) == WRITE_READY)
+            FILEINFO.LOGOPEN = 1;
+        else
+            OPEN_FAILED_BOX(WrittenFile::AutomaticLog, k.log, reason + ". Nothing is logged until a log is opened");
+    }
 
     gmSetTextSetting(GRAPHICS.IWID(1, 40), FILEINFO.IN_NAME.trimmed());
     for (std::size_t i = 0; i < std::size(kUtilityItems); ++i)

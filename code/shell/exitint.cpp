@@ -8,6 +8,7 @@
 #include "gui_toolkit/f77gui.h"
 #include "gui_toolkit/minigino.h"
 #include "include/toolkit_services.h"
+#include "platform/transcript.h"
 #include "runtime/fatal.h"
 #include "runtime/ftext.h"
 #include "runtime/units.h"
@@ -50,5 +51,7 @@ void END_WITHOUT_WINDOW() {
     CHECK_LOG(true);
     WRITE_DEFAULTS_TO_FILE();
     rt::units_close_all();
-    std::_Exit(0);  // called from inside the display library: nothing may unwind through it
+    // Called from inside the display library: nothing may unwind through it. A transcript that did
+    // not take every line fails the run.
+    std::_Exit(wl::transcript::failure().empty() ? 0 : 2);
 }

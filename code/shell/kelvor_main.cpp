@@ -159,6 +159,7 @@ void MAIN__() {
     FILEINFO.LUNSTD = 25;
     READ_DEFAULTS_FROM_FILE();
     GRAPHICS_SETUP();
+    REPORT_CONFIGURATION_START();
     first_data_set();
     CHECK_LOG();
 

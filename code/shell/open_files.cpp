@@ -5,8 +5,6 @@
 // again; a path longer than the field that keeps it is refused the same way, never cut.
 #include <sys/stat.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -28,6 +26,7 @@
 namespace {
 
 constexpr int kScanExportUnit = 40;  // connected to no other file
+constexpr int kChosenLogUnit = 21;   // a chosen log while the log in use stays on unit 20
 constexpr std::size_t kNameField = 255;
 
 const char* const kTryAgain = "Error opening file: Try again";
@@ -80,16 +79,15 @@ struct BrowserOpener {
     std::string filter;
     std::string extension;  // added to a name without "."; empty: none
     std::string error_text;
-    int unit;
-    rt::OpenSpec spec;
-    // Asked once the file is open: 0 keep it, 1 close it and browse again, 2 close it and give up.
-    std::function<int(const std::string& name)> confirm;
+    // Opens the chosen name: WRITE_READY, WRITE_ELSEWHERE (browse again), WRITE_NOTHING (give up)
+    // or WRITE_REFUSED (the error box, with the name and the reason, then browse again).
+    std::function<int(const std::string& name, std::string& reason)> open;
 };
 
-// Runs the browser until a file is open on the unit (returns its name) or the user cancels
-// (returns ""). The caption is registered once, before the first browse; the first browse
-// proposes `proposal` (a name the browser's field cannot hold is not proposed, never cut),
-// a browse after a failed open proposes nothing.
+// Runs the browser until a file is open (returns its name) or the user cancels (returns ""). The
+// caption is registered once, before the first browse; the first browse proposes `proposal` (a
+// name the browser's field cannot hold is not proposed, never cut), a browse after a failed open
+// proposes nothing.
 std::string browse_and_open(const BrowserOpener& b, std::string_view start_dir, std::string_view proposal = {}) {
     WIDSTR(b.caption);
     rt::FText<30> fname;
@@ -101,44 +99,33 @@ std::string browse_and_open(const BrowserOpener& b, std::string_view start_dir, 
         std::string name = fname.str();
         // The extension goes after the whole name: a long name is never cut to make room.
         if (!b.extension.empty() && name.find('.') == std::string::npos) name += b.extension;
-        if (rt::unit_open(b.unit, name, b.spec) == rt::IOS_OK) {
-            const int decision = b.confirm ? b.confirm(name) : 0;
-            if (decision == 0) return name;
-            rt::unit_close(b.unit);  // nothing was written
-            if (decision == 2) return "";
-        } else {
-            GUIERR("ERROR", b.error_text);
-        }
+        std::string reason;
+        const int opened = b.open(name, reason);
+        if (opened == WRITE_READY) return name;
+        if (opened == WRITE_NOTHING) return "";
+        if (opened == WRITE_REFUSED)
+            GUIERR("ERROR", reason.empty() ? b.error_text : b.error_text + " (" + name + ": " + reason + ")");
         fname.blank();
     }
 }
 
-// Asks before a file the user chose is written or appended to although it holds something of
-// its own; Enter presses "No", the answer that keeps the file as it is. What the user decided:
-// 0 write it, 1 choose another file, 2 write nothing.
-int ask_before_writing(std::string_view title_suffix, const std::string& question) {
-    const int answer = gmDisplayMessageBox(title_with(title_suffix), question, 2, 4 + MB_DEFAULT_SECOND);
-    return answer == 6 ? 0 : answer == 1 ? 2 : 1;
-}
-
-// The question before a chosen file is written from its start. Only a regular file that holds
-// something can lose it: a new or empty file, or a device, is written without a question.
-int ask_before_replacing(std::string_view title_suffix, const std::string& name) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(name, ec)) return 0;
-    const auto size = std::filesystem::file_size(name, ec);
-    if (ec || size == 0) return 0;
-    return ask_before_writing(title_suffix,
-                              name_of(name) + " already exists: Replace it (Yes), choose another file (No) or write nothing (Cancel)");
+// Opens a chosen name through the gate of written files.
+std::function<int(const std::string&, std::string&)> written(WrittenFile file, int unit) {
+    return [file, unit](const std::string& name, std::string& reason) {
+        return OPEN_WRITTEN(file, unit, name, WriteAsk::OfferOther, reason);
+    };
 }
 
 // The path each open dialog last returned (empty at first); the dialog reopens with it unless
 // the opener proposes another name. A cancel leaves it as it was proposed.
 std::string last_in_path, last_out_path, last_newstd_path;
+std::string newstd_refusal;
 
 }  // namespace
 
 int SCANDATA_UNIT() { return kScanExportUnit; }
+
+std::string NEWSTD_REFUSAL() { return newstd_refusal; }
 
 std::string path_before_name_dot(const std::string& path) {
     // Cut at a dot of the file name only: a dot in a folder name would put the file in the
@@ -189,13 +176,17 @@ void OPEN_IN() {
 
     CHECK_LOG(true);
     fi.LOGOPEN = 0;
-    // A log that cannot be opened (also one that is a file in use) is silently left out; one
-    // that does not take its banner is reported and given up.
-    if (rt::unit_open(LOG_UNIT, path_before_name_dot(path) + "_Kelvor.log", spec_of(rt::FileStatus::Unknown, rt::FileAction::Write, true, true)) ==
-        rt::IOS_OK) {
+    // A log that cannot be opened (also one that is a file in use) is reported, and the session
+    // goes on without one; so is one that does not take its banner.
+    const std::string log = path_before_name_dot(path) + "_Kelvor.log";
+    std::string reason;
+    const int opened = OPEN_WRITTEN(WrittenFile::AutomaticLog, LOG_UNIT, log, WriteAsk::YesNo, reason);
+    if (opened == WRITE_READY) {
         write_log_banner();
         fi.LOGOPEN = 1;
         CHECK_LOG();
+    } else if (opened == WRITE_REFUSED) {
+        OPEN_FAILED_BOX(WrittenFile::AutomaticLog, log, reason + ". Nothing is logged until a log is opened");
     }
     GETFORMAT();
     gmSetTextSetting(GRAPHICS.IWID(1, 40), fi.IN_NAME.trimmed());
@@ -335,6 +326,7 @@ void OPEN_OUT() {
 // in use on another unit (the working data file itself) is refused, never truncated.
 void OPEN_NEWSTD(int& status, int unit) {
     status = 1;
+    newstd_refusal.clear();
     wl::FileRequest req;
     req.caption = title_with(": Create Standard Data File");
     req.filters = {{"*.rfl", "Std datafile"}, {"*.*", "All Formats"}};
@@ -348,12 +340,12 @@ void OPEN_NEWSTD(int& status, int unit) {
         if (ans.cancelled || ans.path.empty()) return;
         // A name typed without an extension came back with the dialog's default one.
         path = last_newstd_path = ans.path;
-        // Opened without cutting it: the first record written ends the file there.
-        if (rt::unit_open(unit, path, spec_of(rt::FileStatus::Unknown, rt::FileAction::Write)) != rt::IOS_OK) return;
-        const int decision = ask_before_replacing(": Create Standard Data File", path);
-        if (decision == 0) break;
-        rt::unit_close(unit);  // nothing was written
-        if (decision == 2) return;
+        // Written beside the old file, which it replaces only once complete.
+        std::string reason;
+        const int opened = OPEN_WRITTEN(WrittenFile::StandardData, unit, path, WriteAsk::OfferOther, reason);
+        if (opened == WRITE_READY) break;
+        if (opened == WRITE_REFUSED) newstd_refusal = path + ": " + reason;
+        if (opened != WRITE_ELSEWHERE) return;
     }
     status = 0;
     if (FILEINFO.LOGOPEN == 1) {
@@ -378,9 +370,11 @@ void OPEN_PAR(int& status) {
                     "*.par|(Parameter File)|*.*|(All Files)",
                     "",
                     kTryAgain,
-                    3,
-                    spec_of(rt::FileStatus::Old, rt::FileAction::Read),
-                    {}};
+                    [](const std::string& name, std::string&) {
+                        return rt::unit_open(3, name, spec_of(rt::FileStatus::Old, rt::FileAction::Read)) == rt::IOS_OK
+                                   ? WRITE_READY
+                                   : WRITE_REFUSED;
+                    }};
     for (;;) {
         const std::string name = browse_and_open(b, start);
         if (name.empty()) return;
@@ -405,17 +399,26 @@ void OPEN_PAR(int& status) {
 }
 
 // Lets the user choose a log file (".log" added to a name without "."), opened for appending on
-// unit 20. A cancel leaves no log open.
+// unit 20; the log in use is closed once the new one is open. A cancel keeps the log in use.
 void OPEN_LOG() {
-    CHECK_LOG(true);
-    rt::unit_close(LOG_UNIT);
-    FILEINFO.LOGOPEN = 0;
     const FILEINFO_t& fi = FILEINFO;
     const std::string start = fi.IN_DIR(1) != ' ' ? fi.IN_DIR.str() : std::string();
+    const auto open = [](const std::string& name, std::string& reason) {
+        // The log in use chosen again is closed first, so that it can be opened anew.
+        struct stat chosen {}, in_use {};
+        const std::string current = rt::unit_file_path(LOG_UNIT);
+        if (FILEINFO.LOGOPEN == 1 && !current.empty() && ::stat(name.c_str(), &chosen) == 0 &&
+            ::stat(current.c_str(), &in_use) == 0 && chosen.st_dev == in_use.st_dev && chosen.st_ino == in_use.st_ino)
+            CHECK_LOG(true);
+        return OPEN_WRITTEN(WrittenFile::ChosenLog, kChosenLogUnit, name, WriteAsk::OfferOther, reason);
+    };
     BrowserOpener b{std::string(PROGID.PROG_TITLE.view()) + "Open Log File", "*.log|(Log File)|*.*|(All)", ".log",
-                    "Error opening LOG file: Try again", LOG_UNIT,
-                    spec_of(rt::FileStatus::Unknown, rt::FileAction::Write, true, true), {}};
-    if (!browse_and_open(b, start).empty()) FILEINFO.LOGOPEN = 1;
+                    "Error opening LOG file: Try again", open};
+    if (browse_and_open(b, start).empty()) return;
+    CHECK_LOG(true);
+    rt::unit_close(LOG_UNIT);
+    MOVE_WRITTEN(kChosenLogUnit, LOG_UNIT);
+    FILEINFO.LOGOPEN = 1;
 }
 
 // Lets the user choose the experiment file (".exp" added to a name without "."), opened on
@@ -433,29 +436,10 @@ void OPEN_EXP() {
         proposal = (dot == std::string::npos ? std::string() : in.substr(0, dot + 1)) + "EXP";
     }
     BrowserOpener b{std::string(PROGID.PROG_TITLE.view()) + " Create Experiment File",
-                    "*.exp|(Experiment File)|*.*|(All)", ".exp", "Error opening exp file: Try again", 26,
-                    spec_of(rt::FileStatus::Unknown, rt::FileAction::ReadWrite),
-                    [](const std::string& name) { return ask_before_replacing(": Create Experiment File", name); }};
+                    "*.exp|(Experiment File)|*.*|(All)", ".exp", "Error opening exp file: Try again",
+                    written(WrittenFile::Experiment, 26)};
     browse_and_open(b, start, proposal);
 }
-
-namespace {
-
-// Whether a file may take an export block without a question: it is empty or begins as an
-// export does (its first line is the heading of an exported profile), or it holds no data of
-// its own to spoil (a device; a pipe is never read, which would wait for a writer).
-bool holds_exports(const std::string& name) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(name, ec)) return true;
-    // How an exported profile begins (its line control column is not written).
-    constexpr std::string_view heading = " PROFILE FOR REFLECTION HKL = ";
-    std::ifstream in(name, std::ios::binary);
-    std::string first(heading.size(), '\0');
-    in.read(first.data(), std::streamsize(first.size()));
-    return in.gcount() == 0 || first == heading;
-}
-
-}  // namespace
 
 // Lets the user choose the scan export file (".dat" added to a name without "."), opened for
 // appending on a unit of its own. A file that holds something other than exports (an input
@@ -465,13 +449,7 @@ void OPEN_SCANDATA(int& status) {
     status = 1;
     const FILEINFO_t& fi = FILEINFO;
     const std::string start = fi.IN_DIR(1) != ' ' ? fi.IN_DIR.str() : std::string();
-    const auto confirm = [](const std::string& name) {
-        if (holds_exports(name)) return 0;
-        return ask_before_writing(
-            ": Export scan profile",
-            name + " does not begin as a scan export: Append to it (Yes), choose another file (No) or export nothing (Cancel)");
-    };
     BrowserOpener b{"Open Data File", "*.dat|(Data File)|*.*|(All)", ".dat", "Error opening datafile: Try again",
-                    kScanExportUnit, spec_of(rt::FileStatus::Unknown, rt::FileAction::Write, true, true), confirm};
+                    written(WrittenFile::ScanExport, kScanExportUnit)};
     if (!browse_and_open(b, start).empty()) status = 0;
 }

@@ -1,6 +1,19 @@
-// Files the program writes are buffered, so a full disk often shows only when a buffer goes out
-// or at the close. These checks turn such a loss into an error box naming the file, so that no
-// operation reports success for a cut or empty file and the log never goes silently missing.
+// The gate every written file passes: the table of the files the program writes, the question
+// before a file that holds something is written over or into, the writing beside the old file
+// for a file that replaces another, the cut back to whole records for one that is appended to,
+// and the box that names the file and the reason of a failure. Files are buffered, so a full disk
+// often shows only when a buffer goes out or at the close: nothing is reported as written before
+// it has reached the file.
+#include "include/written_files.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
 #include <string>
 
 #include "include/shared.h"
@@ -10,24 +23,301 @@
 
 namespace {
 
-void write_failure_box(const std::string& path) {
-    GUIERR(PROGID.PROG_TITLE.view(), "Error writing " + path + ": " + rt::write_failure_reason());
+// The question before a file is written, and what the writer writes (for an appended file).
+struct Question {
+    const char* title;    // after the program's title
+    const char* holds;    // an appended file: what it begins as when it is the writer's own
+    const char* nothing;  // the Cancel (or No) that writes nothing
+};
+
+struct Entry {
+    WrittenFileEntry e;
+    bool carriage_control;  // printer-style records (column 1 is line control)
+    Question q;
+};
+
+const Entry kTable[] = {
+    {{WrittenFile::IntegratedData, "integrated data file", 2, WritePolicy::Append,
+      "an existing file: Overwrite (Yes), Append (No, Enter) or Cancel (Open output file)",
+      "The file keeps the reflections written before and is closed."},
+     false, {": Open output file", "", ""}},
+    {{WrittenFile::AutomaticLog, "log", LOG_UNIT, WritePolicy::Append,
+      "a file that holds something and does not begin as a log: Yes appends, No (Enter) logs nothing",
+      "The log keeps its whole lines and is closed: nothing more is logged until a log is opened."},
+     true, {": Open log file", "a log", "keep it as it is and log nothing"}},
+    {{WrittenFile::ChosenLog, "log", LOG_UNIT, WritePolicy::Append,
+      "a file that holds something and does not begin as a log: Yes appends, No (Enter) chooses again, Cancel "
+      "keeps the log in use",
+      "The log keeps its whole lines and is closed: nothing more is logged until a log is opened."},
+     true, {": Open log file", "a log", "open no log"}},
+    {{WrittenFile::ScanExport, "scan export file", 40, WritePolicy::Append,
+      "a file that holds something and does not begin as a scan export: Yes appends, No (Enter) chooses again, "
+      "Cancel exports nothing",
+      "The file is left as it was before this export."},
+     true, {": Export scan profile", "a scan export", "export nothing"}},
+    {{WrittenFile::StandardData, "standard data file", 26, WritePolicy::Replace,
+      "a file that holds something: Yes replaces it, No (Enter) chooses again, Cancel writes nothing", ""},
+     false, {": Create Standard Data File", "", "write nothing"}},
+    {{WrittenFile::Experiment, "experiment file", 26, WritePolicy::Replace,
+      "a file that holds something: Yes replaces it, No (Enter) chooses again, Cancel writes nothing", ""},
+     false, {": Create Experiment File", "", "write nothing"}},
+    {{WrittenFile::Cif, "CIF", 35, WritePolicy::Replace,
+      "a file that holds something and was not written for this data set in this session: Yes replaces it, "
+      "No (Enter) writes no CIF",
+      ""},
+     false, {": Create Cif", "", "keep it and write no CIF"}},
+    {{WrittenFile::Configuration, "configuration file", 30, WritePolicy::Replace,
+      "never: the program's own settings, rewritten at the end of every run", ""},
+     true, {"", "", ""}},
+    {{WrittenFile::WorkingFile, "working file", 25, WritePolicy::Scratch,
+      "never: a scratch file without a name, deleted when closed",
+      "The load ends, and the data set in use stays."},
+     false, {"", "", ""}},
+    {{WrittenFile::Transcript, "transcript", 0, WritePolicy::RunRecord,
+      "never: named on the command line, which chooses to write it from its start",
+      "The run ends with status 2."},
+     false, {"", "", ""}},
+};
+
+const Entry& entry(WrittenFile file) {
+    for (const Entry& x : kTable)
+        if (x.e.file == file) return x;
+    return kTable[0];
+}
+
+// What a unit is being written for.
+struct Writing {
+    WrittenFile file;
+    std::string name;   // as the user or the program named it
+    std::string key;    // the file and the data set it was written for (see agreed)
+    bool had_old = false;
+    long mark = 0;      // appended: the length to cut back to
+};
+
+std::map<int, Writing>& writings() {
+    static std::map<int, Writing> w;
+    return w;
+}
+
+// Files that the user has agreed to replace, or that the program has written, in this session,
+// each for the data set it was written for: they are replaced again without a question.
+std::set<std::string>& agreed() {
+    static std::set<std::string> s;
+    return s;
+}
+
+std::string key_of(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+    return p.string() + '\n' + FILEINFO.IN_FULLNAME.str();
+}
+
+// A regular file that holds at least one byte (a device or a pipe holds nothing to lose).
+bool holds_something(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+}
+
+// The first bytes of a regular file (up to n).
+std::string first_bytes(const std::string& path, std::size_t n) {
+    std::ifstream in(path, std::ios::binary);
+    std::string s(n, '\0');
+    in.read(s.data(), std::streamsize(n));
+    s.resize(std::size_t(in.gcount()));
+    return s;
+}
+
+// Whether an appended file begins as its writer's own records do.
+bool begins_as_own(WrittenFile file, const std::string& path) {
+    if (file == WrittenFile::ScanExport) {
+        // How an exported profile begins (its line control column is not written).
+        const std::string heading = " PROFILE FOR REFLECTION HKL = ";
+        return first_bytes(path, heading.size()) == heading;
+    }
+    // A log begins with its banner: empty lines, then a row of asterisks or the dated line.
+    const std::string head = first_bytes(path, 512);
+    std::size_t at = 0;
+    while (at < head.size() && (head[at] == '\r' || head[at] == '\n')) ++at;
+    const std::string rest = head.substr(at);
+    return rest.rfind(std::string(79, '*'), 0) == 0 || rest.rfind("      THIS FILE CREATED BY KELVO-RANTIDE", 0) == 0 ||
+           rest.rfind("     THIS FILE CREATED BY KELVO-RANTIDE", 0) == 0;
+}
+
+// 0 write, 1 choose another file, 2 write nothing.
+int ask(const Entry& x, const std::string& path, WriteAsk how) {
+    if (how == WriteAsk::Never || !holds_something(path)) return 0;
+    std::string text;
+    if (x.e.policy == WritePolicy::Replace) {
+        if (agreed().count(key_of(path)) != 0) return 0;
+        text = path + " already exists: Replace it (Yes), ";
+    } else {
+        if (begins_as_own(x.e.file, path)) return 0;
+        text = path + " does not begin as " + x.q.holds + ": Append to it (Yes), ";
+    }
+    const std::string title = PROGID.PROG_TITLE.str() + x.q.title;
+    if (how == WriteAsk::OfferOther) {
+        text += std::string("choose another file (No) or ") + x.q.nothing + " (Cancel)";
+        const int answer = gmDisplayMessageBox(title, text, 2, 4 + MB_DEFAULT_SECOND);
+        return answer == 6 ? 0 : answer == 1 ? 2 : 1;
+    }
+    text += std::string("or ") + x.q.nothing + " (No)";
+    return gmDisplayMessageBox(title, text, 2, 3 + MB_DEFAULT_SECOND) == 2 ? 0 : 2;
+}
+
+void failure_box(const Writing& w, const std::string& reason) {
+    const Entry& x = entry(w.file);
+    std::string after = x.e.after_failure;
+    if (x.e.policy == WritePolicy::Replace) after = w.had_old ? "The file is left as it was." : "No file was made.";
+    GUIERR(PROGID.PROG_TITLE.view(), "Error writing " + std::string(x.e.what) + " " + w.name + ": " + reason + ". " + after);
 }
 
 }  // namespace
 
+const std::vector<WrittenFileEntry>& WRITTEN_FILE_TABLE() {
+    static const std::vector<WrittenFileEntry> table = [] {
+        std::vector<WrittenFileEntry> t;
+        for (const Entry& x : kTable) t.push_back(x.e);
+        return t;
+    }();
+    return table;
+}
+
+const WrittenFileEntry& WRITTEN_FILE(WrittenFile file) { return entry(file).e; }
+
+std::string OPEN_REFUSAL_REASON(int iostat, int error_number) {
+    if (iostat == rt::IOS_IN_USE) return "the file is in use by this program";
+    if (error_number != 0) return std::strerror(error_number);
+    return rt::iostat_text(iostat);
+}
+
+void OPEN_FAILED_BOX(WrittenFile file, const std::string& path, const std::string& reason) {
+    GUIERR(PROGID.PROG_TITLE.view(), "Error opening " + std::string(entry(file).e.what) + " " + path + ": " + reason);
+}
+
+int OPEN_WRITTEN(WrittenFile file, int unit, const std::string& path, WriteAsk how, std::string& reason) {
+    const Entry& x = entry(file);
+    reason.clear();
+    const bool had_old = holds_something(path);
+    rt::OpenSpec spec;
+    spec.status = rt::FileStatus::Unknown;
+    spec.action = rt::FileAction::Write;
+    spec.carriage_control = x.carriage_control;
+    spec.staged = x.e.policy == WritePolicy::Replace;
+    spec.append = x.e.policy == WritePolicy::Append;
+    // Opened first, so that a file that cannot be written (or is in use) is refused before any
+    // question: nothing is written to it until the user has answered.
+    errno = 0;
+    const int ios = rt::unit_open(unit, path, spec);
+    if (ios != rt::IOS_OK) {
+        reason = OPEN_REFUSAL_REASON(ios, errno);
+        return WRITE_REFUSED;
+    }
+    const int decision = ask(x, path, how);
+    if (decision != 0) {
+        rt::unit_close(unit);  // nothing was written: a new file beside the old one goes
+        return decision == 1 ? WRITE_ELSEWHERE : WRITE_NOTHING;
+    }
+    Writing w{file, path, key_of(path), had_old, 0};
+    if (x.e.policy == WritePolicy::Replace && had_old && how != WriteAsk::Never) agreed().insert(w.key);
+    if (x.e.policy == WritePolicy::Append) w.mark = rt::unit_mark(unit);
+    writings()[unit] = w;
+    return WRITE_READY;
+}
+
+bool FINISH_WRITTEN(int unit) {
+    auto it = writings().find(unit);
+    if (it == writings().end()) return CLOSE_WRITTEN(unit);
+    const Writing w = it->second;
+    writings().erase(it);
+    if (entry(w.file).e.policy == WritePolicy::Replace) {
+        if (rt::unit_commit(unit) == rt::IOS_OK) {
+            agreed().insert(w.key);
+            return true;
+        }
+        failure_box(w, rt::write_failure_reason());
+        return false;
+    }
+    if (rt::unit_flush(unit) != rt::IOS_OK) {
+        const std::string reason = rt::write_failure_reason();
+        (void)rt::unit_cut_back(unit, w.mark);
+        (void)rt::unit_close(unit);
+        failure_box(w, reason);
+        return false;
+    }
+    if (rt::unit_close(unit) == rt::IOS_OK) return true;
+    failure_box(w, rt::write_failure_reason());
+    return false;
+}
+
+void DROP_WRITTEN(int unit, const std::string& reason) {
+    auto it = writings().find(unit);
+    if (it == writings().end()) {
+        rt::unit_close(unit);
+        return;
+    }
+    const Writing w = it->second;
+    writings().erase(it);
+    if (entry(w.file).e.policy == WritePolicy::Append) (void)rt::unit_cut_back(unit, w.mark);
+    (void)rt::unit_close(unit);  // a replaced file's new one goes, the old one stays
+    if (!reason.empty()) failure_box(w, reason);
+}
+
+bool CHECK_WRITTEN(int unit) {
+    auto it = writings().find(unit);
+    if (it == writings().end()) {
+        if (rt::unit_flush(unit) == rt::IOS_OK) return true;
+        CLOSE_WRITTEN(unit);
+        return false;
+    }
+    if (entry(it->second.file).e.policy != WritePolicy::Append) return true;
+    const long mark = rt::unit_mark(unit);  // flushes every record written so far
+    if (mark >= 0) {
+        it->second.mark = mark;
+        return true;
+    }
+    const std::string reason = rt::write_failure_reason();
+    DROP_WRITTEN(unit, reason);
+    return false;
+}
+
+void MOVE_WRITTEN(int from, int to) {
+    if (rt::unit_move(from, to) != rt::IOS_OK) return;
+    auto it = writings().find(from);
+    if (it == writings().end()) return;
+    writings()[to] = it->second;
+    writings().erase(from);
+}
+
+std::string WRITTEN_NAME(int unit) {
+    auto it = writings().find(unit);
+    return it == writings().end() ? rt::unit_path(unit) : it->second.name;
+}
+
 bool CLOSE_WRITTEN(int unit) {
+    if (writings().count(unit) != 0) return FINISH_WRITTEN(unit);
     const std::string path = rt::unit_path(unit);
     if (rt::unit_close(unit) == rt::IOS_OK) return true;
-    write_failure_box(path);
+    GUIERR(PROGID.PROG_TITLE.view(), "Error writing " + path + ": " + rt::write_failure_reason());
     return false;
 }
 
 bool CHECK_LOG(bool close) {
     if (FILEINFO.LOGOPEN != 1 || !rt::unit_connected(LOG_UNIT)) return true;
-    if (!close && rt::unit_flush(LOG_UNIT) == rt::IOS_OK) return true;
-    // Closed when asked, and a log that has lost lines is given up: no later line would reach it
-    // either (the unit keeps its write failure, so the close reports it).
+    // A log deleted (or replaced) while it was in use keeps nothing of what is written to it.
+    if (rt::unit_file_unlinked(LOG_UNIT)) {
+        const std::string name = WRITTEN_NAME(LOG_UNIT);
+        FILEINFO.LOGOPEN = 0;
+        DROP_WRITTEN(LOG_UNIT, "");
+        GUIERR(PROGID.PROG_TITLE.view(), "The log " + name +
+                                             " was deleted while in use: the lines written to it are lost. Nothing "
+                                             "more is logged until a log is opened.");
+        return false;
+    }
+    if (!close) {
+        if (CHECK_WRITTEN(LOG_UNIT)) return true;
+        FILEINFO.LOGOPEN = 0;  // the box has named the log, which is closed
+        return false;
+    }
     FILEINFO.LOGOPEN = 0;
-    return CLOSE_WRITTEN(LOG_UNIT);
+    return FINISH_WRITTEN(LOG_UNIT);
 }

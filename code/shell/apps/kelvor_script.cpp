@@ -1,12 +1,16 @@
 // kelvor-script: the whole program on the scripted front end, in the current directory.
 //   kelvor-script --script FILE [--transcript FILE] [--module-dir DIR]
 // --module-dir is where the program believes its executable lies (the configuration file is
-// kept there); by default the driver's own directory. The exit status is the program's: 0 for
-// an orderly end, 3 when the script ran out while the program waited, 4 for a script error.
+// kept there; a relative DIR is taken from the folder the run starts in); by default the driver's
+// own directory. The exit status is the program's: 0 for an orderly end, 3 when the script ran
+// out while the program waited, 4 for a script error; 2 when the transcript could not be
+// written in full.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "platform/script.h"
+#include "platform/transcript.h"
 #include "platform/wingui.h"
 #include "runtime/fatal.h"
 #include "shell/config_file.h"
@@ -45,9 +49,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kelvor-script: cannot write the transcript %s\n", transcript.c_str());
         return 2;
     }
+    // Taken from the folder the run starts in: the file browser changes the current directory.
+    if (!module_dir.empty()) module_dir = std::filesystem::absolute(module_dir).string();
     SET_PROGRAM_DIRECTORY(module_dir);
     rt::catch_end_signals();
     wl::on_end_request(END_ON_REQUEST);
     wl::on_display_lost(END_WITHOUT_WINDOW);
-    return rt::run_program([] { MAIN__(); });
+    const int status = rt::run_program([] { MAIN__(); });
+    // A transcript that did not take every line fails the run.
+    return wl::transcript::failure().empty() ? status : 2;
 }

@@ -30,5 +30,7 @@ int main(int argc, char** argv) {
     rt::catch_end_signals();
     wl::on_end_request(END_ON_REQUEST);
     wl::on_display_lost(END_WITHOUT_WINDOW);
-    return rt::run_program([] { MAIN__(); });
+    const int status = rt::run_program([] { MAIN__(); });
+    // A transcript that did not take every line fails the run.
+    return wl::transcript::failure().empty() ? status : 2;
 }
