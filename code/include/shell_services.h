@@ -33,7 +33,9 @@ void OPEN_NEWSTD(int& status, int unit);
 std::string NEWSTD_REFUSAL();
 void OPEN_OUT();
 void OPEN_SCANDATA(int& status);
-void OPEN_LOG();   // LOGOPEN = 1 when a log of the user's choice is open on unit 20
+// True when a log of the user's choice is now open on unit 20 (LOGOPEN = 1); a cancel keeps the
+// log in use.
+bool OPEN_LOG();
 void OPEN_EXP();   // unit 26 connected when an experiment file was chosen
 int SCANDATA_UNIT();
 // Closes the integrated data file after it failed (a write refused, the file deleted): no output

@@ -262,7 +262,10 @@ int unit_open(int unit, const std::string& path, const OpenSpec& spec) {
         if (spec.status == FileStatus::Old && !exists) return IOS_NOT_FOUND;
         if (spec.status == FileStatus::New && exists) return IOS_EXISTS;
         if (spec.action == FileAction::Read && !exists) return IOS_NOT_FOUND;
-        if (exists && S_ISDIR(st.st_mode)) return IOS_OPEN_FAILED;
+        if (exists && S_ISDIR(st.st_mode)) {
+            errno = EISDIR;
+            return IOS_OPEN_FAILED;
+        }
 
         // Only the old connection of this very unit may be closed before the new one opens.
         unit_close(unit);

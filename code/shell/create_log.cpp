@@ -17,8 +17,7 @@ void put(const std::string& rec) { put_record(LOG_UNIT, rec); }
 
 // The log's records start with their carriage-control column, which the unit drops.
 void CREATE_LOG() {
-    OPEN_LOG();
-    if (FILEINFO.LOGOPEN != 1) return;
+    if (!OPEN_LOG()) return;  // a cancel keeps the log in use as it was
     const FILEINFO_t& fi = FILEINFO;
     put(creation_line());
     put("");

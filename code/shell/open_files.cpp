@@ -400,7 +400,7 @@ void OPEN_PAR(int& status) {
 
 // Lets the user choose a log file (".log" added to a name without "."), opened for appending on
 // unit 20; the log in use is closed once the new one is open. A cancel keeps the log in use.
-void OPEN_LOG() {
+bool OPEN_LOG() {
     const FILEINFO_t& fi = FILEINFO;
     const std::string start = fi.IN_DIR(1) != ' ' ? fi.IN_DIR.str() : std::string();
     const auto open = [](const std::string& name, std::string& reason) {
@@ -414,11 +414,12 @@ void OPEN_LOG() {
     };
     BrowserOpener b{std::string(PROGID.PROG_TITLE.view()) + "Open Log File", "*.log|(Log File)|*.*|(All)", ".log",
                     "Error opening LOG file: Try again", open};
-    if (browse_and_open(b, start).empty()) return;
+    if (browse_and_open(b, start).empty()) return false;
     CHECK_LOG(true);
     rt::unit_close(LOG_UNIT);
     MOVE_WRITTEN(kChosenLogUnit, LOG_UNIT);
     FILEINFO.LOGOPEN = 1;
+    return true;
 }
 
 // Lets the user choose the experiment file (".exp" added to a name without "."), opened on

@@ -146,13 +146,17 @@ bool begins_as_own(WrittenFile file, const std::string& path) {
 // 0 write, 1 choose another file, 2 write nothing.
 int ask(const Entry& x, const std::string& path, WriteAsk how) {
     if (how == WriteAsk::Never || !holds_something(path)) return 0;
+    // A file the user has just chosen is named as chosen; one the program named, with its folder.
+    const std::size_t slash = path.find_last_of('/');
+    const std::string shown =
+        how == WriteAsk::OfferOther && slash != std::string::npos ? path.substr(slash + 1) : path;
     std::string text;
     if (x.e.policy == WritePolicy::Replace) {
         if (agreed().count(key_of(path)) != 0) return 0;
-        text = path + " already exists: Replace it (Yes), ";
+        text = shown + " already exists: Replace it (Yes), ";
     } else {
         if (begins_as_own(x.e.file, path)) return 0;
-        text = path + " does not begin as " + x.q.holds + ": Append to it (Yes), ";
+        text = shown + " does not begin as " + x.q.holds + ": Append to it (Yes), ";
     }
     const std::string title = PROGID.PROG_TITLE.str() + x.q.title;
     if (how == WriteAsk::OfferOther) {

@@ -684,7 +684,9 @@ TEST_F(WriteStdFile, HeaderHoldsTheMatrixAndCellInForce) {
     EXPECT_EQ(copy[7], "U   0.0000000   0.0000000   0.1250000");
 }
 
-TEST_F(WriteStdFile, ReadErrorKeepsWhatWasCopied) {
+// The copy is not made: a copy cut at the damage never takes the name, and an old file of that
+// name stays as it was.
+TEST_F(WriteStdFile, ReadErrorMakesNoCopyAndKeepsTheOldFile) {
     // The working file is damaged after the load: the third reflection's counts are unreadable.
     std::string text = kvtest::read_bytes(FIXTURE);
     std::filesystem::copy_file(FIXTURE, dir / "work.rfl");
@@ -701,9 +703,15 @@ TEST_F(WriteStdFile, ReadErrorKeepsWhatWasCopied) {
     EXPECT_EQ(boxes().back(), BOX + "Error reading scratch file");
     EXPECT_FALSE(rt::unit_connected(26));
     EXPECT_FALSE(waitbox_shown());
-    const std::vector<std::string> copy = lines_of(kvtest::read_bytes(dir / "copy.rfl"));
-    ASSERT_EQ(copy.size(), 10u + 2u * 6u);
-    EXPECT_EQ(copy[16].substr(0, 7), "R     2");
+    EXPECT_FALSE(std::filesystem::exists(dir / "copy.rfl"));
+
+    kvtest::write_bytes(dir / "old.rfl", "AN OLD COPY\r\n");
+    wl::script::load_lines({"file " + (dir / "old.rfl").string(), "answer 6"});
+    CONVERT_TO_STD();
+    EXPECT_EQ(boxes().back(), BOX + "Error reading scratch file");
+    EXPECT_EQ(kvtest::read_bytes(dir / "old.rfl"), "AN OLD COPY\r\n");
+    for (const auto& f : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(f.path().filename().string().find(".kelvor-"), std::string::npos) << f.path();
 }
 
 // A full disk: the copy is short or empty, so the success notice never comes, whether the loss
@@ -713,7 +721,8 @@ TEST_F(WriteStdFile, FullDiskIsAWriteErrorNeverASuccess) {
     for (int skip_weak : {0, 1}) {
         FITOPT.SKIP_WEAK = skip_weak;
         write_copy("file " + (dir / "full.rfl").string());
-        EXPECT_EQ(boxes().back(), BOX + "Error writing standard data file");
+        EXPECT_EQ(boxes().back(), BOX + "Error writing standard data file " + (dir / "full.rfl").string() +
+                                      ": No space left on device. No file was made.");
         for (const std::string& b : boxes()) EXPECT_EQ(b.find("successfully"), std::string::npos) << b;
         EXPECT_FALSE(rt::unit_connected(26));
         EXPECT_FALSE(waitbox_shown());
@@ -726,7 +735,9 @@ TEST_F(WriteStdFile, NoFileOpenedWritesNothing) {
         write_copy(answer);
         const std::vector<std::string> t = boxes();
         ASSERT_EQ(t.size(), 2u) << answer;
-        EXPECT_EQ(t[1], BOX + "Error opening file: Try again");
+        // The working file named as the copy: the box says why.
+        EXPECT_EQ(t[1], BOX + "Error opening file: Try again" +
+                            (answer == "cancel" ? "" : " (" + FIXTURE + ": the file is in use by this program)"));
         EXPECT_FALSE(rt::unit_connected(26));
         EXPECT_FALSE(waitbox_shown());
     }

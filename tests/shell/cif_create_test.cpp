@@ -112,10 +112,13 @@ TEST_F(CifFile, RefinedCellAndMatrixItems) {
 }
 
 TEST_F(CifFile, NoMatrixGivesOnlyStandardsReductionAndUnclassifiedCount) {
-    kvtest::write_bytes(dir / "abc_kelvor.cif", std::string(5000, 'x') + "\r\n");  // replaced
+    kvtest::write_bytes(dir / "abc_kelvor.cif", std::string(5000, 'x') + "\r\n");  // replaced once agreed
     TOTALS.INUM(6) = 2;
     TOTALS.INUM(7) = 42;
+    script({"answer 2"});
     CREATE_CIF_KELVOR();
+    EXPECT_EQ(transcript()[0], "ask " + kvtest::TITLE + ": Create Cif | " + (dir / "abc_kelvor.cif").string() +
+                                   " already exists: Replace it (Yes), or keep it and write no CIF (No) -> 2");
     EXPECT_EQ(cif(), kvtest::join(BANNER + REDUCTION + std::vector<std::string>{"", "", "_diffrn_reflns_number              42"}));
 }
 
@@ -134,14 +137,15 @@ TEST_F(CifFile, MatrixWithoutFittedReflectionsAndAVolumeEsdOfOneOrMore) {
     EXPECT_EQ(transcript().size(), 1u);
 }
 
-TEST_F(CifFile, NameIsTheInputPathUpToTheFirstDotOfTheFileName) {
+TEST_F(CifFile, NameIsTheInputPathWithoutTheExtensionOfItsFileName) {
     struct Case {
         std::string input, cif;
     };
     const Case cases[] = {
         {"abc.dat", "abc_kelvor.cif"},
         {"run.v2/scan.dat", "run.v2/scan_kelvor.cif"},  // a dot of a folder name is not cut at
-        {"run.v2/a.b.rfl", "run.v2/a_kelvor.cif"},
+        {"run.v2/a.b.rfl", "run.v2/a.b_kelvor.cif"},
+        {"run.v2/a.c.rfl", "run.v2/a.c_kelvor.cif"},  // not the CIF of a.b.rfl
         {"run.v2/plain", "run.v2/plain_kelvor.cif"},    // no dot: beside the input file, by its name
         {"plain", "plain_kelvor.cif"},
     };

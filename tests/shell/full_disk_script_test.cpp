@@ -20,7 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string TITLE = "Kelvorantide v3.72";
-const std::string FULL = ": No space left on device\n";
+const std::string FULL = ": No space left on device. ";
+const std::string NO_FILE = FULL + "No file was made.\n";
+const std::string LOG_CLOSED = FULL + "The log keeps its whole lines and is closed: nothing more is logged until a log is opened.\n";
 
 class FullDisk : public ::testing::Test {
 protected:
@@ -57,15 +59,15 @@ TEST_F(FullDisk, EveryWriterReportsTheFailureAndNeverItsSuccess) {
     };
     const std::string exit_quietly = "press 101";
     const Case cases[] = {
-        {"Write Std datafile", "full.rfl", {"press 319", "file full.rfl"}, "| Error writing standard data file\n",
+        {"Write Std datafile", "full.rfl", {"press 319", "file full.rfl"}, "full.rfl" + NO_FILE,
          "Standard data file written successfully"},
-        {"Create Cif", "mainroad_kelvor.cif", {"press 318"}, std::string("mainroad_kelvor.cif") + FULL,
+        {"Create Cif", "mainroad_kelvor.cif", {"press 318"}, "mainroad_kelvor.cif" + NO_FILE,
          "Cif created successfully"},
-        {"Create Exp file", "full.exp", {"press 317", "file full.exp"}, std::string("full.exp") + FULL, ""},
+        {"Create Exp file", "full.exp", {"press 317", "file full.exp"}, "full.exp" + NO_FILE, ""},
         {"scan export", "full.dat", {"press 321", "press 120", "file full.dat", "press 101"},
-         std::string("full.dat") + FULL, ""},
-        {"Open log file", "full.log", {"press 315", "file full.log"}, std::string("full.log") + FULL, ""},
-        {"automatic log", "mainroad_Kelvor.log", {}, std::string("mainroad_Kelvor.log") + FULL, ""},
+         "full.dat" + FULL + "The file is left as it was before this export.\n", ""},
+        {"Open log file", "full.log", {"press 315", "file full.log"}, "full.log" + LOG_CLOSED, ""},
+        {"automatic log", "mainroad_Kelvor.log", {}, "mainroad_Kelvor.log" + LOG_CLOSED, ""},
         {"integrated data file", "full.int",
          {"press 322", "answer 6", "file full.int", "answer 6", "press 541", "press 118"},
          std::string("full.int: No space left on device. Reflection 1 not written; the file keeps the reflections "
@@ -126,7 +128,8 @@ TEST_F(FullDisk, ConfigurationFileKeepsThePreviousSettings) {
     }
     const int status = run("mainroad.rfl", {"press 101", "answer 2"});
     EXPECT_EQ(status, 0) << shown();
-    EXPECT_NE(shown().find("Kelvor_defaults.dat: No space left on device\n"), std::string::npos) << shown();
+    EXPECT_NE(shown().find("Kelvor_defaults.dat: No space left on device. The file is left as it was.\n"), std::string::npos)
+        << shown();
     EXPECT_EQ(kvtest::read_bytes(module / "Kelvor_defaults.dat"), previous);
     EXPECT_FALSE(fs::exists(module / "Kelvor_defaults.dat.new"));
 }

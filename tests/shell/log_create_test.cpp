@@ -22,10 +22,13 @@ protected:
 };
 
 TEST_F(LogFile, ChosenLogGetsBannerAndInputSummaryAndStaysOpen) {
-    kvtest::write_bytes(dir / "mine.log", "earlier run\r\n");  // appended to
-    script({"file " + path("mine")});
+    kvtest::write_bytes(dir / "mine.log", "earlier run\r\n");  // appended to, once the user agrees
+    script({"file " + path("mine"), "answer 6"});
     CREATE_LOG();
-    EXPECT_EQ(transcript(), std::vector<std::string>{ASK_LOG + path("mine")});
+    EXPECT_EQ(transcript(), (std::vector<std::string>{
+                                ASK_LOG + path("mine"),
+                                "ask " + kvtest::TITLE + ": Open log file | mine.log does not begin as a log: Append to it "
+                                                         "(Yes), choose another file (No) or open no log (Cancel) -> 6"}));
     EXPECT_EQ(FILEINFO.LOGOPEN, 1);
     ASSERT_TRUE(rt::unit_connected(20));
     EXPECT_EQ(rt::unit_write_record(20, " LATER LINE"), rt::IOS_OK);
@@ -53,7 +56,7 @@ TEST_F(LogFile, ChosenLogGetsBannerAndInputSummaryAndStaysOpen) {
     EXPECT_EQ(kvtest::undated(kvtest::read_bytes(dir / "mine.log")), kvtest::join(expected));
 }
 
-TEST_F(LogFile, SecondLogClosesTheFirstAndCancelLeavesNone) {
+TEST_F(LogFile, SecondLogClosesTheFirstAndCancelKeepsTheSecond) {
     FILEINFO.OUT_NAME = "out.hkl";
     FILEINFO.TITLE = rt::FText<60>();  // a title never set (NULs) goes out as blanks
     script({"file " + path("first.log"), "file " + path("second.log")});
@@ -72,11 +75,13 @@ TEST_F(LogFile, SecondLogClosesTheFirstAndCancelLeavesNone) {
         << second;
     EXPECT_EQ(second.substr(second.size() - 12), "LATER LINE\r\n");
 
+    ASSERT_EQ(kvtest::open_log(dir / "second.log"), rt::IOS_OK);
     FILEINFO.LOGOPEN = 1;
     script({"cancel"});
     CREATE_LOG();
-    EXPECT_EQ(FILEINFO.LOGOPEN, 0);
-    EXPECT_FALSE(rt::unit_connected(20));
+    EXPECT_EQ(FILEINFO.LOGOPEN, 1);  // the log in use stays
+    EXPECT_EQ(rt::unit_path(20), (dir / "second.log").string());
+    rt::unit_close(20);
     EXPECT_EQ(kvtest::read_bytes(dir / "second.log"), second);  // nothing more written
 }
 

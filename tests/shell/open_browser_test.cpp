@@ -71,10 +71,11 @@ TEST_F(BrowserOpeners, ExtensionIsAddedOnlyToANameWithoutADot) {
         EXPECT_EQ(transcript(), std::vector<std::string>{"file " + kvtest::TITLE + "  Open Log File -> " + path(c.typed)});
     }
 
+    // A cancel keeps the log in use.
     script({"cancel"});
-    OPEN_LOG();
-    EXPECT_EQ(FILEINFO.LOGOPEN, 0);
-    EXPECT_FALSE(rt::unit_connected(20));
+    EXPECT_FALSE(OPEN_LOG());
+    EXPECT_EQ(FILEINFO.LOGOPEN, 1);
+    EXPECT_EQ(rt::unit_path(20), cases[2].opened);
 }
 
 TEST_F(BrowserOpeners, ExperimentAndExportFilesRefuseTheFileInUse) {
@@ -86,10 +87,11 @@ TEST_F(BrowserOpeners, ExperimentAndExportFilesRefuseTheFileInUse) {
     ASSERT_TRUE(rt::unit_connected(26));
     EXPECT_EQ(rt::unit_path(26), "run.exp");
     EXPECT_EQ(rt::unit_write_record(26, "new"), rt::IOS_OK);
-    rt::unit_close(26);
+    EXPECT_EQ(kvtest::read_bytes(dir / "run.exp"), "old\r\n");  // replaced only when complete
+    EXPECT_TRUE(FINISH_WRITTEN(26));
     EXPECT_EQ(kvtest::read_bytes(dir / "run.exp"), "new\r\n");
     EXPECT_EQ(kvtest::read_bytes(dir / "scan.dat"), "H\r\n");
-    EXPECT_EQ(transcript()[1], "box ERROR | Error opening exp file: Try again");
+    EXPECT_EQ(transcript()[1], "box ERROR | Error opening exp file: Try again (scan.dat: the file is in use by this program)");
 
     script({"file " + path("scan.dat"), "file " + path("profile")});
     int status = 1;
@@ -98,7 +100,7 @@ TEST_F(BrowserOpeners, ExperimentAndExportFilesRefuseTheFileInUse) {
     EXPECT_EQ(rt::unit_path(SCANDATA_UNIT()), "profile.dat");
     const std::vector<std::string> expected = {
         "file Open Data File -> " + path("scan.dat"),
-        "box ERROR | Error opening datafile: Try again",
+        "box ERROR | Error opening datafile: Try again (scan.dat: the file is in use by this program)",
         "file Open Data File -> " + path("profile"),
     };
     EXPECT_EQ(transcript(), expected);
@@ -167,7 +169,7 @@ TEST_F(BrowserOpeners, LogOntoTheFileInUseIsRefusedAndOfferedAgain) {
     OPEN_LOG();
     EXPECT_EQ(FILEINFO.LOGOPEN, 1);
     EXPECT_EQ(rt::unit_path(20), "mine.log");
-    EXPECT_EQ(transcript()[1], "box ERROR | Error opening LOG file: Try again");
+    EXPECT_EQ(transcript()[1], "box ERROR | Error opening LOG file: Try again (scan.log: the file is in use by this program)");
     EXPECT_EQ(kvtest::read_bytes(dir / "scan.log"), "data\r\n");
 }
 

@@ -28,8 +28,8 @@ protected:
 TEST_F(InputFile, OpensTheFileSetsTheNamesAndStartsTheAutomaticLog) {
     const std::string path = (dir / "scan.dat").string();
     kvtest::write_bytes(dir / "scan.dat", "data\r\n");
-    kvtest::write_bytes(dir / "scan_Kelvor.log", "earlier run\r\n");
-    script({"file " + path, "press 470"});
+    kvtest::write_bytes(dir / "scan_Kelvor.log", "earlier run\r\n");  // no log: appended once agreed
+    script({"file " + path, "answer 2", "press 470"});
     OPEN_IN();
     EXPECT_EQ(FILEINFO.LOADED, 1);
     EXPECT_EQ(FILEINFO.IN_NAME, "scan.dat");
@@ -39,7 +39,12 @@ TEST_F(InputFile, OpensTheFileSetsTheNamesAndStartsTheAutomaticLog) {
     EXPECT_EQ(FILEINFO.LOGOPEN, 1);
     EXPECT_EQ(rt::unit_path(1), path);
     EXPECT_EQ(w(1, 40).text, "scan.dat");
-    EXPECT_EQ(transcript(), (std::vector<std::string>{ASK_IN + path, FORMAT_SHOWN, FORMAT_HIDDEN}));
+    EXPECT_EQ(transcript(), (std::vector<std::string>{
+                                ASK_IN + path,
+                                "ask " + kvtest::TITLE + ": Open log file | " + (dir / "scan_Kelvor.log").string() +
+                                    " does not begin as a log: Append to it (Yes), or keep it as it is and log nothing "
+                                    "(No) -> 2",
+                                FORMAT_SHOWN, FORMAT_HIDDEN}));
 
     rt::unit_close(20);
     const std::string log = kvtest::read_bytes(dir / "scan_Kelvor.log");

@@ -28,6 +28,8 @@ TEST_F(NewStandardDataFile, ReplacesAnExistingFileOnceTheUserSaysSoAndLogsItsNam
     EXPECT_EQ(status, 0);
     ASSERT_TRUE(rt::unit_connected(26));
     rt::unit_write_record(26, "H");
+    EXPECT_EQ(kvtest::read_bytes(dir / "copy.rfl"), "old contents\r\n");  // until the copy is whole
+    EXPECT_TRUE(FINISH_WRITTEN(26));
     rt::units_close_all();
     EXPECT_EQ(kvtest::read_bytes(dir / "copy.rfl"), "H\r\n");
     std::string name = (dir / "copy.rfl").string().substr(0, 60);

@@ -132,8 +132,8 @@ namespace {
 class InputLog : public kvtest::ReportFileTest {};
 
 // Opening an input data file ends the log in use, also one the user chose, and starts the
-// automatic one; an automatic log that cannot be opened is left out without a word.
-TEST_F(InputLog, ANewInputFileReplacesAChosenLogAndAFailedAutomaticLogIsSilent) {
+// automatic one; an automatic log that cannot be opened is left out, and the box says why.
+TEST_F(InputLog, ANewInputFileReplacesAChosenLogAndAFailedAutomaticLogIsTold) {
     kvtest::write_bytes(dir / "scan.dat", "x\r\n");
     script({"file " + path("mine"), "file " + path("scan.dat"), "press 470"});
     CREATE_LOG();
@@ -148,7 +148,7 @@ TEST_F(InputLog, ANewInputFileReplacesAChosenLogAndAFailedAutomaticLogIsSilent) 
     EXPECT_NE(automatic.find("\r\n     INPUT DATA FILE WAS: scan.dat\r\n"), std::string::npos) << automatic;
     EXPECT_EQ(automatic.substr(automatic.size() - 12), "LATER LINE\r\n");
 
-    // The automatic log's name is taken by a folder: no log, no box, the format is still asked.
+    // The automatic log's name is taken by a folder: no log, the box, the format is still asked.
     kvtest::write_bytes(dir / "run.rfl", "x\r\n");
     std::filesystem::create_directories(dir / "run_Kelvor.log");
     FILEINFO.LOGOPEN = 1;
@@ -158,8 +158,11 @@ TEST_F(InputLog, ANewInputFileReplacesAChosenLogAndAFailedAutomaticLogIsSilent) 
     EXPECT_EQ(FILEINFO.LOADED, 1);
     EXPECT_EQ(FILEINFO.LOGOPEN, 0);
     EXPECT_FALSE(rt::unit_connected(20));
-    const std::vector<std::string> expected = {"file " + kvtest::TITLE + ": Open Input Data File -> " + path("run.rfl"),
-                                               "show Input Data file Format", "hide Input Data file Format"};
+    const std::vector<std::string> expected = {
+        "file " + kvtest::TITLE + ": Open Input Data File -> " + path("run.rfl"),
+        "box " + kvtest::TITLE + " | Error opening log " + path("run_Kelvor.log") +
+            ": Is a directory. Nothing is logged until a log is opened",
+        "show Input Data file Format", "hide Input Data file Format"};
     EXPECT_EQ(transcript(), expected);
 }
 

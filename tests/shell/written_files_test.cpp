@@ -1,0 +1,348 @@
+// Every file the program writes, walked from the program's own table of written files, through
+// kelvor-script as a process: under a file-size limit and on a full disk, with a good old file in
+// place, each ends with the old file whole (a replaced file) or whole records only (an appended
+// one), and the box names the file and the system's reason; and with a file of that name that
+// holds something else, the user is asked first and Enter keeps the file as it was.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../scan_input/test_files.h"
+#include "include/shell_services.h"
+#include "include/written_files.h"
+#include "main_ui.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string TITLE = "Kelvorantide v3.72";
+
+std::string repeat(const std::string& s, int n) {
+    std::string r;
+    for (int i = 0; i < n; ++i) r += s;
+    return r;
+}
+
+// What a user does to make the program write one file of the table.
+struct Journey {
+    std::string target;                         // the file, from the run's folder
+    std::string old;                            // a good old file of its own kind ("" none)
+    std::vector<std::string> actions;           // after the data set is loaded, before the exit
+    long limit;                                 // a file-size limit the writing goes beyond
+    std::string box;                            // the failure box holds this ({reason}: the system's)
+    std::vector<std::string> existing_actions;  // with a foreign file in place: Enter at the question
+};
+
+const std::string LOAD_INPUT = "file mainroad.rfl 1";
+const std::vector<std::string> LOAD_REST = {"press 470", "file mainroad.par"};
+const std::vector<std::string> EXIT = {"press 101", "answer 2"};
+// An old file of whole records that nearly fills a 4096-byte page (after `head`): on a full disk,
+// where the last page's slack still takes a few bytes, the next record does not fit.
+std::string page_of(const std::string& head, const std::string& record) {
+    std::string s = head;
+    while (s.size() + record.size() <= 4090) s += record;
+    return s;
+}
+const std::string OLD_LOG = page_of("\r\n\r\n" + std::string(79, '*') + "\r\n", "  AN OLD LOG LINE\r\n");
+
+// One journey for every file the program writes; a file added to the table without a journey
+// here fails the walk.
+const std::map<WrittenFile, Journey>& journeys() {
+    static const std::map<WrittenFile, Journey> j = {
+        {WrittenFile::IntegratedData,
+         {"out.int", page_of("", "  1  2  3 OLD ENTRY\r\n"),
+          {"press 322", "answer 6", "file out.int", "answer 7", "press 541", "press 118", "run"}, 1000,
+          "Error writing integrated data file out.int: {reason}.",
+          {"press 314", "file out.int", "answer enter"}}},
+        {WrittenFile::AutomaticLog,
+         {"mainroad_Kelvor.log", OLD_LOG, {}, 900, "mainroad_Kelvor.log: {reason}. The log keeps its whole lines", {}}},
+        {WrittenFile::ChosenLog,
+         {"mine.log", OLD_LOG, {"press 315", "file mine.log"}, 1400, "Error writing log mine.log: {reason}.",
+          {"press 315", "file mine.log", "answer enter", "cancel"}}},
+        {WrittenFile::ScanExport,
+         {"mine.dat", page_of("", " PROFILE FOR REFLECTION HKL =     1    2    3\r\n"),
+          {"press 321", "press 120", "file mine.dat", "press 101"}, 800,
+          "Error writing scan export file mine.dat: {reason}.",
+          {"press 321", "press 120", "file mine.dat", "answer enter", "cancel", "press 101"}}},
+        {WrittenFile::StandardData,
+         {"old.rfl", repeat("AN OLD STANDARD DATA FILE\r\n", 20), {"press 319", "file old.rfl", "answer 6"}, 4096,
+          "old.rfl: {reason}. The file is left as it was.", {"press 319", "file old.rfl", "answer enter", "cancel"}}},
+        {WrittenFile::Experiment,
+         {"old.exp", repeat("AN OLD EXPERIMENT FILE\r\n", 20), {"press 317", "file old.exp", "answer 6"}, 600,
+          "Error writing experiment file old.exp: {reason}. The file is left as it was.",
+          {"press 317", "file old.exp", "answer enter", "cancel"}}},
+        {WrittenFile::Cif,
+         {"mainroad_kelvor.cif", repeat("# AN OLD CIF\r\n", 20), {"press 318", "answer 2"}, 600,
+          "mainroad_kelvor.cif: {reason}. The file is left as it was.", {"press 318", "answer enter"}}},
+        {WrittenFile::Configuration,
+         {"module/Kelvor_defaults.dat",
+          "      This is the configuration file for Kelvorantide v3.72\r\n      Created on: Mon Nov 30 10:00:00 "
+          "2026\r\nIN_DIR: /previous/run/\r\nFORMATS:     7    3\r\n",
+          {}, 100, "Kelvor_defaults.dat: {reason}. The file is left as it was.", {}}},
+        {WrittenFile::WorkingFile,
+         {"", "", {}, 4096, "WRITE ERROR ON SCRATCH FILE: the working file for big.p4t could not be written: {reason}",
+          {}}},
+        {WrittenFile::Transcript, {"shown.txt", "", {}, 300, "could not be written: {reason}", {}}},
+    };
+    return j;
+}
+
+std::string with_reason(std::string text, const std::string& reason) {
+    const std::size_t at = text.find("{reason}");
+    if (at != std::string::npos) text.replace(at, 8, reason);
+    return text;
+}
+
+class WrittenFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        exe = kvtest::kelvor_script_path();
+        if (!fs::exists(exe)) GTEST_SKIP() << "kelvor-script is not built";
+        dir = kvtest::test_dir();
+    }
+
+    // A folder with the data set, the module folder and the scratch folder.
+    static void data_set(const fs::path& at) {
+        fs::create_directories(at / "module");
+        fs::create_directories(at / "scratch");
+        kvtest::copy_data_set("mainroad", at);
+        kvtest::write_bytes(at / "big.p4t", kvtest::join(kvtest::xscans_lines(200)));
+    }
+
+    struct Result {
+        int status = -1;
+        std::string out;  // the transcript (unless it went to a file), standard output and error
+    };
+
+    // Runs kelvor-script in `at` on these script lines. The transcript comes back through a pipe,
+    // which a file-size limit does not touch, unless transcript_file names a file. limit > 0 sets
+    // the file-size limit of the child (SIGXFSZ ignored, as the program does).
+    Result run(const fs::path& at, const std::vector<std::string>& lines, long limit,
+               const std::string& transcript_file = "") const {
+        // The script lies outside the run's folder, which may be a full disk.
+        const fs::path go = dir / (at.filename().string() + ".script");
+        kvtest::write_bytes(go, kvtest::join(lines, "\n"));
+        int fds[2];
+        if (::pipe(fds) != 0) return {};
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(fds[0]);
+            ::dup2(fds[1], 1);
+            ::dup2(fds[1], 2);
+            if (::chdir(at.c_str()) != 0) ::_exit(120);
+            ::setenv("TMPDIR", (at / "scratch").c_str(), 1);
+            ::signal(SIGXFSZ, SIG_IGN);
+            if (limit > 0) {
+                struct rlimit r {};
+                r.rlim_cur = r.rlim_max = rlim_t(limit);
+                if (::setrlimit(RLIMIT_FSIZE, &r) != 0) ::_exit(121);
+            }
+            const std::string tr = transcript_file.empty() ? "/dev/stdout" : transcript_file;
+            ::execl(exe.c_str(), exe.c_str(), "--script", go.c_str(), "--transcript", tr.c_str(), "--module-dir", "module",
+                    static_cast<char*>(nullptr));
+            ::_exit(122);
+        }
+        ::close(fds[1]);
+        Result r;
+        char buf[4096];
+        ssize_t n;
+        while ((n = ::read(fds[0], buf, sizeof buf)) > 0) r.out.append(buf, std::size_t(n));
+        ::close(fds[0]);
+        int ws = 0;
+        ::waitpid(pid, &ws, 0);
+        r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+        return r;
+    }
+
+    // The whole script of a journey.
+    static std::vector<std::string> script(WrittenFile file, const Journey& j, const std::vector<std::string>& actions) {
+        if (file == WrittenFile::WorkingFile) return {"file big.p4t", "press 470", "file mainroad.par", "cancel"};
+        std::vector<std::string> l = {"# " + std::string(WRITTEN_FILE(file).what), LOAD_INPUT};
+        if (file == WrittenFile::AutomaticLog && &actions == &j.existing_actions) l.push_back("answer enter");
+        l.insert(l.end(), LOAD_REST.begin(), LOAD_REST.end());
+        l.insert(l.end(), actions.begin(), actions.end());
+        l.insert(l.end(), EXIT.begin(), EXIT.end());
+        return l;
+    }
+
+    // Walks one journey in `at` (the data set and the old file already there) and checks the end.
+    void walk(const WrittenFileEntry& e, const Journey& j, const fs::path& at, long limit, const std::string& reason) {
+        const bool transcript = e.policy == WritePolicy::RunRecord;
+        const Result r = run(at, script(e.file, j, j.actions), limit, transcript ? j.target : "");
+        EXPECT_EQ(r.status, transcript ? 2 : 0) << r.out;
+        // The failure is told with the file's name and the reason.
+        const std::string box = with_reason(j.box, reason);
+        if (transcript) {
+            EXPECT_NE(r.out.find("the transcript " + j.target + " " + box), std::string::npos) << r.out;
+        } else {
+            const std::size_t at_box = r.out.find(box);
+            ASSERT_NE(at_box, std::string::npos) << r.out;
+            const std::size_t line = r.out.rfind('\n', at_box) + 1;
+            const std::string head = "box " + TITLE + " | ";
+            EXPECT_EQ(r.out.compare(line, head.size(), head), 0) << r.out;
+        }
+        const std::string now = j.target.empty() ? std::string() : kvtest::read_bytes(at / j.target);
+        switch (e.policy) {
+            case WritePolicy::Replace:
+                EXPECT_EQ(now, j.old);  // the old file whole, nothing of the new one
+                for (const auto& f : fs::directory_iterator((at / j.target).parent_path()))
+                    EXPECT_EQ(f.path().filename().string().find(".kelvor-"), std::string::npos) << f.path();
+                break;
+            case WritePolicy::Append:
+                // The old records, then whole records only.
+                EXPECT_EQ(now.compare(0, j.old.size(), j.old), 0) << now;
+                EXPECT_TRUE(now.size() == j.old.size() || now.substr(now.size() - 2) == "\r\n") << now;
+                break;
+            case WritePolicy::Scratch:
+                EXPECT_TRUE(fs::is_empty(at / "scratch"));
+                break;
+            case WritePolicy::RunRecord:
+                EXPECT_TRUE(now.empty() || now.back() == '\n') << now;
+                break;
+        }
+    }
+
+    fs::path exe, dir;
+};
+
+TEST_F(WrittenFiles, EveryFileWrittenKeepsTheOldFileOrWholeRecordsAndNamesTheFailure) {
+    for (const WrittenFileEntry& e : WRITTEN_FILE_TABLE()) {
+        SCOPED_TRACE(e.what);
+        const auto it = journeys().find(e.file);
+        ASSERT_NE(it, journeys().end()) << "no journey writes the " << e.what;
+        const Journey& j = it->second;
+        {
+            SCOPED_TRACE("file-size limit");
+            const fs::path at = dir / ("limit_" + std::to_string(int(e.file)));
+            data_set(at);
+            if (!j.old.empty()) kvtest::write_bytes(at / j.target, j.old);
+            walk(e, j, at, j.limit, "File too large");
+        }
+        {
+            SCOPED_TRACE("full disk");
+            const fs::path at = dir / ("full_" + std::to_string(int(e.file)));
+            const kvtest::SmallTmpfs disk(at, "size=1m");
+            if (!disk.mounted()) {
+                std::printf("full disk not tried (needs a tmpfs): %s\n", disk.reason().c_str());
+                continue;
+            }
+            data_set(at);
+            if (!j.old.empty()) kvtest::write_bytes(at / j.target, j.old);
+            {
+                std::ofstream filler(at / "filler", std::ios::binary);
+                const std::string block(4096, 'x');
+                while (filler.write(block.data(), long(block.size())) && filler.flush()) {
+                }
+            }
+            walk(e, j, at, 0, "No space left on device");
+        }
+    }
+}
+
+TEST_F(WrittenFiles, AFileThatHoldsSomethingElseIsWrittenOnlyAfterTheQuestionAndEnterKeepsIt) {
+    const std::string foreign = "SOMETHING OF THE USER'S OWN\r\n";
+    for (const WrittenFileEntry& e : WRITTEN_FILE_TABLE()) {
+        SCOPED_TRACE(e.what);
+        if (std::string(e.asked).rfind("never: ", 0) == 0) continue;  // the table says why
+        const auto it = journeys().find(e.file);
+        ASSERT_NE(it, journeys().end()) << "no journey writes the " << e.what;
+        const Journey& j = it->second;
+        const fs::path at = dir / ("existing_" + std::to_string(int(e.file)));
+        data_set(at);
+        kvtest::write_bytes(at / j.target, foreign);
+        const Result r = run(at, script(e.file, j, j.existing_actions), 0);
+        EXPECT_EQ(r.status, 0) << r.out;
+        // The question about the file (the exit question aside) was asked.
+        const std::size_t ask = r.out.find("\nask " + TITLE);
+        ASSERT_NE(ask, std::string::npos) << r.out;
+        const std::string question = r.out.substr(ask + 1, r.out.find('\n', ask + 1) - ask - 1);
+        EXPECT_EQ(question.find("Are you sure you want to exit"), std::string::npos) << r.out;
+        EXPECT_EQ(kvtest::read_bytes(at / j.target), foreign);
+    }
+}
+
+// "Open log file" cancelled keeps the log in use: later lines still reach it.
+TEST_F(WrittenFiles, CancelInOpenLogFileKeepsTheLogInUse) {
+    data_set(dir);
+    const Result r = run(dir, {LOAD_INPUT, "press 470", "file mainroad.par", "press 315", "cancel", "press 313",
+                               "file mainroad.par", "press 101", "answer 2"},
+                         0);
+    EXPECT_EQ(r.status, 0) << r.out;
+    const std::string log = kvtest::read_bytes(dir / "mainroad_Kelvor.log");
+    std::size_t n = 0;
+    for (std::size_t at = 0; (at = log.find("INSTRUMENT PARAMETER FILE OPENED", at)) != std::string::npos; ++at) ++n;
+    EXPECT_EQ(n, 2u) << log;
+}
+
+// A relative module folder is taken from where the run starts: the file browser, which moves the
+// current directory to the chosen file's folder, does not move the configuration file.
+TEST_F(WrittenFiles, RelativeModuleFolderStaysWhereTheRunStarted) {
+    data_set(dir);
+    fs::create_directories(dir / "sub");
+    fs::copy_file(dir / "mainroad.par", dir / "sub" / "mainroad.par");
+    // Another program's new file beside the configuration file is never removed.
+    kvtest::write_bytes(dir / "module" / ".Kelvor_defaults.dat.kelvor-1-1", "theirs");
+    kvtest::write_bytes(dir / "module" / "Kelvor_defaults.dat.new", "theirs");
+    const Result r = run(dir, {LOAD_INPUT, "press 470", "file mainroad.par", "press 313", "file sub/mainroad.par",
+                               "press 101", "answer 2"},
+                         0);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("Error"), std::string::npos) << r.out;
+    EXPECT_NE(kvtest::read_bytes(dir / "module" / "Kelvor_defaults.dat").find("FORMATS:"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "sub" / "module"));
+    EXPECT_EQ(kvtest::read_bytes(dir / "module" / ".Kelvor_defaults.dat.kelvor-1-1"), "theirs");
+    EXPECT_EQ(kvtest::read_bytes(dir / "module" / "Kelvor_defaults.dat.new"), "theirs");
+}
+
+// The automatic log that cannot be made, and two data sets whose names differ before their
+// extension: each gets its own CIF, and the second run's CIF is not taken for the first's.
+TEST_F(WrittenFiles, LogThatCannotBeMadeIsToldAndCifsOfRun1aAndRun1bStayApart) {
+    data_set(dir);
+    fs::create_directories(dir / "mainroad_Kelvor.log");
+    fs::copy_file(dir / "mainroad.rfl", dir / "run1.a.rfl");
+    fs::copy_file(dir / "mainroad.rfl", dir / "run1.b.rfl");
+    const Result r = run(dir, {LOAD_INPUT, "press 470", "file mainroad.par", "press 312", "file run1.a.rfl 1",
+                               "press 470", "file mainroad.par", "press 318", "press 312", "file run1.b.rfl 1",
+                               "press 470", "file mainroad.par", "press 318", "press 101", "answer 2"},
+                         0);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("box " + TITLE + " | Error opening log " + (dir / "mainroad_Kelvor.log").string() +
+                         ": Is a directory. Nothing is logged until a log is opened\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_TRUE(fs::exists(dir / "run1.a_kelvor.cif"));
+    EXPECT_TRUE(fs::exists(dir / "run1.b_kelvor.cif"));
+    EXPECT_EQ(r.out.find("\nask " + TITLE + ": Create Cif"), std::string::npos) << r.out;
+}
+
+}  // namespace
+
+namespace {
+
+class LogInUse : public kvtest::SmallSetTest {};
+
+// The log deleted while in use: the next check tells it, and nothing more is logged.
+TEST_F(LogInUse, DeletedLogIsTold) {
+    std::string reason;
+    const std::string log = (dir / "small_Kelvor.log").string();
+    ASSERT_EQ(OPEN_WRITTEN(WrittenFile::AutomaticLog, LOG_UNIT, log, WriteAsk::Never, reason), WRITE_READY);
+    FILEINFO.LOGOPEN = 1;
+    std::filesystem::remove(log);
+    EXPECT_FALSE(CHECK_LOG());
+    EXPECT_EQ(FILEINFO.LOGOPEN, 0);
+    EXPECT_EQ(transcript(), std::vector<std::string>{"box " + kvtest::TITLE + " | The log " + log +
+                                                     " was deleted while in use: the lines written to it are lost. "
+                                                     "Nothing more is logged until a log is opened."});
+}
+
+}  // namespace
