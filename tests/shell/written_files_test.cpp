@@ -128,7 +128,7 @@ protected:
     // which a file-size limit does not touch, unless transcript_file names a file. limit > 0 sets
     // the file-size limit of the child (SIGXFSZ ignored, as the program does).
     Result run(const fs::path& at, const std::vector<std::string>& lines, long limit,
-               const std::string& transcript_file = "") const {
+               const std::string& transcript_file = "", uid_t user = 0) const {
         // The script lies outside the run's folder, which may be a full disk.
         const fs::path go = dir / (at.filename().string() + ".script");
         kvtest::write_bytes(go, kvtest::join(lines, "\n"));
@@ -147,6 +147,8 @@ protected:
                 r.rlim_cur = r.rlim_max = rlim_t(limit);
                 if (::setrlimit(RLIMIT_FSIZE, &r) != 0) ::_exit(121);
             }
+            // The pipe becomes the user's, so that the transcript can be opened on it.
+            if (user != 0 && (::fchown(1, user, user) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0)) ::_exit(123);
             const std::string tr = transcript_file.empty() ? "/dev/stdout" : transcript_file;
             ::execl(exe.c_str(), exe.c_str(), "--script", go.c_str(), "--transcript", tr.c_str(), "--module-dir", "module",
                     static_cast<char*>(nullptr));
@@ -323,6 +325,42 @@ TEST_F(WrittenFiles, LogThatCannotBeMadeIsToldAndCifsOfRun1aAndRun1bStayApart) {
     EXPECT_TRUE(fs::exists(dir / "run1.a_kelvor.cif"));
     EXPECT_TRUE(fs::exists(dir / "run1.b_kelvor.cif"));
     EXPECT_EQ(r.out.find("\nask " + TITLE + ": Create Cif"), std::string::npos) << r.out;
+}
+
+// The configuration file in a folder that takes no new file (the user may write the file but not
+// its folder): it is rewritten in place, and a file-size limit that the new lines would pass leaves
+// the old bytes whole. Run as an ordinary user (the folder's permissions do not stop root).
+TEST_F(WrittenFiles, ConfigurationFileInAFolderThatTakesNoNewFileIsRewrittenInPlaceOrKeptWhole) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
+    const uid_t nobody = 65534;
+    data_set(dir);
+    const std::string old =
+        "      This is the configuration file for Kelvorantide v3.72\r\nIN_DIR: /p/\r\nFORMATS:     7    3\r\n";
+    kvtest::write_bytes(dir / "module" / "Kelvor_defaults.dat", old);
+    for (const fs::path& p : {dir, dir / "module", dir / "scratch"}) ASSERT_EQ(::chown(p.c_str(), nobody, nobody), 0);
+    ASSERT_EQ(::chown((dir / "module" / "Kelvor_defaults.dat").c_str(), nobody, nobody), 0);
+    fs::permissions(dir / "module", fs::perms(0555));
+    struct Case {
+        long limit;
+        bool kept;
+    };
+    for (const Case c : {Case{60, true}, Case{0, false}}) {
+        SCOPED_TRACE(c.limit);
+        const Result r = run(dir, {LOAD_INPUT, "press 470", "file mainroad.par", "press 101", "answer 2"}, c.limit,
+                             "", nobody);
+        EXPECT_EQ(r.status, 0) << r.out;
+        const std::string now = kvtest::read_bytes(dir / "module" / "Kelvor_defaults.dat");
+        if (c.kept) {
+            EXPECT_EQ(now, old);
+            EXPECT_NE(r.out.find("Kelvor_defaults.dat: File too large. The file is left as it was."), std::string::npos)
+                << r.out;
+        } else {
+            EXPECT_NE(now.find("IN_DIR: " + dir.string() + "/\r\n"), std::string::npos) << now;
+            EXPECT_EQ(r.out.find("Kelvor_defaults.dat:"), std::string::npos) << r.out;
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir / "module"), fs::directory_iterator()), 1);
+    }
+    fs::permissions(dir / "module", fs::perms(0755));
 }
 
 }  // namespace
