@@ -236,6 +236,7 @@ TEST_F(Readme, QuestionsOfferTheButtonsAndTheDefaultItStates) {
     const std::vector<std::string> rows = table_rows(readme_lines(), "| question | buttons |");
     ASSERT_GE(rows.size(), 8u);
     kvtest::copy_data_set("mainroad", dir);
+    fs::copy_file(dir / "mainroad.rfl", dir / "other.rfl");  // a second data set, whose log is met
     fs::create_directories(dir / "module");
     const std::vector<std::string> start = {"file mainroad.rfl 1", "press 470", "file mainroad.par"};
     const std::vector<std::string> open = {"press 314", "file out.int 1"};
@@ -251,6 +252,9 @@ TEST_F(Readme, QuestionsOfferTheButtonsAndTheDefaultItStates) {
         {"Output file already exists", {{"press 314", "file mine.txt 1"}}, "mine.txt"},
         {"does not begin as a scan export", {{"press 321", "press 120", "file mine.txt"}}, "mine.txt"},
         {"already exists: Replace it (Yes)", {{"press 319", "file mine.txt"}}, "mine.txt"},
+        {"or keep it and write no CIF", {{"press 318"}}, "mainroad_kelvor.cif"},
+        {"log: Append to it (Yes), choose another file", {{"press 315", "file mine.txt"}}, "mine.txt"},
+        {"log: Append to it (Yes), or keep it", {{"press 312", "file other.rfl 1"}}, "other_Kelvor.log"},
         {"holds reflections in the", {open, some, {"press 344", "toggle 5 96 1", "press 593"}}, ""},
         {"on display is already in", {open, some, {"press 322", "press 541", "press 118"}}, ""},
         {"Go on from reflection", {open, {"press 322", "press 541", "press 118", "ticks 5", "press 119", "set 1 7 2", "press 108"}}, ""},
