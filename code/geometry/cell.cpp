@@ -76,6 +76,7 @@ void column_metric(const geo::Mat3& M, geo::Mat3& G) {
 bool cell_of_matrix(const geo::Mat3& M, rt::FArray<float, 7>& cell) {
     geo::Mat3 GSTAR;
     geo::Mat3 G;
+    if (!all_finite(M)) return false;
     column_metric(M, GSTAR);
     float DET = 0.0f;
     MINV(GSTAR, G, DET, 3);
@@ -164,9 +165,20 @@ int calcb6(const geo::Vec6& cell, geo::Mat3& B) {
     return 0;
 }
 
+bool ORIENTATION_MATRIX_USABLE(const geo::Mat3& M) {
+    if (!all_finite(M)) return false;
+    // A zero column (no axis at all) is refused before the inversion, which would announce it.
+    geo::Mat3 GSTAR;
+    column_metric(M, GSTAR);
+    for (int i = 1; i <= 3; ++i)
+        if (!(GSTAR(i, i) > 0.0f)) return false;
+    rt::FArray<float, 7> cell;
+    return cell_of_matrix(M, cell);
+}
+
 int OMTOB() {
     rt::FArray<float, 7> cell;
-    if (!cell_of_matrix(UNITCELL.UB, cell)) {
+    if (!ORIENTATION_MATRIX_USABLE(UNITCELL.UB) || !cell_of_matrix(UNITCELL.UB, cell)) {
         GUIERR(PROGID.PROG_TITLE.trimmed(), "Invalid Orientation Matrix in OMTOB");
         return 1;
     }

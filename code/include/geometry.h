@@ -148,6 +148,10 @@ void column_metric(const geo::Mat3& M, geo::Mat3& G);
 // False, with cell unchanged and no message, when the metric M'M is not positive definite, is
 // degenerate (determinant below 1e-5 of the product of its diagonal) or gives no finite cell.
 bool cell_of_matrix(const geo::Mat3& M, rt::FArray<float, 7>& cell);
+// The one rule that decides whether a matrix (columns a*, b*, c*) can serve as the orientation
+// matrix: finite, and its cell exists (cell_of_matrix). Every reader that finds a matrix in a
+// file and OMTOB ask it; a matrix it refuses is never taken as the orientation matrix in force.
+bool ORIENTATION_MATRIX_USABLE(const geo::Mat3& M);
 // CELL(1..7) and BMAT from UB (by cell_of_matrix). A matrix whose reciprocal metric UB'UB is not positive definite
 // (or is degenerate) is refused: error box "Invalid Orientation Matrix in OMTOB", CELL and BMAT
 // unchanged, result 1. Result 0 when CELL and BMAT were written.

@@ -35,11 +35,6 @@ void skip_line() {
     header_line(line);
 }
 
-float determinant(const rt::FArray2<float, 3, 3>& m) {
-    return m(1, 1) * (m(2, 2) * m(3, 3) - m(2, 3) * m(3, 2)) - m(1, 2) * (m(2, 1) * m(3, 3) - m(2, 3) * m(3, 1)) +
-           m(1, 3) * (m(2, 1) * m(3, 2) - m(2, 2) * m(3, 1));
-}
-
 // One free-form group of counts into ICOUNT(first..last), starting on a new line. End of file
 // inside the counts, or a line that cannot be read, is the user's damaged (cut) file; false when
 // a value cannot be read.
@@ -83,6 +78,7 @@ void READ_HEADER_FEBO(int& IERR) {
     UNITCELL_t& uc = UNITCELL;
     header_line(line);
     scanin::unchecked_values(rt::fmt_read(line, "(TR4,6F8.0)", rt::in_slice(uc.CELL, 1, 6)), "the cell line");
+    scanin::check_record(scanin::Record::FeboCell, line);
     skip_line();
     constexpr scanin::Field MATRIX_FIELDS[] = {{4, 10}, {14, 10}, {24, 10}};
     for (int i = 1; i <= 3; ++i) {
@@ -91,18 +87,17 @@ void READ_HEADER_FEBO(int& IERR) {
                                  "a line of the orientation matrix");
         // A blank element (a row blanked or cut short) would read as 0.
         if (scanin::blank_field(line, MATRIX_FIELDS)) scanin::damaged("a blank element in a line of the orientation matrix");
+        scanin::check_record(scanin::Record::FeboMatrix, line);
     }
     // The matrix is stored per unit wavelength; the file gives none, so the instrument's is used.
     const float wave = WAVES.WAVE(1);
     if (!(wave > 0.0f)) scanin::damaged("no positive wavelength in force to scale the orientation matrix");
     for (int i = 1; i <= 3; ++i)
         for (int j = 1; j <= 3; ++j) uc.UB(i, j) = uc.UB(i, j) / wave;
-    // The reflections' angles are computed from this matrix, so it is the orientation matrix in
-    // force when it is regular; a singular one is no orientation matrix at all.
-    // The format gives the reflections' angles only through this matrix: without a regular one
-    // every reflection would be set at angles of 0, so a singular matrix is a damaged file.
-    const float det = determinant(uc.UB);
-    if (!std::isfinite(det) || det == 0.0f)
+    // The format gives the reflections' angles only through this matrix: without one that the
+    // orientation-matrix rule accepts every reflection would be set at angles of 0, so a refused
+    // matrix is a damaged file.
+    if (!ORIENTATION_MATRIX_USABLE(uc.UB))
         scanin::damaged_at(rt::unit_record_number(UNIT) - 2, "the orientation matrix is singular");
     uc.UBOK = 1;
     MATRIX_READ = 1;
@@ -190,9 +185,7 @@ void READ_SCAN_FEBO(int& IERR) {
     if (r.NSTEP % 10 != 0)
         if (!count_group(icount, 10 * groups + 1, r.NSTEP)) IERR = 13;
     for (int k = 1; k <= r.NSTEP; ++k) r.COUNTS(k) = float(icount(k));
-    // The last count of a file cut inside its last line may have lost digits (23 read as 2):
-    // counts whose line has no line end are not taken as whole.
-    if (rt::unit_record_unended(UNIT)) IERR = 13;
+    // A last line without its line end is as good as one with it: every group holds its counts.
 
     // Without a scale code the counts cannot be normalised.
     if (ISCALE == 0) IERR = 13;

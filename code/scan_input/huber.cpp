@@ -21,9 +21,6 @@ namespace {
 constexpr int UNIT = 1;
 constexpr int PER_LINE = 21;
 
-// The columns the reflection line's layout reads.
-constexpr std::size_t REFLECTION_WIDTH = 93;
-
 // The fields of the reflection line (first column from 1, width): sequence number, h k l and
 // the four angles. A blank one (a line cut short) would read as 0.
 constexpr scanin::Field REFLECTION_FIELDS[] = {{2, 4},   {7, 3},   {10, 3},  {13, 3},
@@ -56,8 +53,13 @@ void READ_SCAN_HUBER(int& IERR) {
     IERR = 0;
     REFLN_t& r = REFLN;
 
+    // Blank lines where a count line belongs (after the last reflection, as many files end) hold
+    // no reflection and are passed over.
     std::string line;
-    int ios = rt::unit_read_record(UNIT, line);
+    int ios = rt::IOS_OK;
+    do {
+        ios = rt::unit_read_record(UNIT, line);
+    } while (ios == rt::IOS_OK && line.find_first_not_of(' ') == std::string::npos);
     if (ios == rt::IOS_END) {
         IERR = 12;
         rt::unit_rewind(UNIT);
@@ -76,6 +78,8 @@ void READ_SCAN_HUBER(int& IERR) {
     if (r.NSTEP >= 1 && (line.size() < std::size_t(6 + 6 * std::min(r.NSTEP, PER_LINE)) ||
                          !whole_counts(line, 1, std::min(r.NSTEP, PER_LINE), 7)))
         scanin::damaged("a blank or negative count in the count line");
+    // Every field as its layout writes it, and no count after the scan's last one.
+    scanin::check_record(scanin::Record::VosketCounts, line, 0, 3 + std::clamp(r.NSTEP, 0, PER_LINE));
     for (int k = 1; k <= PER_LINE; ++k) r.COUNTS(k) = float(icounts(k));
 
     // Whole continuation lines are stored, but nothing beyond the capacity of a scan: a scan
@@ -90,20 +94,22 @@ void READ_SCAN_HUBER(int& IERR) {
         if (line.size() < std::size_t(6 + 6 * used) || !whole_counts(line, 1, used, 7))
             scanin::damaged("a blank or negative count in a continuation line");
         scanin::unchecked_values(rt::fmt_read(line, "(TR6,21I6)", icounts), "a continuation line");
+        scanin::check_record(scanin::Record::VosketContinuation, line, 0, used);
         for (int k = 1; k <= PER_LINE && PER_LINE * l + k <= MAXSTEP; ++k)
             r.COUNTS(PER_LINE * l + k) = float(icounts(k));
     }
 
     // The reflection line. A count line in its place means this reflection's line was lost,
-    // and the next reflection's line would be taken for it. The last line of a file cut inside
-    // it lost the digits of its last fields: the reflection is left out.
+    // and the next reflection's line would be taken for it. A line that ends inside a field (the
+    // last line of a cut file among them) lost the digits of that field: damage, named by its
+    // line. One that ends before the step time has none (the count line's counts then).
     next_line(line);
-    const bool cut = scanin::cut_inside(line.size(), REFLECTION_WIDTH);
     if (!line.empty() && line[0] == '*') scanin::damaged("a count line where the reflection line belongs");
     scanin::unchecked_values(
         rt::fmt_read(line, "(A1,I4,I1,3I3,4F8.3,TR36,F10.3)", mark, r.ISEQ, r.ISTD, r.IH, r.ANGL, r.TSTEP),
         "the reflection line");
-    if (!cut && scanin::blank_field(line, REFLECTION_FIELDS)) scanin::damaged("a blank field in the reflection line");
+    if (scanin::blank_field(line, REFLECTION_FIELDS)) scanin::damaged("a blank field in the reflection line");
+    scanin::check_record(scanin::Record::VosketReflection, line);
     if (itpst != 0) r.TSTEP = float(itpst);
     // Only a positive step time can serve as the reference of the file.
     if (HUBERHDR.T0_SET == 0 && r.TSTEP > 0.0f) {
@@ -114,5 +120,5 @@ void READ_SCAN_HUBER(int& IERR) {
     r.SCANCODE = "N";
 
     // Steps outside 1..500, or a step time that cannot normalise the counts: left out.
-    if (cut || r.NSTEP < 1 || r.NSTEP > MAXSTEP || !(r.TSTEP > 0.0f)) IERR = 13;
+    if (r.NSTEP < 1 || r.NSTEP > MAXSTEP || !(r.TSTEP > 0.0f)) IERR = 13;
 }

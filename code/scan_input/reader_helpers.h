@@ -10,9 +10,11 @@
 #include <string_view>
 
 #include "include/shared.h"
+#include "include/toolkit_services.h"
 #include "runtime/farray.h"
 #include "runtime/fatal.h"
 #include "runtime/units.h"
+#include "scan_input/record_layout.h"
 
 namespace scanin {
 
@@ -23,10 +25,17 @@ constexpr int IN_UNIT = 1;
 // reader starts with it.
 inline void begin_input() { rt::unit_mark_user_text(IN_UNIT); }
 
+// The last line read_line read, as the file holds it (neither cut nor padded).
+inline std::string& last_record() {
+    static std::string raw;
+    return raw;
+}
+
 // Reads the next line of unit 1 as `width` columns (cut or padded with blanks); `length`, when
 // given, receives the number of characters the line held.
 inline int read_line(std::string& line, std::size_t width, std::size_t* length = nullptr) {
     const int ios = rt::unit_read_record(IN_UNIT, line);
+    last_record() = line;
     if (length) *length = line.size();
     if (ios == rt::IOS_OK) line.resize(width, ' ');
     return ios;
@@ -82,6 +91,11 @@ inline bool count_field(std::string_view line, std::size_t first, std::size_t wi
 // What cannot be read at the line the last read returned (or the one after it, at_end).
 [[noreturn]] inline void damaged(const std::string& what, bool at_end = false) {
     rt::input_error(IN_UNIT, what, at_end);
+}
+// A fixed-column record that does not hold what its layout states (record_fault): the user's
+// damaged file, named at the line just read.
+inline void check_record(Record id, std::string_view line, int shift = 0, int used = -1) {
+    if (const std::string what = record_fault(id, line, shift, used); !what.empty()) rt::input_error(IN_UNIT, what);
 }
 // What cannot be read at an earlier line of the file.
 [[noreturn]] inline void damaged_at(long line, const std::string& what) { rt::input_error_at(IN_UNIT, line, what); }
@@ -146,6 +160,19 @@ inline int standard_number(const rt::FArray<int, 3>& ih) {
     for (int j = 1; j <= nstd; ++j)
         if (sr.IHSTD(j, 1) == ih(1) && sr.IHSTD(j, 2) == ih(2) && sr.IHSTD(j, 3) == ih(3)) return j;
     return 0;
+}
+
+// Tells the user that the orientation matrix the file on `unit` gives was refused by the
+// orientation-matrix rule, so the data set has none. A matrix of zeros is how a file says that
+// no matrix is known: it is refused without a word.
+inline void refused_matrix(const rt::FArray2<float, 3, 3>& m, int unit = IN_UNIT) {
+    bool zero = true;
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j) zero = zero && m(i, j) == 0.0f;
+    if (zero) return;
+    const std::string msg = "The orientation matrix of " + rt::unit_file_name(unit) +
+                            " is singular or not finite: the data set has no orientation matrix";
+    gmDisplayMessageBox(PROGID.PROG_TITLE.view(), msg.c_str(), 3, 0);
 }
 
 // True when IBL holds each of the axes 1, 2, 3 once, each with either sign.

@@ -125,10 +125,13 @@ int read_counts(int unit, int nstep, rt::FArray<float, MAXSTEP>& counts) {
                                                  "(TR1,4I8)",  "(TR1,5I8)", "(TR1,6I8)", "(TR1,7I8)",
                                                  "(TR1,8I8)",  "(TR1,9I8)", "(TR1,10I8)"};
         line_counts.fill(0);
+        const std::string raw = rec;
         rec.resize(81, ' ');
         bool whole = rt::fmt_read(rec, FORMATS[n], rt::in_slice(line_counts, 1, n)) == rt::IOS_OK;
         for (int k = 0; whole && k < n; ++k) whole = scanin::count_field(rec, std::size_t(2 + 8 * k), 8);
         if (!whole) return fail(rt::IOS_BAD_VALUE, "unreadable value in a count line");
+        if (const std::string what = scanin::record_fault(scanin::Record::StdCounts, raw, 0, 1 + n); !what.empty())
+            return fail(rt::IOS_BAD_VALUE, what);
         for (int k = 1; k <= n; ++k) counts(done + k) = static_cast<float>(line_counts(k));
         done += n;
     }
@@ -179,22 +182,6 @@ void notice(const char* text) {
     gmDisplayMessageBox(PROGID.PROG_TITLE.view(), text, 3, 0);
 }
 
-// A 3 x 3 matrix is taken as an orientation matrix only when it is clearly regular: its
-// determinant is not negligible against the product of its row lengths.
-bool regular_matrix(const rt::FArray2<float, 3, 3>& m) {
-    double a[3][3];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) a[i][j] = m(i + 1, j + 1);
-    const double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
-                       a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
-                       a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
-    double norms = 1.0;
-    for (int i = 0; i < 3; ++i)
-        norms *= std::sqrt(a[i][0] * a[i][0] + a[i][1] * a[i][1] + a[i][2] * a[i][2]);
-    if (!(norms > 0.0) || !std::isfinite(det)) return false;
-    return std::fabs(det) > 1e-6 * norms;
-}
-
 }  // namespace
 
 void WRITE_HEADER_STDDATA(int unit) {
@@ -202,15 +189,18 @@ void WRITE_HEADER_STDDATA(int unit) {
     std::string title(FILEINFO.TITLE.view());
     for (char& ch : title)
         if (ch == '\0') ch = ' ';
+    // Without a valid orientation matrix the file holds none, and no cell: what the records hold
+    // then belongs to no matrix of this data set (a refused one, or another data set's cell).
     const UNITCELL_t& uc = UNITCELL;
+    const bool held = uc.UBOK == 1;
+    const auto cell = [&](int i) { return held ? uc.CELL(i) : 0.0f; };
+    const auto ub = [&](int i, int j) { return held ? uc.UB(i, j) : 0.0f; };
     put_header_line(unit, "H");
     put_header_line(unit, "T " + title);
-    put_header_line(unit, rt::fmt_write("('H',6F10.4)", uc.CELL(1), uc.CELL(2), uc.CELL(3), uc.CELL(4),
-                                   uc.CELL(5), uc.CELL(6)));
+    put_header_line(unit, rt::fmt_write("('H',6F10.4)", cell(1), cell(2), cell(3), cell(4), cell(5), cell(6)));
     put_header_line(unit, "H");
     put_header_line(unit, "H");
-    for (int i = 1; i <= 3; ++i)
-        put_header_line(unit, rt::fmt_write("('U',3F12.7)", uc.UB(i, 1), uc.UB(i, 2), uc.UB(i, 3)));
+    for (int i = 1; i <= 3; ++i) put_header_line(unit, rt::fmt_write("('U',3F12.7)", ub(i, 1), ub(i, 2), ub(i, 3)));
     put_header_line(unit, rt::fmt_write("('A',F10.6)", SCANHDR.ATTEN));
     put_header_line(unit, "DATA");
 }
@@ -296,10 +286,11 @@ void READ_HEADER_STDDATA(int unit, int& status) {
                                     ": the data set has no orientation matrix";
             notice(msg.c_str());
         }
-        if (nu >= 3 && clean && regular_matrix(ub)) {
+        if (nu >= 3 && clean && ORIENTATION_MATRIX_USABLE(ub)) {
             UNITCELL.UB = ub;
             UNITCELL.UBOK = 1;
         } else {
+            if (nu >= 3 && clean && status == 0) scanin::refused_matrix(ub, unit);
             // A refused matrix is no matrix: the one in force belongs to another data set and
             // must not be written into this one's files.
             UNITCELL.UB.fill(0.0f);
@@ -433,6 +424,7 @@ void READ_SCAN_STDDATA(int unit, int mode, int number, const rt::FArray<int, 3>&
             return;
         }
         const std::size_t length = line.size();
+        const std::string raw = line;
         line = fit_width(line, LINE_WIDTH);
         if (!first && stray_count_line(line)) {
             fail(rt::IOS_BAD_VALUE, "a count line where a reflection line belongs");
@@ -448,6 +440,11 @@ void READ_SCAN_STDDATA(int unit, int mode, int number, const rt::FArray<int, 3>&
             return;
         }
         if (const std::string what = record_damage(line, length, r); !what.empty()) {
+            fail(rt::IOS_BAD_VALUE, what);
+            status = 11;
+            return;
+        }
+        if (const std::string what = scanin::record_fault(scanin::Record::StdReflection, raw); !what.empty()) {
             fail(rt::IOS_BAD_VALUE, what);
             status = 11;
             return;

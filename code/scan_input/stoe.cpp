@@ -195,23 +195,26 @@ void READ_SCAN_STOE(int& IERR) {
         r.ISTD = 0;
     }
 
-    // Counts: every value of the "P" lines in order, the first one dropped. Each value is
+    // Counts: every value of the "P" lines in order, the first one dropped: the first value is
+    // the step count, and the counts that follow are as many. Each value is
     // read from the column where the previous one ended plus one blank. A count is a whole
     // number that is not negative: anything else in its place ("2Q5", "12.5", "-999", a null
     // ",,") is the user's damaged file, never a count. Values beyond the
     // capacity of a scan are read (so the file stays in step) but not kept.
-    // The count lines of the last reflection end with the file. They are whole only when the
-    // last line has its line end and the first value, the step count, matches the counts read:
-    // a file cut inside them keeps no shortened scan (the reflection is left out).
+    // The count lines of the last reflection end with the file, with or without a line end: a
+    // file cut at a line end inside them keeps no shortened scan (the reflection is left out).
+    // Elsewhere counts that are not as many as the step count say are the user's damaged file:
+    // a count line lost or doubled, or a reflection line lost, whose counts would run into the
+    // reflection before.
+    const long reflection_line = rt::unit_record_number(UNIT);
     rt::FArray<int, MAXSTEP + 1> values;
     long n = 0;
     bool count_lines = false;
-    bool ended = true;  // the last count line read has its line end
     for (;;) {
         if (!data_line(line)) {
             // A file cut before the counts or inside them: the reflection is dropped, and the
             // next call meets the end of the file.
-            if (!count_lines || !ended || n < 2 || long(values(1)) != n - 1) {
+            if (!count_lines || n < 2 || long(values(1)) != n - 1) {
                 IERR = 13;
                 return;
             }
@@ -222,10 +225,13 @@ void READ_SCAN_STOE(int& IERR) {
             // lost; numbered on, it would shift the numbers of every later reflection.
             if (!count_lines) scanin::damaged("a reflection line without count lines before this line");
             scanin::unchecked_step_back(rt::unit_backspace(UNIT));
+            if (n >= 1 && long(values(1)) != n - 1)
+                scanin::damaged_at(reflection_line, "reflection " + std::to_string(r.ISEQ) + " states " +
+                                                        std::to_string(values(1)) + " steps and its count lines hold " +
+                                                        std::to_string(n - 1) + " counts");
             break;
         }
         count_lines = true;
-        ended = !rt::unit_record_unended(UNIT);
         for (std::size_t p = 2; p <= DATA_WIDTH;) {
             int value = 0;
             if (!next_count(line, p, value, p)) break;

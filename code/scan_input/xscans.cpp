@@ -80,6 +80,7 @@ void READ_HEADER_XSCANS(int& IERR) {
         if (keyword(line, "CHECKR")) {
             int nstd = 0, stdint = 0, nstep = 0;
             unchecked_values(rt::fmt_read(line, "(TR6,I4,I6,TR22,I3)", nstd, stdint, nstep), "the CHECKR line");
+            scanin::check_record(scanin::Record::XscansCheckr, scanin::last_record());
             // The standard-reflection store holds ten.
             if (nstd < 0) scanin::damaged("a negative number of standards in the CHECKR line");
             if (nstd > MAXSTD) scanin::damaged("More than 10 standards");
@@ -90,18 +91,21 @@ void READ_HEADER_XSCANS(int& IERR) {
         } else if (keyword(line, "SOURCE")) {
             unchecked_values(rt::fmt_read(line, "(TR24,F7.5,TR3,F7.5)", WAVES.WAVE(1), WAVES.WAVE(2)),
                              "the SOURCE line");
+            scanin::check_record(scanin::Record::XscansSource, scanin::last_record());
             if (!(WAVES.WAVE(1) > 0.0f) || !(WAVES.WAVE(2) > 0.0f))
                 scanin::damaged("a wavelength that is not positive in the SOURCE line");
             WAVES.NWAVE = 2;
         } else if (keyword(line, "CHECKN")) {
             int i = 0, h = 0, k = 0, l = 0;
             unchecked_values(rt::fmt_read(line, "(TR6,I6,3I4)", i, h, k, l), "the CHECKN line");
+            scanin::check_record(scanin::Record::XscansCheckn, scanin::last_record());
             if (i < 1 || i > MAXSTD) scanin::damaged("a standard number outside 1 to 10 in the CHECKN line");
             sr.IHSTD(i, 1) = h;
             sr.IHSTD(i, 2) = k;
             sr.IHSTD(i, 3) = l;
         } else if (keyword(line, "DETECT")) {
             unchecked_values(rt::fmt_read(line, "(TR46,F6.3)", SCANHDR.ATTEN), "the DETECT line");
+            scanin::check_record(scanin::Record::XscansDetect, scanin::last_record());
         } else if (keyword(line, "DATA")) {
             return;
         } else if (keyword(line, "TITLE")) {
@@ -148,6 +152,12 @@ void DECODE_DATA(int& IERR) {
             }
         }
     } while (i < r.NSTEP);
+    // The counts of a reflection end with its last count line: a count more than its step count
+    // there, or letters of a count without its terminator, mean the step count and the counts
+    // disagree (a character inserted or lost, or a step count changed).
+    if (r.NSTEP >= 1 && (i != r.NSTEP || n != 0))
+        scanin::damaged("the count lines hold " + std::string(n != 0 ? "an unended count after " : "") +
+                        std::to_string(i) + " counts where the file states " + std::to_string(r.NSTEP) + " steps");
     if (spoilt) IERR = 13;
 }
 
@@ -178,6 +188,7 @@ void READ_SCAN_XSCANS(int& IERR) {
                      "the reflection line");
     // Every field holds a number: a blank one (a line cut short) would read as 0.
     if (length < 64 || scanin::blank_field(line, REFLECTION_FIELDS)) scanin::damaged("a blank field in the reflection line");
+    scanin::check_record(scanin::Record::XscansReflection, scanin::last_record());
     const bool standard = iseq < 0;
     r.ISEQ = standard ? -iseq : iseq;
     r.IH = ih;

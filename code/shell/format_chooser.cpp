@@ -25,13 +25,13 @@ constexpr int kOk = 470;
 }  // namespace
 
 // Preselects the format that the extension of IN_NAME suggests (the three characters after its
-// first ".", upper-cased), then waits for "OK" and sets IFORMAT from the toggle that is on. An
+// last ".", upper-cased: "a.b.rfl" is a standard data file), then waits for "OK" and sets IFORMAT from the toggle that is on. An
 // unknown extension leaves the toggles as the user last left them. Every other callback number,
 // the exit request included, is dropped.
 void GETFORMAT() {
     const rt::FText<255>& name = FILEINFO.IN_NAME;
     const std::string_view whole = name.view();
-    const std::size_t dot = whole.find('.');
+    const std::size_t dot = whole.rfind('.');
     const std::size_t from = dot == std::string_view::npos ? 0 : dot + 1;
     char ext[3] = {' ', ' ', ' '};
     for (std::size_t k = 0; k < 3 && from + k < whole.size(); ++k) {

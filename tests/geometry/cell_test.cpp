@@ -199,12 +199,13 @@ TEST_F(CellAlgebra, InvalidOrientationMatrixLeavesCellAndBMatrixAsTheyWere) {
         std::vector<std::string> texts;
     };
     const Case cases[] = {
+        // One box for one fault: the orientation-matrix rule refuses a zero column before any
+        // inversion could announce it.
         {"zero column", [](geo::Mat3& m) { m(1, 2) = m(2, 2) = m(3, 2) = 0.0f; },
-         {"Singular matrix in LUDCMP", "Invalid Orientation Matrix in OMTOB"}},
+         {"Invalid Orientation Matrix in OMTOB"}},
         {"dependent columns", [](geo::Mat3& m) { for (int i = 1; i <= 3; ++i) m(i, 3) = m(i, 1) + 2.0f * m(i, 2); },
          {"Invalid Orientation Matrix in OMTOB"}},
-        {"no matrix", [](geo::Mat3& m) { m.fill(0.0f); },
-         {"Singular matrix in LUDCMP", "Invalid Orientation Matrix in OMTOB"}},
+        {"no matrix", [](geo::Mat3& m) { m.fill(0.0f); }, {"Invalid Orientation Matrix in OMTOB"}},
     };
     for (const auto& c : cases) {
         wl::reset_model();

@@ -3,6 +3,7 @@
 // through CONVERT_FILE; scans beyond the capacity of the current reflection; fatal messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,20 +22,29 @@ const std::string BOX = "box Kelvorantide v3.72 | ";
 const std::string DONE = BOX + "Data File read in successfully";
 const std::string SKIPPED = BOX + "Error Reading at least 1 reflection in data file";
 
-// ('*' I3 I2 21I6): steps, the step time as written (two columns), counts from first upwards.
+// ('*' I3 I2 21I6): steps, the step time as written (two columns), counts from first upwards
+// and zeros after the scan's last count.
 std::string count_line(int nstep, const std::string& itpst, int first) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "*%3d", nstep);
     std::string s = buf + itpst;
     for (int k = 0; k < 21; ++k) {
-        std::snprintf(buf, sizeof buf, "%6d", first + k);
+        std::snprintf(buf, sizeof buf, "%6d", k < nstep ? first + k : 0);
         s += buf;
     }
     return s;
 }
 
-// (TR6 21I6)
-std::string continuation(int first) { return "      " + count_line(0, "  ", first).substr(6); }
+// (TR6 21I6): `count` counts from first upwards, then zeros.
+std::string continuation(int first, int count = 21) {
+    std::string s = "      ";
+    char buf[16];
+    for (int k = 0; k < 21; ++k) {
+        std::snprintf(buf, sizeof buf, "%6d", k < count ? first + k : 0);
+        s += buf;
+    }
+    return s;
+}
 
 // (A1 I4 I1 3I3 4F8.3 TR36 F10.3)
 std::string refl_line(char mark, int iseq, int istd, int h, int k, int l, double tth, double om, double chi,
@@ -70,13 +80,13 @@ TEST_F(VosketReader, FileIsConvertedWithTheStepTimesOfItsFirstReflection) {
     ASSERT_EQ(step, 0.02f);  // the step-size dialog's answer without a window
     ASSERT_EQ(load({
                   count_line(22, "  ", 1),  // 22 steps: one continuation line
-                  continuation(22),
+                  continuation(22, 1),
                   refl_line(' ', 17, 0, 1, 2, 3, 20.0, 0.5, 30.0, 40.0, 1.0),
                   count_line(3, " 2", 5),  // the count line's step time replaces the 1.5 below
                   refl_line(' ', 18, 3, 0, 2, 0, 12.0, -0.25, 0.0, 90.0, 1.5),
                   count_line(43, "  ", 100),  // 43 steps: two continuation lines
                   continuation(121),
-                  continuation(142),
+                  continuation(142, 1),
                   refl_line(' ', 19, 0, -1, 0, 4, 30.0, 0.0, 10.0, 20.0, 4.0),
               }),
               -1);
@@ -101,12 +111,12 @@ TEST_F(VosketReader, FileIsConvertedWithTheStepTimesOfItsFirstReflection) {
 
 TEST_F(VosketReader, WholeLinesAreStoredButNothingBeyondTheScan) {
     const std::string long_name(55, 'x');
-    std::vector<std::string> lines = {count_line(30, "  ", 1), continuation(22),
+    std::vector<std::string> lines = {count_line(30, "  ", 1), continuation(22, 9),
                                       refl_line(' ', 1, 0, 1, 0, 0, 10.0, 0.0, 0.0, 0.0, 2.0)};
     // 500 steps fill the scan to its last count; 501 steps are read and left out.
     for (int nstep : {500, 501}) {
         lines.push_back(count_line(nstep, "  ", 1));
-        for (int l = 1; l <= (nstep - 1) / 21; ++l) lines.push_back(continuation(21 * l + 1));
+        for (int l = 1; l <= (nstep - 1) / 21; ++l) lines.push_back(continuation(21 * l + 1, std::min(21, nstep - 21 * l)));
         lines.push_back(refl_line(' ', nstep, 0, 2, 0, 0, 10.0, 0.0, 0.0, 0.0, 1.0));
     }
     open_file(lines, long_name);
@@ -118,7 +128,8 @@ TEST_F(VosketReader, WholeLinesAreStoredButNothingBeyondTheScan) {
     READ_SCAN_HUBER(st);
     EXPECT_EQ(st, 0);
     EXPECT_EQ(REFLN.NSTEP, 30);
-    EXPECT_EQ(REFLN.COUNTS(42), 42.0f);  // the continuation line is stored whole
+    EXPECT_EQ(REFLN.COUNTS(30), 30.0f);
+    EXPECT_EQ(REFLN.COUNTS(42), 0.0f);  // the continuation line is stored whole, its zeros too
     EXPECT_EQ(REFLN.SCALE, 1.0f);
 
     READ_SCAN_HUBER(st);

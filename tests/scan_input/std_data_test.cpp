@@ -135,6 +135,7 @@ TEST_F(StandardDataFile, WritesHeaderAndRecordsInTheirExactColumnsWithCrLf) {
     UNITCELL.UB(1, 3) = -0.01f;
     UNITCELL.UB(2, 2) = 0.09f;
     UNITCELL.UB(3, 3) = 0.08f;
+    UNITCELL.UBOK = 1;
     SCANHDR.ATTEN = 1.0f;
     ASSERT_EQ(kvtest::open_write(NEW, dir / "out"), rt::IOS_OK);
     WRITE_HEADER_STDDATA(NEW);

@@ -59,13 +59,13 @@ TEST_F(StoeReader, FileIsConvertedWithStandardsAttenuatorAndScale) {
     std::vector<std::string> lines = HEADER;
     const std::vector<std::string> data = {
         refl("1 -2 3", 0, 8, 0, "20.000 10.000 30.000 -45.000"),
-        "P 96 10 12",  // the first value is not a count
+        "P 4 10 12",  // the first value, the step count, is not a count
         "P 15 9",
         "XX a line that is not a reflection line is passed over",
         refl("0 2 0", 40, 6, 1, "12.000 7.500 0.000 90.000"),
-        "P 5 123 0 7",  // 123 moves the reading column by 4, 0 by 2
+        "P 3 123 0 7",  // 123 moves the reading column by 4, 0 by 2
         refl("2 0 0", 0, 96, 3, "16.000 8.000 1.000 2.000"),
-        "P1 4 5",  // the first value in column 2
+        "P2 4 5",  // the first value in column 2
         refl("0 0 0", 0, 1, 0, "0 0 0 0"),  // ends the data
         refl("3 3 3", 0, 1, 0, "1 1 1 1"),
         "P 1 1",
@@ -138,7 +138,7 @@ TEST_F(StoeReader, ScanTimeIsSpreadOverTheSteps) {
 }
 
 TEST_F(StoeReader, UnusableReflectionsAreSkippedAndTheDataEndWhereTheFileSays) {
-    std::string too_many = "P 1";
+    std::string too_many = "P 501";
     for (int i = 0; i < 501; ++i) too_many += (i % 40 == 39 ? "\nP 2" : " 2");
     const std::string ok = refl("1 0 0", 0, 2, 0, "10 5 0 0");
     struct Case {
@@ -149,18 +149,18 @@ TEST_F(StoeReader, UnusableReflectionsAreSkippedAndTheDataEndWhereTheFileSays) {
     };
     const Case cases[] = {
         {"more than 500 counts", {refl("2 0 0", 0, 2, 0, "10 5 0 0"), too_many, ok, "P 2 1 2"}, SKIPPED, 1},
-        {"no counts", {refl("2 0 0", 0, 2, 0, "10 5 0 0"), "P 9", ok, "P 2 1 2"}, SKIPPED, 1},
-        {"no counting time", {refl("2 0 0", 0, 0, 0, "10 5 0 0"), "P 9 1", ok, "P 2 1 2"}, SKIPPED, 1},
+        {"no counts", {refl("2 0 0", 0, 2, 0, "10 5 0 0"), "P 0", ok, "P 2 1 2"}, SKIPPED, 1},
+        {"no counting time", {refl("2 0 0", 0, 0, 0, "10 5 0 0"), "P 1 1", ok, "P 2 1 2"}, SKIPPED, 1},
         {"fewer than sixteen values drop the reflection",
-         {ok, "P 9 1 2", " 2 0 0 0 0.5 0.5 0 0 2 0 0.0 0 10 5 0", "P 9 1", ok, "P 1 1"}, SKIPPED, 2},
-        {"a short 0 0 0 line ends the data", {ok, "P 9 1 2", " 0 0 0", ok, "P 9 1"}, DONE, 1},
-        {"end of file before the counts drops the reflection", {ok, "P 9 1 2", ok}, SKIPPED, 1},
-        {"end of file inside the reflection line drops it", {ok, "P 9 1 2", " 2 0 0 0 0.5"}, SKIPPED, 1},
+         {ok, "P 2 1 2", " 2 0 0 0 0.5 0.5 0 0 2 0 0.0 0 10 5 0", "P 1 1", ok, "P 1 1"}, SKIPPED, 2},
+        {"a short 0 0 0 line ends the data", {ok, "P 2 1 2", " 0 0 0", ok, "P 1 1"}, DONE, 1},
+        {"end of file before the counts drops the reflection", {ok, "P 2 1 2", ok}, SKIPPED, 1},
+        {"end of file inside the reflection line drops it", {ok, "P 2 1 2", " 2 0 0 0 0.5"}, SKIPPED, 1},
         // Without the closing 0 0 0 line the end of the file ends the last counts: they are whole
         // when the step count that leads them matches (a file cut at a line end does not).
         {"end of file after the counts keeps the reflection", {ok, "P 2 1 2"}, DONE, 1},
-        {"end of file after counts short of their step count drops them", {ok, "P 9 1 2", ok, "P 3 1 2"}, SKIPPED, 1},
-        {"a blank line is passed over", {ok, "P 9 1 2", "", "   ", ok, "P 1 1"}, DONE, 2},
+        {"end of file after counts short of their step count drops them", {ok, "P 2 1 2", ok, "P 3 1 2"}, SKIPPED, 1},
+        {"a blank line is passed over", {ok, "P 2 1 2", "", "   ", ok, "P 1 1"}, DONE, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,7 +178,7 @@ TEST_F(StoeReader, UnusableReflectionsAreSkippedAndTheDataEndWhereTheFileSays) {
 
 TEST_F(StoeReader, SkippedReflectionKeepsItsSequenceNumber) {
     std::vector<std::string> lines = HEADER;
-    for (const std::string& l : {refl("2 0 0", 0, 0, 0, "10 5 0 0"), std::string("P 9 1"),
+    for (const std::string& l : {refl("2 0 0", 0, 0, 0, "10 5 0 0"), std::string("P 1 1"),
                                  refl("1 0 0", 0, 2, 0, "10 5 0 0"), std::string("P 2 1 2")})
         lines.push_back(l);
     ASSERT_EQ(load(lines), -1);

@@ -47,12 +47,12 @@ std::string reference_old(int seq, int h, int k, int l, bool wide) {
 // Z line: omega, 2theta, kappa, phi; E line: omega, 2theta, chi, phi.
 std::string zline(float om, float tth, float kappa, float phi) { return fmt("Z%10.3f%10.3f%10.3f%10.3f", om, tth, kappa, phi); }
 std::string eline(float om, float tth, float chi, float phi) { return fmt("E%10.3f%10.3f%10.3f%10.3f", om, tth, chi, phi); }
-// S lines holding the counts first, first + 1, ... (n of them, padded to whole lines of eight).
+// S lines holding the counts first, first + 1, ... (n of them, eight a line).
 std::vector<std::string> slines(int n, int first) {
     std::vector<std::string> out;
     for (int j = 0; j * 8 < n; ++j) {
         std::string s = "S";
-        for (int i = 0; i < 8; ++i) s += fmt("%9d", first + 8 * j + i);
+        for (int i = 0; i < 8 && 8 * j + i < n; ++i) s += fmt("%9d", first + 8 * j + i);
         out.push_back(s);
     }
     return out;

@@ -136,13 +136,13 @@ TEST_F(Xscans, PackedCountsDecode) {
 TEST_F(Xscans, CountsRunAcrossLinesAndTheLastLineIsReadWhole) {
     // "12 3" is three counts; "B" ends one line and its terminator "0" starts the next.
     open_file({"12 3 B", "0 7 8 9", "  NEXT LINE STAYS"});
-    REFLN.NSTEP = 5;
+    REFLN.NSTEP = 7;
     int ierr = 0;
     DECODE_DATA(ierr);
     EXPECT_EQ(ierr, 0);
     EXPECT_EQ((std::vector<float>{REFLN.COUNTS(1), REFLN.COUNTS(2), REFLN.COUNTS(3), REFLN.COUNTS(4),
                                   REFLN.COUNTS(5), REFLN.COUNTS(6)}),
-              (std::vector<float>{1, 2, 3, 42, 7, 8}));  // counts past NSTEP on that line are kept
+              (std::vector<float>{1, 2, 3, 42, 7, 8}));
     std::string rest;
     ASSERT_EQ(rt::unit_read_record(1, rest), rt::IOS_OK);
     EXPECT_EQ(rest, "  NEXT LINE STAYS");
@@ -171,7 +171,7 @@ TEST_F(Xscans, ReflectionsStandardsAndAttenuatedScans) {
         "0123456789",
         "",  // a blank line is not a reflection
         refl(2, 1, 1, 0, 30.50, 15.25, 0.00, 90.00, -1.20, 4.00),
-        "5?B0C%a0BA0 1 2 3 4 5",
+        "5?B0C%a0BA0 1 2 3 4",
         refl(-12, 0, 0, 4, 40.00, 20.00, 0.00, 0.00, 1.00, 3.00),
         "1111111111",
         refl(-13, 1, -1, 0, 40.00, 20.00, 0.00, 0.00, -1.00, 3.00),
@@ -276,10 +276,10 @@ TEST_F(Xscans, StepCountsTheReflectionCannotHoldAreSkipped) {
     for (const int steps : {600, 1, 0}) {
         std::vector<std::string> lines = header();
         lines[3] = checkr(2, 50, steps);
-        lines.insert(lines.end(), {refl(1, 1, 0, 0, 10, 5, 0, 0, 1, 1), std::string(80, '7'),
-                                   std::string(80, '7'), std::string(80, '7'), std::string(80, '7'),
-                                   std::string(80, '7'), std::string(80, '7'), std::string(80, '7'),
-                                   std::string(80, '7')});
+        // Count lines of 80 counts: as many counts as the steps (600, or the first line of one
+        // count), then whole lines out of their place; a scan of no steps reads one line.
+        lines.push_back(refl(1, 1, 0, 0, 10, 5, 0, 0, 1, 1));
+        for (int l = 0; l < 8; ++l) lines.push_back(std::string(steps == 1 && l == 0 ? 1 : steps > 500 && l == 7 ? 40 : 80, '7'));
         open_file(lines);
         ASSERT_EQ(header_ok(), 0);
         EXPECT_EQ(scan(), 13) << steps;  // 1 step has no step width

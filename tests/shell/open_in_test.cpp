@@ -68,7 +68,7 @@ TEST_F(InputFile, LogNameIsThePathUpToTheFirstDotOfTheFileName) {
     const Case cases[] = {
         {"scan", "scan_Kelvor.log", 3},  // no extension: the toggles stay as built
         {"scan.p4t", "scan_Kelvor.log", 4},
-        {"two.dots.d00", "two_Kelvor.log", 4},  // "DOT": the last choice stays
+        {"two.dots.d00", "two_Kelvor.log", 5},  // the extension follows the last dot
         {"run.d/scan.feb", "run.d/scan_Kelvor.log", 6},
         {"run.dca/v.2/ds.rfl", "run.dca/v.2/ds_Kelvor.log", 1},
         {"run.dca/v.2/plain", "run.dca/v.2/plain_Kelvor.log", 1},  // the last choice stays
@@ -130,6 +130,9 @@ TEST_F(InputFile, FormatDialogPreselectsByExtensionAndKeepsTheLastChoice) {
         {{}, "SCAN.D00", 5},
         {{}, "data.hkl", 5},  // unknown: the choice of the previous call stays
         {{}, "scan.feb", 6},
+        {{}, "run.2.rfl", 1},   // the extension follows the last dot
+        {{}, "a.b.rfl", 1},
+        {{}, "x.dca.feb", 6},
         {{}, "noext", 6},
         {{"toggle 4 4 1"}, "scan.dat", 2},  // an Old Vosket file with the CAD4 extension
         {{"press -1", "press 344"}, "scan.rfl", 1},  // only "OK" ends the dialog
