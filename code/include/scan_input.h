@@ -139,7 +139,8 @@ void CONVERT_TO_STD();
 // character in a line is damage.
 
 // Xcalibur header values kept for the scan reader: XCALNEW 0 old layout, 1 new layout (a comment
-// line holding "Version"); LINE_LENGTH, the number of characters of the line GET_LINE read last.
+// line holding "Version"); LINE_LENGTH, the number of characters of the line GET_LINE read last,
+// trailing blanks not counted.
 struct XCALHDR_t {
     int XCALNEW = 0;
     std::size_t LINE_LENGTH = 0;

@@ -59,9 +59,7 @@ bool blank_record_field(const std::string& line, const scanin::Field (&fields)[N
 
 // The line just read as a record of the layout, after the file's leading columns: a field not
 // as its layout writes it, or text after its last field, is the user's damaged file.
-void check(scanin::Record id, int used = -1) {
-    scanin::check_record(id, scanin::last_record(), CAD4HDR.ISKIP, used);
-}
+void check(const std::string& line, scanin::Record id) { scanin::check_record(id, line, CAD4HDR.ISKIP); }
 
 // The speed index of the slowest rescan, trunc(16.48 / K) with K = trunc(WIDTH / TMAXC / 60) + 1.
 // False when it has no value (TMAXC 0, or K not a usable whole number).
@@ -101,7 +99,7 @@ void READ_HEADER_CAD4(int& IERR) {
                 if (sr.NSTD + 1 > MAXSTD) scanin::damaged("More than 10 standards");
                 int h = 0, k = 0, l = 0;
                 unchecked_values(rt::fmt_read(line, layout(5, "3I3"), h, k, l), "a standard line");
-                check(scanin::Record::Cad4Standard);
+                check(line, scanin::Record::Cad4Standard);
                 // A standard listed twice (a doubled line) would renumber the ones after it.
                 if (scanin::standard_number(rt::FArray<int, 3>{{h, k, l}}) != 0)
                     scanin::damaged("a standard listed twice");
@@ -117,13 +115,13 @@ void READ_HEADER_CAD4(int& IERR) {
                              "record 32");
             if (!(WAVES.WAVE(1) > 0.0f) || !(WAVES.WAVE(2) > 0.0f))
                 scanin::damaged("a wavelength that is not positive in record 32");
-            check(scanin::Record::Cad4Record32);
+            check(line, scanin::Record::Cad4Record32);
         } else if (irec == 22) {
             unchecked_values(rt::fmt_read(line, layout(49, "I2,I4"), hdr.NPIPRE, hdr.TMAXC), "record 22");
             // A blank field would read as 0 and change how every reflection is classified.
             constexpr scanin::Field RECORD22_FIELDS[] = {{49, 2}, {51, 4}};
             if (blank_record_field(line, RECORD22_FIELDS)) scanin::damaged("a blank field in record 22");
-            check(scanin::Record::Cad4Record22);
+            check(line, scanin::Record::Cad4Record22);
         } else if (irec < 21 || irec > 33) {
             break;
         }
@@ -172,7 +170,7 @@ void READ_SCAN_CAD4(int& IERR) {
                                       irec, iseq, ih, code, npi),
                          "record 1");
         if (blank_record_field(line, RECORD1_FIELDS)) scanin::damaged("a blank field in record 1");
-        check(scanin::Record::Cad4Record1);
+        check(line, scanin::Record::Cad4Record1);
         r.ISEQ = iseq;
         r.IH = ih;
         if (code(2) != 'X') break;
@@ -189,7 +187,7 @@ void READ_SCAN_CAD4(int& IERR) {
                      "record 2");
     if (blank_record_field(line, RECORD2_FIELDS)) scanin::damaged("a blank field in record 2");
     if (iseqt != r.ISEQ || irec != 2) scanin::damaged("record 2 of reflection " + std::to_string(r.ISEQ) + " expected");
-    check(scanin::Record::Cad4Record2);
+    check(line, scanin::Record::Cad4Record2);
     r.WIDTH = width;
     r.STEP = width / 95.0f;
 
@@ -215,7 +213,7 @@ void READ_SCAN_CAD4(int& IERR) {
         for (int i = 1; i <= 12; ++i) r.COUNTS(12 * (j - 3) + i) = float(icounts(i));
         if (iseqt != r.ISEQ || irec != j)
             scanin::damaged("record " + std::to_string(j) + " of reflection " + std::to_string(r.ISEQ) + " expected");
-        check(scanin::Record::Cad4Counts);
+        check(line, scanin::Record::Cad4Counts);
     }
     if (IERR == 13) return;
 

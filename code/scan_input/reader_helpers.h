@@ -25,19 +25,13 @@ constexpr int IN_UNIT = 1;
 // reader starts with it.
 inline void begin_input() { rt::unit_mark_user_text(IN_UNIT); }
 
-// The last line read_line read, as the file holds it (neither cut nor padded).
-inline std::string& last_record() {
-    static std::string raw;
-    return raw;
-}
-
-// Reads the next line of unit 1 as `width` columns (cut or padded with blanks); `length`, when
-// given, receives the number of characters the line held.
+// Reads the next line of unit 1, padded with blanks to at least `width` columns (text beyond them
+// stays, for the record layouts to see); `length`, when given, receives the number of characters
+// the line held.
 inline int read_line(std::string& line, std::size_t width, std::size_t* length = nullptr) {
     const int ios = rt::unit_read_record(IN_UNIT, line);
-    last_record() = line;
     if (length) *length = line.size();
-    if (ios == rt::IOS_OK) line.resize(width, ' ');
+    if (ios == rt::IOS_OK && line.size() < width) line.resize(width, ' ');
     return ios;
 }
 

@@ -80,7 +80,7 @@ constexpr LayoutField XCAL_MATRIX[] = {
 };
 // Keyword fields, from the column where the keyword stands.
 constexpr LayoutField XCAL_STEPS[] = {{1, 4, K::Any, "mo s"}, {9, 5, K::Count, "number of steps"}};
-constexpr LayoutField XCAL_SPEED[] = {{1, 4, K::Any, "sc s"}, {5, 9, K::Real, "scan speed"}, {14, REST, K::Any, "sc w"}};
+constexpr LayoutField XCAL_SPEED[] = {{1, 4, K::Any, "sc s"}, {5, 9, K::Real, "scan speed"}, {15, REST, K::Any, "sc w"}};
 constexpr LayoutField XCAL_WIDTH[] = {
     {1, 4, K::Any, "sc w"}, {6, 7, K::Real, "scan width 1"}, {13, 7, K::Real, "scan width 2"},
     {20, 9, K::Real, "wavelength factor"},
@@ -231,10 +231,10 @@ std::string record_fault(Record id, std::string_view line, int shift, int used) 
     const int nf = int(L.fields.size());
     const int required = used >= 0 ? used : L.optional_from;
     const auto columns = [&](std::size_t a, std::size_t b) {
-        return "columns " + std::to_string(a + 1) + "-" + std::to_string(b) + " of " + L.record;
+        return "columns " + std::to_string(a + 1) + "-" + std::to_string(b);
     };
     const auto named = [&](const LayoutField& f, std::size_t a, std::size_t b) {
-        return columns(a, b) + " (" + f.name + ")";
+        return columns(a, b) + " (" + f.name + ") of " + L.record;
     };
     std::size_t pos = std::size_t(shift);  // the next column (from 0) not yet checked
     for (int k = 0; k < nf; ++k) {
@@ -246,7 +246,7 @@ std::string record_fault(Record id, std::string_view line, int shift, int used) 
         if (a > pos && pos < len) {
             const std::size_t e = a < len ? a : len;
             if (line.substr(pos, e - pos).find_first_not_of(' ') != std::string_view::npos)
-                return "text in " + columns(pos, a) + ", which its layout leaves blank";
+                return "text in " + columns(pos, a) + " of " + L.record + ", which its layout leaves blank";
         }
         pos = b;
         if (len <= a) {

@@ -48,15 +48,14 @@ constexpr scanin::Field OLD_REFERENCE_FIELDS[] = {{2, 5}, {10, 5}, {15, 5}, {20,
 constexpr scanin::Field WIDE_REFERENCE_FIELDS[] = {{2, 6}, {11, 5}, {16, 5}, {21, 5}};
 constexpr scanin::Field ANGLE_FIELDS[] = {{2, 10}, {12, 10}, {22, 10}, {32, 10}};
 
-// The line GET_LINE read last, as the file holds it (the line buffer holds 80 columns).
-std::string& raw_line() {
-    static std::string raw;
-    return raw;
+// The line just read (by GET_LINE, into its 80 columns) as a record of the layout: a field not as
+// its layout writes it, or text after its last field, is the user's damaged file.
+// Text after column 80 is no part of the line buffer: LINE_LENGTH tells of it.
+void check(const rt::FText<80>& line, scanin::Record id, int shift = 0, int used = -1) {
+    if (XCALHDR.LINE_LENGTH > 80)
+        scanin::damaged(std::string(scanin::record_layout(id).record) + " is longer than its layout: text after column 80");
+    scanin::check_record(id, line.view(), shift, used);
 }
-
-// The line just read as a record of the layout: a field not as its layout writes it, or text
-// after its last field, is the user's damaged file.
-void check(scanin::Record id, int shift = 0, int used = -1) { scanin::check_record(id, raw_line(), shift, used); }
 
 // The file ends inside a reflection (a cut file): the reflection is dropped as unusable, and the
 // next call meets the end of the file.
@@ -136,7 +135,7 @@ void read_standards(const rt::FText<80>& rr, int k) {
             header_value(rt::fmt_read(line.view(), "(TR32,3I4,TR5,F6.2)", h, kk, l, time));
         else
             header_value(rt::fmt_read(line.view(), "(TR27,3I4)", h, kk, l));
-        check(XCALHDR.XCALNEW == 0 ? scanin::Record::XcalOldStandard : scanin::Record::XcalNewStandard);
+        check(line, XCALHDR.XCALNEW == 0 ? scanin::Record::XcalOldStandard : scanin::Record::XcalNewStandard);
         sr.IHSTD(j, 1) = h;
         sr.IHSTD(j, 2) = kk;
         sr.IHSTD(j, 3) = l;
@@ -155,7 +154,7 @@ void read_matrix(const rt::FText<80>& first) {
         if (r > 1) header_line(line, 'U');
         float a = 0, b = 0, c = 0;
         header_value(rt::fmt_read(line.view(), "(TR1,3F12.0)", a, b, c));
-        check(scanin::Record::XcalMatrix);
+        check(line, scanin::Record::XcalMatrix);
         ub(r, 1) = a;
         ub(r, 2) = b;
         ub(r, 3) = c;
@@ -186,8 +185,9 @@ void GET_LINE(rt::FText<80>& STRING, char LABEL, int& IERR) {
     // user's damaged file.
     if (ios != rt::IOS_OK) scanin::damaged(scanin::unreadable_line(ios));
     scanin::no_cut_blank_line(rec);
-    XCALHDR.LINE_LENGTH = rec.size();
-    raw_line() = rec;
+    // The length without trailing blanks: a line padded with blanks is the same line.
+    const std::size_t last = rec.find_last_not_of(' ');
+    XCALHDR.LINE_LENGTH = last == std::string::npos ? 0 : last + 1;
     STRING = rec;
     IERR = 0;
     if (LABEL != ' ' && STRING(1) != LABEL)
@@ -221,11 +221,11 @@ void READ_HEADER_XCAL(int& IERR) {
                 unchecked_values(rt::fmt_read(columns(line, kw + 5, 23), "(2F7.0,F9.0)", sh.SCW(1), sh.SCW(2),
                                               sh.SCW(3)),
                                  "the sc w field");
-                check(scanin::Record::XcalSpeed, k - 1);
-                check(scanin::Record::XcalWidth, kw - 1);
+                check(line, scanin::Record::XcalSpeed, k - 1);
+                check(line, scanin::Record::XcalWidth, kw - 1);
             } else if (const int km = find_col(line, "mo s"); km != 0) {
                 header_value(rt::fmt_read(columns(line, km + 8, 5), "(I5)", sh.NSTEPDEF));
-                check(scanin::Record::XcalSteps, km - 1);
+                check(line, scanin::Record::XcalSteps, km - 1);
             } else if (const int kl = find_col(line, "wl"); kl != 0) {
                 header_value(rt::list_read(columns(line, kl + 2, 80 - kl - 1), WAVES.WAVE(1), WAVES.WAVE(2)));
                 if (!(WAVES.WAVE(1) > 0.0f) || !(WAVES.WAVE(2) > 0.0f))
@@ -293,7 +293,7 @@ void READ_SCAN_XCAL(int& IERR) {
                                               : scanin::blank_field(line.view(), WIDE_REFERENCE_FIELDS);
     if (blank)
         scanin::damaged("a blank field in the reflection line");
-    check(!reference || !old_layout ? scanin::Record::XcalReflection
+    check(line, !reference || !old_layout ? scanin::Record::XcalReflection
           : r.ISEQ < 9999           ? scanin::Record::XcalOldReference
                                     : scanin::Record::XcalWideReference);
     const long reflection_line = rt::unit_record_number(IN_UNIT);
@@ -307,11 +307,11 @@ void READ_SCAN_XCAL(int& IERR) {
     float omega = 0, tth = 0, kappa = 0, phi = 0;
     unchecked_values(rt::fmt_read(line.view(), "(TR1,4F10.0)", omega, tth, kappa, phi), "a Z line");
     if (scanin::blank_field(line.view(), ANGLE_FIELDS)) scanin::damaged("a blank field in a Z line");
-    check(scanin::Record::XcalAngles);
+    check(line, scanin::Record::XcalAngles);
     rt::FArray<float, 4> kset{{tth * 0.5f, phi, omega, kappa}};
     GET_LINE(line, 'Z', eof);
     if (eof != 0) return cut_short(IERR);
-    check(scanin::Record::XcalAngles);
+    check(line, scanin::Record::XcalAngles);
 
     // Euler angles from the file, or converted from the kappa angles.
     GET_LINE(line, ' ', eof);
@@ -321,7 +321,7 @@ void READ_SCAN_XCAL(int& IERR) {
         float om = 0, tt = 0, chi = 0, ph = 0;
         unchecked_values(rt::fmt_read(line.view(), "(TR1,4F10.0)", om, tt, chi, ph), "an E line");
         if (scanin::blank_field(line.view(), ANGLE_FIELDS)) scanin::damaged("a blank field in an E line");
-        check(scanin::Record::XcalAngles);
+        check(line, scanin::Record::XcalAngles);
         r.ANGL(2) = om;
         r.ANGL(1) = tt;
         r.ANGL(3) = chi;
@@ -387,7 +387,7 @@ void READ_SCAN_XCAL(int& IERR) {
             continue;
         }
         // No count after the scan's last one: the step count of the file and its counts agree.
-        check(scanin::Record::XcalCounts, 0, 1 + used);
+        check(line, scanin::Record::XcalCounts, 0, 1 + used);
         for (int i = 1; i <= used; ++i) r.COUNTS(8 * (j - 1) + i) = float(icounts(i));
     }
 

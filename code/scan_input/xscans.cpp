@@ -80,7 +80,7 @@ void READ_HEADER_XSCANS(int& IERR) {
         if (keyword(line, "CHECKR")) {
             int nstd = 0, stdint = 0, nstep = 0;
             unchecked_values(rt::fmt_read(line, "(TR6,I4,I6,TR22,I3)", nstd, stdint, nstep), "the CHECKR line");
-            scanin::check_record(scanin::Record::XscansCheckr, scanin::last_record());
+            scanin::check_record(scanin::Record::XscansCheckr, line);
             // The standard-reflection store holds ten.
             if (nstd < 0) scanin::damaged("a negative number of standards in the CHECKR line");
             if (nstd > MAXSTD) scanin::damaged("More than 10 standards");
@@ -91,21 +91,21 @@ void READ_HEADER_XSCANS(int& IERR) {
         } else if (keyword(line, "SOURCE")) {
             unchecked_values(rt::fmt_read(line, "(TR24,F7.5,TR3,F7.5)", WAVES.WAVE(1), WAVES.WAVE(2)),
                              "the SOURCE line");
-            scanin::check_record(scanin::Record::XscansSource, scanin::last_record());
+            scanin::check_record(scanin::Record::XscansSource, line);
             if (!(WAVES.WAVE(1) > 0.0f) || !(WAVES.WAVE(2) > 0.0f))
                 scanin::damaged("a wavelength that is not positive in the SOURCE line");
             WAVES.NWAVE = 2;
         } else if (keyword(line, "CHECKN")) {
             int i = 0, h = 0, k = 0, l = 0;
             unchecked_values(rt::fmt_read(line, "(TR6,I6,3I4)", i, h, k, l), "the CHECKN line");
-            scanin::check_record(scanin::Record::XscansCheckn, scanin::last_record());
+            scanin::check_record(scanin::Record::XscansCheckn, line);
             if (i < 1 || i > MAXSTD) scanin::damaged("a standard number outside 1 to 10 in the CHECKN line");
             sr.IHSTD(i, 1) = h;
             sr.IHSTD(i, 2) = k;
             sr.IHSTD(i, 3) = l;
         } else if (keyword(line, "DETECT")) {
             unchecked_values(rt::fmt_read(line, "(TR46,F6.3)", SCANHDR.ATTEN), "the DETECT line");
-            scanin::check_record(scanin::Record::XscansDetect, scanin::last_record());
+            scanin::check_record(scanin::Record::XscansDetect, line);
         } else if (keyword(line, "DATA")) {
             return;
         } else if (keyword(line, "TITLE")) {
@@ -188,7 +188,7 @@ void READ_SCAN_XSCANS(int& IERR) {
                      "the reflection line");
     // Every field holds a number: a blank one (a line cut short) would read as 0.
     if (length < 64 || scanin::blank_field(line, REFLECTION_FIELDS)) scanin::damaged("a blank field in the reflection line");
-    scanin::check_record(scanin::Record::XscansReflection, scanin::last_record());
+    scanin::check_record(scanin::Record::XscansReflection, line);
     const bool standard = iseq < 0;
     r.ISEQ = standard ? -iseq : iseq;
     r.IH = ih;
