@@ -50,6 +50,21 @@ inline void no_cut_blank_line(const std::string& line) {
         rt::input_error(IN_UNIT, "the file ends inside a line");
 }
 
+// The number of values of a free-form list (separated by blanks or commas, up to a '/'). A line
+// that holds more values than its format gives it had a number split by a blank, or a value
+// moved in from elsewhere: what a list read would leave unread is never passed over unseen.
+inline int list_values(std::string_view text) {
+    int n = 0;
+    bool in_value = false;
+    for (const char c : text) {
+        if (c == '/') break;
+        const bool sep = c == ' ' || c == ',' || c == '\t';
+        if (!sep && !in_value) ++n;
+        in_value = !sep;
+    }
+    return n;
+}
+
 // A fixed-column field of a line: its first column (from 1) and its width.
 struct Field {
     int first;

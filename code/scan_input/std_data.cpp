@@ -319,7 +319,8 @@ void READ_HEADER_STDDATA(int unit, int& status) {
                 ub(nu, j + 1) = row[j];
                 if (!std::isfinite(row[j])) clean = false;
             }
-            if (rios != rt::IOS_OK) clean = false;
+            // Three values, no more: a fourth is a number split by a blank.
+            if (rios != rt::IOS_OK || scanin::list_values(std::string_view(line).substr(1, 99)) > 3) clean = false;
             if (!clean && bad_line == 0) bad_line = rt::unit_record_number(unit);
         } else if (line[0] == 'T') {
             FILEINFO.TITLE = std::string_view(line).substr(2, 60);

@@ -102,10 +102,12 @@ void READ_HEADER_STOE(int& IERR) {
         } else if (line.find("WAVE") != std::string::npos) {
             float wave_ave = 0.0f;  // the mean wavelength is not used
             header_values(rt::list_read(values, wave_ave, WAVES.WAVE(1), WAVES.WAVE(2)), "the WAVE line");
+            if (scanin::list_values(values) > 3) scanin::damaged("more than three values in the WAVE line");
             if (!(WAVES.WAVE(1) > 0.0f) || !(WAVES.WAVE(2) > 0.0f))
                 scanin::damaged("a wavelength that is not positive in the WAVE line");
         } else if (line.find("SCAN") != std::string::npos) {
             header_values(rt::list_read(values, SCANHDR.SCW(1), SCANHDR.SCW(2), REFLN.STEP), "the SCAN line");
+            if (scanin::list_values(values) > 3) scanin::damaged("more than three values in the SCAN line");
         } else if (line.find("DATA") != std::string::npos) {
             REFLN.ISEQ = 0;
             return;
@@ -157,6 +159,9 @@ void READ_SCAN_STOE(int& IERR) {
     float R1 = 0, R2 = 0, R3 = 0;
     const int ios = rt::list_read_data(fields, r.IH, ICODE, R1, R2, I1, I2, ISCANTIME, IFILT, R3, I4, r.ANGL);
     if (ios == rt::IOS_BAD_VALUE || ios == rt::IOS_BAD_FORMAT) scanin::unchecked_values(ios, "the reflection line");
+    // Sixteen values, no more: a seventeenth is a number split by a blank (every value after it
+    // read one place late) or text out of its place.
+    if (ios == rt::IOS_OK && scanin::list_values(fields) > 16) scanin::damaged("more than sixteen values in the reflection line");
     if (ios == rt::IOS_END) {
         // Fewer than sixteen values: the h k l 0 0 0 that ends the data, or a reflection that
         // cannot be used. It is dropped but keeps its number, and its count lines are passed

@@ -227,7 +227,9 @@ void READ_HEADER_XCAL(int& IERR) {
                 header_value(rt::fmt_read(columns(line, km + 8, 5), "(I5)", sh.NSTEPDEF));
                 check(line, scanin::Record::XcalSteps, km - 1);
             } else if (const int kl = find_col(line, "wl"); kl != 0) {
-                header_value(rt::list_read(columns(line, kl + 2, 80 - kl - 1), WAVES.WAVE(1), WAVES.WAVE(2)));
+                const std::string waves = columns(line, kl + 2, 80 - kl - 1);
+                header_value(rt::list_read(waves, WAVES.WAVE(1), WAVES.WAVE(2)));
+                if (scanin::list_values(waves) > 2) scanin::damaged("more than two values in the wl line");
                 if (!(WAVES.WAVE(1) > 0.0f) || !(WAVES.WAVE(2) > 0.0f))
                     scanin::damaged("a wavelength that is not positive in the wl line");
                 WAVES.NWAVE = 2;

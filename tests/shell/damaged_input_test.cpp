@@ -352,6 +352,42 @@ TEST_F(DamagedInput, DamagedLinesNeverLoadAsChangedData) {
     }
 }
 
+// What files from other programs look like: LF line ends, trailing blanks, blank lines after the
+// last record, no line end after the last line. Each loads as the file itself: the data set
+// written out with "Write Std datafile" holds the same reflections, after the success notice.
+TEST_F(DamagedInput, ValidVariantsOfEveryFormatLoadAsTheFileItself) {
+    for (const Format& f : FORMATS) {
+        SCOPED_TRACE(f.name);
+        const std::vector<std::string> lines = f.file();
+        std::vector<std::string> write = road(f);
+        write.insert(write.end(), {"press 319", "file copy.rfl"});
+        kvtest::write_bytes(dir / f.name, kvtest::join(lines));
+        fs::remove(dir / "copy.rfl");
+        ASSERT_EQ(run(write).status, 3);
+        const std::vector<std::string> clean = written_reflections(dir / "copy.rfl");
+        ASSERT_FALSE(clean.empty());
+        std::vector<std::string> padded;
+        for (const std::string& l : lines) padded.push_back(l + "   ");
+        const std::string lf = kvtest::join(padded, "\n");
+        const struct {
+            const char* what;
+            std::string bytes;
+        } variants[] = {
+            {"blank lines after the last record", kvtest::join(lines) + "\r\n  \r\n"},
+            {"LF line ends and trailing blanks, none after the last line", lf.substr(0, lf.size() - 1)},
+        };
+        for (const auto& v : variants) {
+            SCOPED_TRACE(v.what);
+            kvtest::write_bytes(dir / f.name, v.bytes);
+            fs::remove(dir / "copy.rfl");
+            const Run r = run(write);
+            EXPECT_EQ(r.status, 3);
+            EXPECT_NE(std::find(r.transcript.begin(), r.transcript.end(), LOADED), r.transcript.end());
+            EXPECT_EQ(written_reflections(dir / "copy.rfl"), clean);
+        }
+    }
+}
+
 TEST_F(DamagedInput, EverySpoiltParameterFileLoadsOrEndsInABox) {
     const Format& f = FORMATS[0];
     kvtest::write_bytes(dir / f.name, kvtest::join(f.file()));
