@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "include/fwhm_rule.h"
 #include "include/geometry.h"
@@ -101,11 +102,21 @@ void map_axes() {
 
 void log_record(const std::string& rec) { (void)rt::unit_write_record(LOG_UNIT, rec); }
 
+// The notice of a load that left reflections out: the file and the sequence numbers of the
+// reflections (the first ten, and how many more).
+std::string left_out_notice(const std::vector<int>& left_out) {
+    std::string list;
+    const std::size_t shown = left_out.size() < 10 ? left_out.size() : 10;
+    for (std::size_t k = 0; k < shown; ++k) list += (k == 0 ? "" : ", ") + std::to_string(left_out[k]);
+    if (left_out.size() > shown) list += " and " + std::to_string(left_out.size() - shown) + " more";
+    return "Error Reading at least 1 reflection in data file " + FILEINFO.IN_NAME.str() + ": reflection" +
+           (left_out.size() > 1 ? "s " : " ") + list + " left out";
+}
+
 // The closing steps of every load. The log gets the title of the data set just loaded and its
 // input classification.
-void finish_load(int& status, bool skipped) {
-    notice(skipped ? "Error Reading at least 1 reflection in data file "
-                   : "Data File read in successfully");
+void finish_load(int& status, const std::vector<int>& left_out) {
+    notice(!left_out.empty() ? left_out_notice(left_out).c_str() : "Data File read in successfully");
     status = 0;
     FILEINFO.LOADED = 1;
     if (FILEINFO.LOGOPEN == 1) {
@@ -191,7 +202,7 @@ void load_standard_file(int& status) {
         note_standard(REFLN);
     }
     take_lunstd();
-    finish_load(status, false);
+    finish_load(status, {});
 }
 
 // Formats 2..7: header reader, then every reflection of the scan reader into a scratch file.
@@ -215,7 +226,7 @@ void convert_instrument_file(int& status) {
     WRITE_HEADER_STDDATA(unit);
     SET_SCANCODES_ZERO();
 
-    bool skipped = false;
+    std::vector<int> left_out;  // the sequence numbers of the reflections left out
     long written = 0;
     rt::FArray<int, MAXSTEP> icount;
     for (;;) {
@@ -226,12 +237,12 @@ void convert_instrument_file(int& status) {
             // Records still buffered must reach the working file before the load is reported.
             if (rt::unit_flush(unit) != rt::IOS_OK) scratch_write_failed();
             take_lunstd();
-            finish_load(status, skipped);
+            finish_load(status, left_out);
             return;
         }
         if (status == 11) rt::input_error(INPUT_UNIT, "a reflection cannot be read");
         if (status == 13) {
-            skipped = true;
+            left_out.push_back(REFLN.ISEQ);
             continue;
         }
 
@@ -262,7 +273,7 @@ void convert_instrument_file(int& status) {
             usable = status == 0;
         }
         if (!usable) {
-            skipped = true;
+            left_out.push_back(r.ISEQ);
             status = 13;
             continue;
         }

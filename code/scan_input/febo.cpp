@@ -133,6 +133,8 @@ void READ_SCAN_FEBO(int& IERR) {
          rt::in_item(r.NSTEP), rt::in_item(ISCALE)},
         &more);
     if (ios == rt::IOS_END) {
+        // A record cut short is the next reflection's, left out under its number.
+        if (ICODE != UNSET) r.ISEQ += 1;
         IERR = ICODE == UNSET ? 12 : 13;
         return;
     }

@@ -393,7 +393,8 @@ TEST_F(Loading, SkippedReflectionChangesTheClosingNotice) {
     EXPECT_EQ(load(status), -1);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(counters(), (std::vector<int>{0, 0, 0, 0, 0, 0, 2}));
-    EXPECT_EQ(boxes(), std::vector<std::string>{BOX + "Error Reading at least 1 reflection in data file"});
+    EXPECT_EQ(boxes(), std::vector<std::string>{BOX + "Error Reading at least 1 reflection in data file scans.tst: "
+                                                      "reflection 1 left out"});
     EXPECT_EQ(working_file().size(), 10u + 2u * 2u);
 }
 
@@ -413,7 +414,8 @@ TEST_F(Loading, ReflectionsTheWorkingFileCannotHoldAreSkipped) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(FILEINFO.LOADED, 1);
     EXPECT_EQ(counters(), (std::vector<int>{0, 0, 0, 0, 0, 0, 1}));
-    EXPECT_EQ(boxes(), std::vector<std::string>{BOX + "Error Reading at least 1 reflection in data file"});
+    EXPECT_EQ(boxes(), std::vector<std::string>{BOX + "Error Reading at least 1 reflection in data file scans.tst: "
+                                                      "reflections 1, 2, 3, 4, 1234567, 7, 8, 9, 10 left out"});
     const std::vector<std::string> f = working_file();
     ASSERT_EQ(f.size(), 10u + 1u + 50u);
     EXPECT_EQ(f[10].substr(0, 7), "R     5");

@@ -23,7 +23,10 @@ constexpr int STD = kvtest::WORKING_UNIT;
 constexpr float LAMBDA = 0.70926f;
 const std::string BOX = "box Kelvorantide v3.72 | ";
 const std::string DONE = BOX + "Data File read in successfully";
-const std::string SKIPPED = BOX + "Error Reading at least 1 reflection in data file";
+// The notice of a load that left reflections out, naming the file and them.
+std::string skipped(const std::string& reflections) {
+    return BOX + "Error Reading at least 1 reflection in data file scans.feb: " + reflections + " left out";
+}
 
 // Title, a line passed over, the cell 5 6 7 90 90 90, a line passed over, and the matrix of that
 // cell per unit wavelength (a* along x, b* along y, c* along z, times the wavelength).
@@ -88,7 +91,7 @@ TEST_F(FeboReader, FileIsConvertedWithStandardsScalesAndAnglesFromTheMatrix) {
         "1",
     };
     ASSERT_EQ(load(data), -1);
-    EXPECT_EQ(boxes(), std::vector<std::string>{SKIPPED});
+    EXPECT_EQ(boxes(), std::vector<std::string>{skipped("reflection 6")});
     EXPECT_EQ(FILEINFO.TITLE, "FEBO TEST CRYSTAL");
 
     // The matrix divided by the wavelength is the orientation matrix in force, with its cell.
@@ -151,7 +154,7 @@ TEST_F(FeboReader, UnusableScansAreSkippedAndTheNextOneRead) {
         std::vector<std::string> data = c.data;
         for (const char* l : {"0 0 0 1 0 0 0 2 100", "8 9", "0 0 0 0 0 0 0 0 0"}) data.push_back(l);
         ASSERT_EQ(load(data), -1);
-        EXPECT_EQ(boxes(), std::vector<std::string>{SKIPPED});
+        EXPECT_EQ(boxes(), std::vector<std::string>{skipped("reflection 1")});
         const std::vector<REFLN_t> r = read_back();
         ASSERT_EQ(r.size(), 1u);
         EXPECT_EQ(r[0].ISEQ, 2);

@@ -20,7 +20,10 @@ namespace {
 constexpr int STD = kvtest::WORKING_UNIT;
 const std::string BOX = "box Kelvorantide v3.72 | ";
 const std::string DONE = BOX + "Data File read in successfully";
-const std::string SKIPPED = BOX + "Error Reading at least 1 reflection in data file";
+// The notice of a load that left reflections out, naming the file and them.
+std::string skipped(const std::string& reflections) {
+    return BOX + "Error Reading at least 1 reflection in data file crystal1.dat: " + reflections + " left out";
+}
 
 // ('*' I3 I2 21I6): steps, the step time as written (two columns), counts from first upwards
 // and zeros after the scan's last count.
@@ -162,7 +165,7 @@ TEST_F(VosketReader, UnusableStepTimeSkipsTheReflection) {
                     count_line(3, "  ", 1), refl_line(' ', 2, 0, 2, 0, 0, 10.0, 0.0, 0.0, 0.0, 2.0),
                     count_line(3, "  ", 1), refl_line(' ', 3, 0, 3, 0, 0, 10.0, 0.0, 0.0, 0.0, 1.0)}),
               -1);
-    EXPECT_EQ(boxes(), std::vector<std::string>{SKIPPED});
+    EXPECT_EQ(boxes(), std::vector<std::string>{skipped("reflection 1")});
     const std::vector<std::string> f = working_file();
     ASSERT_EQ(f.size(), 10u + 2u * 2u);
     // The first usable step time is the reference.

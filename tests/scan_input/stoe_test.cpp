@@ -18,7 +18,10 @@ namespace {
 constexpr int STD = kvtest::WORKING_UNIT;
 const std::string BOX = "box Kelvorantide v3.72 | ";
 const std::string DONE = BOX + "Data File read in successfully";
-const std::string SKIPPED = BOX + "Error Reading at least 1 reflection in data file";
+// The notice of a load that left reflections out, naming the file and them.
+std::string skipped(const std::string& reflections) {
+    return BOX + "Error Reading at least 1 reflection in data file scans.d00: " + reflections + " left out";
+}
 
 const std::vector<std::string> HEADER = {
     "titl QUARTZ TEST CRYSTAL",  // a keyword in lower case is recognised
@@ -148,18 +151,18 @@ TEST_F(StoeReader, UnusableReflectionsAreSkippedAndTheDataEndWhereTheFileSays) {
         std::size_t reflections;
     };
     const Case cases[] = {
-        {"more than 500 counts", {refl("2 0 0", 0, 2, 0, "10 5 0 0"), too_many, ok, "P 2 1 2"}, SKIPPED, 1},
-        {"no counts", {refl("2 0 0", 0, 2, 0, "10 5 0 0"), "P 0", ok, "P 2 1 2"}, SKIPPED, 1},
-        {"no counting time", {refl("2 0 0", 0, 0, 0, "10 5 0 0"), "P 1 1", ok, "P 2 1 2"}, SKIPPED, 1},
+        {"more than 500 counts", {refl("2 0 0", 0, 2, 0, "10 5 0 0"), too_many, ok, "P 2 1 2"}, skipped("reflection 1"), 1},
+        {"no counts", {refl("2 0 0", 0, 2, 0, "10 5 0 0"), "P 0", ok, "P 2 1 2"}, skipped("reflection 1"), 1},
+        {"no counting time", {refl("2 0 0", 0, 0, 0, "10 5 0 0"), "P 1 1", ok, "P 2 1 2"}, skipped("reflection 1"), 1},
         {"fewer than sixteen values drop the reflection",
-         {ok, "P 2 1 2", " 2 0 0 0 0.5 0.5 0 0 2 0 0.0 0 10 5 0", "P 1 1", ok, "P 1 1"}, SKIPPED, 2},
+         {ok, "P 2 1 2", " 2 0 0 0 0.5 0.5 0 0 2 0 0.0 0 10 5 0", "P 1 1", ok, "P 1 1"}, skipped("reflection 2"), 2},
         {"a short 0 0 0 line ends the data", {ok, "P 2 1 2", " 0 0 0", ok, "P 1 1"}, DONE, 1},
-        {"end of file before the counts drops the reflection", {ok, "P 2 1 2", ok}, SKIPPED, 1},
-        {"end of file inside the reflection line drops it", {ok, "P 2 1 2", " 2 0 0 0 0.5"}, SKIPPED, 1},
+        {"end of file before the counts drops the reflection", {ok, "P 2 1 2", ok}, skipped("reflection 2"), 1},
+        {"end of file inside the reflection line drops it", {ok, "P 2 1 2", " 2 0 0 0 0.5"}, skipped("reflection 2"), 1},
         // Without the closing 0 0 0 line the end of the file ends the last counts: they are whole
         // when the step count that leads them matches (a file cut at a line end does not).
         {"end of file after the counts keeps the reflection", {ok, "P 2 1 2"}, DONE, 1},
-        {"end of file after counts short of their step count drops them", {ok, "P 2 1 2", ok, "P 3 1 2"}, SKIPPED, 1},
+        {"end of file after counts short of their step count drops them", {ok, "P 2 1 2", ok, "P 3 1 2"}, skipped("reflection 2"), 1},
         {"a blank line is passed over", {ok, "P 2 1 2", "", "   ", ok, "P 1 1"}, DONE, 2},
     };
     for (const Case& c : cases) {

@@ -353,7 +353,8 @@ TEST_F(Xscans, FileIsConvertedIntoTheWorkingFile) {
     int status = 0;
     EXPECT_EQ(kvtest::exit_status([&] { CONVERT_FILE(status); }), -1);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(boxes(), std::vector<std::string>{BOX + "Error Reading at least 1 reflection in data file"});
+    EXPECT_EQ(boxes(), std::vector<std::string>{BOX + "Error Reading at least 1 reflection in data file scans.p4t: "
+                                                      "reflection 8 left out"});
     EXPECT_EQ(TOTALS.INUM(6), 1);
     EXPECT_EQ(TOTALS.INUM(7), 1);
     EXPECT_EQ(working_records(),

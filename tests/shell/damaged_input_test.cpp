@@ -22,6 +22,10 @@ namespace fs = std::filesystem;
 const std::string BOX = "box " + kvtest::TITLE + " | ";
 const std::string LOADED = BOX + "Data File read in successfully";
 const std::string SKIPPED = BOX + "Error Reading at least 1 reflection in data file";
+// True when the box is the notice of a load that left reflections of the file out, naming them.
+bool left_out_notice(const std::string& box, const std::string& file) {
+    return box.starts_with(SKIPPED + " " + file + ": reflection") && box.ends_with(" left out");
+}
 const std::string ASK_IN = "file " + kvtest::TITLE + ": Open Input Data File -> ";
 const std::string ASK_PAR = "file " + kvtest::TITLE + "  Open Instrument Parameter File -> ";
 const std::string NO_INPUT = BOX + " NO INPUT FILE SELECTED: END OF PROGRAM";
@@ -237,7 +241,7 @@ protected:
         // reflection says so after its load notice.
         EXPECT_EQ(r.status, 3) << last_box;
         const std::string notice = last_box == BOX + "End of File" ? before : last_box;
-        const bool loaded = notice == LOADED || notice == SKIPPED;
+        const bool loaded = notice == LOADED || left_out_notice(notice, file);
         const bool named = last_box.starts_with(BOX + "Error reading " + file + " at line ") ||
                            last_box.starts_with(BOX + "Error reading " + file + ": the file has no ") ||
                            last_box.starts_with(BOX + "Error reading " + file + ": " + file + " holds no reflection");
@@ -337,7 +341,7 @@ TEST_F(DamagedInput, DamagedLinesNeverLoadAsChangedData) {
                         << last_box;
                     continue;
                 }
-                ASSERT_TRUE(last_box == LOADED || last_box == SKIPPED) << last_box;
+                ASSERT_TRUE(last_box == LOADED || left_out_notice(last_box, f.name)) << last_box;
                 fs::remove(dir / "copy.rfl");
                 ASSERT_EQ(run(write).status, 3);
                 const std::vector<std::string> got = written_reflections(dir / "copy.rfl");
@@ -530,14 +534,16 @@ TEST_F(DamagedInput, AnUnusualOrCutReflectionIsDroppedWithTheNotice) {
     const struct {
         const Format& format;
         std::vector<std::string> lines;
-    } cases[] = {{FORMATS[2], rate}, {FORMATS[0], xcal}, {FORMATS[3], stoe}};
+        const char* left_out;
+    } cases[] = {{FORMATS[2], rate, "1"}, {FORMATS[0], xcal, "2"}, {FORMATS[3], stoe, "2"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format.name);
         kvtest::write_bytes(dir / c.format.name, kvtest::join(c.lines));
         const Run r = run(road(c.format));
         EXPECT_EQ(r.status, 3);
         ASSERT_FALSE(r.transcript.empty());
-        EXPECT_EQ(r.transcript.back(), SKIPPED);
+        EXPECT_EQ(r.transcript.back(),
+                  SKIPPED + " " + c.format.name + ": reflection " + c.left_out + " left out");
     }
 }
 
