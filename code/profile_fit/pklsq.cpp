@@ -110,15 +110,24 @@ rt::FArray<float, NPAR> SIGX;
 
 constexpr int MAXCYC = 200;  // cycles of one fit
 constexpr int FIXED_DAMPING_CYCLE = 7;  // the first cycle whose update uses the final damping 0.7
+constexpr int HELD_CYCLES = 20;  // updates over which a value is judged held at its resolution
+constexpr int SETTLE_CYCLES = 20;  // updates allowed after the last cycle to settle the others
 
 // What the updates of one fit left behind, by cycle c: the refined values after the update
 // (HX[c]), and, for the state the cycle started from (HX[c - 1]), each full shift in esds, the
 // full shift itself and the esd. From the state after cycle 6 on, every update applies the same
 // map (the damping is 0.7 from cycle 7), so a state seen before repeats its whole sequence.
-float HX[MAXCYC + 1][NPAR];
-float HSHIFT[MAXCYC + 1][NPAR];
-float HFULL[MAXCYC + 1][NPAR];
-float HSIG[MAXCYC + 1][NPAR];
+float HX[MAXCYC + SETTLE_CYCLES + 1][NPAR];
+float HSHIFT[MAXCYC + SETTLE_CYCLES + 1][NPAR];
+float HFULL[MAXCYC + SETTLE_CYCLES + 1][NPAR];
+float HSIG[MAXCYC + SETTLE_CYCLES + 1][NPAR];
+
+// The outputs of a fit at its last cycle, kept while it settles (see held_within_last_place): a
+// fit that does not settle leaves them, as it would have without settling.
+struct Unsettled {
+    float X[NPAR], SIG[NPAR], YC[MAXSTEP];
+    float RWP, CHI2;
+} UNSETTLED;
 
 std::uint32_t bits_of(float v) { return std::bit_cast<std::uint32_t>(v); }
 
@@ -193,7 +202,6 @@ int nearest_state(int FIRST, int LAST, int NV) {
 //   while another is held by its resolution, are judged over the last HELD_CYCLES updates; at
 //   the last cycle allowed, the shifts within one unit of the last place are taken as held too.
 int held_at_resolution(int NCYC, int NV) {
-    constexpr int HELD_CYCLES = 20;
     if (NCYC < FIXED_DAMPING_CYCLE) return -1;
     int before = -1;  // the latest earlier cycle that left the same state
     for (int c = NCYC - 1; c >= FIXED_DAMPING_CYCLE - 1 && before < 0; --c) {
@@ -208,6 +216,43 @@ int held_at_resolution(int NCYC, int NV) {
     if (before >= 0 && passed_or_held(before, NCYC, NV, true)) return nearest_state(before, NCYC, NV);
     if (NCYC == MAXCYC && window && passed_or_held(first, NCYC, NV, true)) return nearest_state(first, NCYC, NV);
     return -1;
+}
+
+// A fit that the rules above leave unconverged at its last cycle, in which some parameter failing
+// the shift test has had, over the last HELD_CYCLES updates, every full shift within one unit of
+// the last place of its value: it steps to and fro between neighbouring 32-bit values on either
+// side of the solution (far from the omega origin, where the alpha2 weight F of the position
+// derivative changes from one such value to the next, a position can do so for ever), and the
+// parameters correlated with it follow each step, so they never pass the shift test either.
+// Marks those parameters in FROZEN and returns the cycle c whose starting state HX[c - 1] holds
+// them nearest the solution (smallest full shifts in units of the last place); -1 when there is
+// no such parameter. The fit then goes on from that state with the marked values held where they
+// are, until the others pass the shift test.
+int held_within_last_place(int NV, bool* FROZEN) {
+    const int first = MAXCYC - HELD_CYCLES;
+    bool any = false;
+    for (int j = 0; j < NV; ++j) {
+        bool passed = true, within = true;
+        for (int c = first + 1; c <= MAXCYC; ++c) {
+            passed = passed && HSHIFT[c][j] <= 0.01f;
+            within = within && within_last_place(c, j);
+        }
+        FROZEN[j] = !passed && within;
+        any = any || FROZEN[j];
+    }
+    if (!any) return -1;
+    int best = MAXCYC;
+    float best_units = std::numeric_limits<float>::infinity();
+    for (int c = MAXCYC; c > first; --c) {
+        float units = 0.0f;
+        for (int j = 0; j < NV; ++j)
+            if (FROZEN[j]) units = std::max(units, std::fabs(HFULL[c][j]) / spacing_at(HX[c - 1][j]));
+        if (units < best_units) {
+            best_units = units;
+            best = c;
+        }
+    }
+    return best;
 }
 
 // The pseudo-Voigt peak at X0 at every step x[0..n-1]: PSVOIGT's step (so the same roundings),
@@ -385,6 +430,8 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
     int notconv = 1;
     int ncyc = 0;
     bool closing_due = false;  // held at resolution: the next evaluation is the last
+    bool settling = false;     // after the last cycle, with the FROZEN parameters held
+    bool FROZEN[NPAR] = {};
 
     // The weights and the sum T of w (counts + 1)^2 are the same in every cycle.
     float T = 0.0f;
@@ -403,7 +450,7 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
         ++ncyc;
         float damp = 0.1f * float(ncyc);
         if (damp > 0.7f) damp = 0.7f;
-        if (ncyc > MAXCYC && !closing_due) {
+        if (ncyc > (settling ? MAXCYC + SETTLE_CYCLES : MAXCYC) && !closing_due) {
             IFLAG = 2;
             break;
         }
@@ -472,7 +519,7 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
         const float escale = CHI2 < 1.0f ? 1.0f : CHI2;
         bool fail = false;
         for (int j = 1; j <= NVAR; ++j) {
-            X(j) = X(j) + damp * BSOL(j);
+            if (!FROZEN[j - 1]) X(j) = X(j) + damp * BSOL(j);
             // A broken inverse shows in its diagonal: not positive, or not a number. A small
             // variance is a well-determined parameter (a strong reflection's position), and a
             // residual sum of 0 is a perfect fit, not a failure.
@@ -487,7 +534,8 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
                 break;
             }
             const float shift_in_esd = std::fabs(BSOL(j) / SIGX(j));
-            if (shift_in_esd > 0.01f) notconv = 1;
+            // A held value passes while its full shift stays within one unit of its last place.
+            if (shift_in_esd > 0.01f && !(FROZEN[j - 1] && std::fabs(BSOL(j)) <= spacing_at(X(j)))) notconv = 1;
             HX[ncyc][j - 1] = X(j);
             HSHIFT[ncyc][j - 1] = shift_in_esd;
             HFULL[ncyc][j - 1] = BSOL(j);
@@ -497,7 +545,7 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
             IFLAG = 1;
             break;
         }
-        if (notconv == 1) {
+        if (notconv == 1 && !settling) {
             const int settled = held_at_resolution(ncyc, NVAR);
             if (settled >= 0) {
                 notconv = 0;
@@ -510,7 +558,23 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
                     }
                 }
                 closing_due = true;
+            } else if (ncyc == MAXCYC) {
+                const int from = held_within_last_place(NVAR, FROZEN);
+                if (from >= 0) {
+                    for (int j = 1; j <= NVAR; ++j) {
+                        UNSETTLED.X[j - 1] = X(j);
+                        UNSETTLED.SIG[j - 1] = SIGX(j);
+                        X(j) = HX[from - 1][j - 1];
+                        SIGX(j) = HSIG[from][j - 1];
+                    }
+                    for (int i = 0; i < n; ++i) UNSETTLED.YC[i] = yc[i];
+                    UNSETTLED.RWP = RWP;
+                    UNSETTLED.CHI2 = CHI2;
+                    settling = true;
+                }
             }
+        } else if (notconv == 0 && settling) {
+            closing_due = true;
         }
         int m = 0;
         for (int j = 1; j <= NPAR; ++j) {
@@ -522,6 +586,22 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
                 SIGVAL(j) = 0.0f;
             }
         }
+    }
+
+    // A fit that did not settle ends as it stood at its last cycle.
+    if (settling && IFLAG != 0) {
+        IFLAG = 2;
+        int m = 0;
+        for (int j = 1; j <= NPAR; ++j) {
+            if (IREF(j) == 1) {
+                VALS(j) = UNSETTLED.X[m];
+                SIGVAL(j) = UNSETTLED.SIG[m];
+                ++m;
+            }
+        }
+        for (int i = 0; i < n; ++i) yc[i] = UNSETTLED.YC[i];
+        RWP = UNSETTLED.RWP;
+        CHI2 = UNSETTLED.CHI2;
     }
 
     for (int i = 0; i < n; ++i) yc[i] = yc[i] - 1.0f;
