@@ -38,7 +38,10 @@ float PSVOIGT(float X, float X0, float ETA, float GAMMA, float& DPDT, float& DPD
 // IREF(i) = 1 refines parameter i. IFLAG: 0 converged, 1 singular (or a sum that is not finite),
 // 2 no convergence in 200 cycles, 3 no more steps than refined parameters. Converged: every full
 // shift within 0.01 esd, or values that come back to a state they held before while each is as
-// close to the solution as its 32-bit value can be held (see pklsq.cpp).
+// close to the solution as its 32-bit value can be held; a value that up to the 200th cycle has
+// moved only within one unit of its last place, or stepped to and fro between two neighbouring
+// values that bracket the solution, is held there while the others settle, for at most 20 more
+// cycles (see pklsq.cpp).
 void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP>& COUNTS, int NDATA,
            const rt::FArray<float, 2>& WAVE, float MONO_SHIFT, float TTH, rt::FArray<float, NPAR>& VALS,
            const rt::FArray<int, NPAR>& IREF, rt::FArray<float, MAXSTEP>& YC,

@@ -110,15 +110,24 @@ rt::FArray<float, NPAR> SIGX;
 
 constexpr int MAXCYC = 200;  // cycles of one fit
 constexpr int FIXED_DAMPING_CYCLE = 7;  // the first cycle whose update uses the final damping 0.7
+constexpr int HELD_CYCLES = 20;  // updates over which a value is judged held at its resolution
+constexpr int SETTLE_CYCLES = 20;  // updates allowed after the last cycle to settle the others
 
 // What the updates of one fit left behind, by cycle c: the refined values after the update
 // (HX[c]), and, for the state the cycle started from (HX[c - 1]), each full shift in esds, the
 // full shift itself and the esd. From the state after cycle 6 on, every update applies the same
 // map (the damping is 0.7 from cycle 7), so a state seen before repeats its whole sequence.
-float HX[MAXCYC + 1][NPAR];
-float HSHIFT[MAXCYC + 1][NPAR];
-float HFULL[MAXCYC + 1][NPAR];
-float HSIG[MAXCYC + 1][NPAR];
+float HX[MAXCYC + SETTLE_CYCLES + 1][NPAR];
+float HSHIFT[MAXCYC + SETTLE_CYCLES + 1][NPAR];
+float HFULL[MAXCYC + SETTLE_CYCLES + 1][NPAR];
+float HSIG[MAXCYC + SETTLE_CYCLES + 1][NPAR];
+
+// The outputs of a fit at its last cycle, kept while it settles (see held_within_last_place): a
+// fit that does not settle leaves them, as it would have without settling.
+struct Unsettled {
+    float X[NPAR], SIG[NPAR], YC[MAXSTEP];
+    float RWP, CHI2;
+} UNSETTLED;
 
 std::uint32_t bits_of(float v) { return std::bit_cast<std::uint32_t>(v); }
 
@@ -193,7 +202,6 @@ int nearest_state(int FIRST, int LAST, int NV) {
 //   while another is held by its resolution, are judged over the last HELD_CYCLES updates; at
 //   the last cycle allowed, the shifts within one unit of the last place are taken as held too.
 int held_at_resolution(int NCYC, int NV) {
-    constexpr int HELD_CYCLES = 20;
     if (NCYC < FIXED_DAMPING_CYCLE) return -1;
     int before = -1;  // the latest earlier cycle that left the same state
     for (int c = NCYC - 1; c >= FIXED_DAMPING_CYCLE - 1 && before < 0; --c) {
@@ -208,6 +216,83 @@ int held_at_resolution(int NCYC, int NV) {
     if (before >= 0 && passed_or_held(before, NCYC, NV, true)) return nearest_state(before, NCYC, NV);
     if (NCYC == MAXCYC && window && passed_or_held(first, NCYC, NV, true)) return nearest_state(first, NCYC, NV);
     return -1;
+}
+
+// How a parameter is held while a fit settles after its last cycle: not at all, or at a value
+// whose full shifts stayed within one unit of its last place, or at one of two neighbouring
+// 32-bit values between which it stepped to and fro, each shift pointing to the other value.
+enum class Held { No, WithinLastPlace, Bracketed };
+struct Hold {
+    Held how;
+    float toward;  // bracketed: +1 or -1, the side of the held value where the other one lies
+};
+
+// A fit that the rules above leave unconverged at its last cycle, in which some parameter failing
+// the shift test has, over the last HELD_CYCLES updates, either had every full shift within one
+// unit of the last place of its value, or stepped to and fro between two neighbouring 32-bit
+// values with full shifts within one esd, from each pointing to the other: the solution lies
+// between them, and neither can be brought closer to it. Far from the omega origin the alpha2
+// weight F of the position derivative changes from one such value to the next, and near omega 90
+// a strong peak's position can step so for ever; the parameters correlated with it follow each
+// step, so they never pass the shift test either. Marks those parameters in HOLD and returns the
+// cycle c whose starting state HX[c - 1] holds them nearest the solution (the smallest full shift
+// in units of the last place, or, between two bracketing values, the one nearer the point where
+// the shift, taken as linear between them, is zero); -1 when there is no such parameter. The fit
+// then goes on from that state with the marked values held where they are, until the others pass
+// the shift test.
+int held_within_last_place(int NV, Hold* HOLD) {
+    const int first = MAXCYC - HELD_CYCLES;
+    bool any = false;
+    float LO[NPAR] = {}, FRAC[NPAR] = {};  // bracketed: the lower value, and the zero's place from it
+    for (int j = 0; j < NV; ++j) {
+        HOLD[j] = {Held::No, 0.0f};
+        bool passed = true, within = true;
+        float lo = HX[first][j], hi = HX[first][j];
+        for (int c = first + 1; c <= MAXCYC; ++c) {
+            passed = passed && HSHIFT[c][j] <= 0.01f;
+            within = within && within_last_place(c, j);
+            lo = std::min(lo, HX[c - 1][j]);
+            hi = std::max(hi, HX[c - 1][j]);
+        }
+        if (passed) continue;
+        if (within) {
+            HOLD[j].how = Held::WithinLastPlace;
+            any = true;
+            continue;
+        }
+        if (!(lo < hi && std::nextafter(lo, std::numeric_limits<float>::infinity()) == hi)) continue;
+        bool bracketed = true;
+        float up = 0.0f, down = 0.0f;  // the latest full shifts at the lower and the upper value
+        for (int c = first + 1; c <= MAXCYC && bracketed; ++c) {
+            const bool at_lo = HX[c - 1][j] == lo;
+            bracketed = HSHIFT[c][j] <= 1.0f && (at_lo ? HFULL[c][j] > 0.0f : HFULL[c][j] < 0.0f);
+            (at_lo ? up : down) = HFULL[c][j];
+        }
+        if (!bracketed || up == 0.0f || down == 0.0f) continue;
+        HOLD[j].how = Held::Bracketed;
+        LO[j] = lo;
+        FRAC[j] = up / (up - down);
+        any = true;
+    }
+    if (!any) return -1;
+    int best = MAXCYC;
+    float best_units = std::numeric_limits<float>::infinity();
+    for (int c = MAXCYC; c > first; --c) {
+        float units = 0.0f;
+        for (int j = 0; j < NV; ++j) {
+            if (HOLD[j].how == Held::WithinLastPlace)
+                units = std::max(units, std::fabs(HFULL[c][j]) / spacing_at(HX[c - 1][j]));
+            else if (HOLD[j].how == Held::Bracketed)
+                units = std::max(units, HX[c - 1][j] == LO[j] ? FRAC[j] : 1.0f - FRAC[j]);
+        }
+        if (units < best_units) {
+            best_units = units;
+            best = c;
+        }
+    }
+    for (int j = 0; j < NV; ++j)
+        if (HOLD[j].how == Held::Bracketed) HOLD[j].toward = HX[best - 1][j] == LO[j] ? 1.0f : -1.0f;
+    return best;
 }
 
 // The pseudo-Voigt peak at X0 at every step x[0..n-1]: PSVOIGT's step (so the same roundings),
@@ -385,6 +470,9 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
     int notconv = 1;
     int ncyc = 0;
     bool closing_due = false;  // held at resolution: the next evaluation is the last
+    bool settling = false;     // after the last cycle, with the parameters marked in HOLD held
+    Hold HOLD[NPAR];
+    for (Hold& h : HOLD) h = {Held::No, 0.0f};
 
     // The weights and the sum T of w (counts + 1)^2 are the same in every cycle.
     float T = 0.0f;
@@ -403,7 +491,7 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
         ++ncyc;
         float damp = 0.1f * float(ncyc);
         if (damp > 0.7f) damp = 0.7f;
-        if (ncyc > MAXCYC && !closing_due) {
+        if (ncyc > (settling ? MAXCYC + SETTLE_CYCLES : MAXCYC) && !closing_due) {
             IFLAG = 2;
             break;
         }
@@ -472,7 +560,7 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
         const float escale = CHI2 < 1.0f ? 1.0f : CHI2;
         bool fail = false;
         for (int j = 1; j <= NVAR; ++j) {
-            X(j) = X(j) + damp * BSOL(j);
+            if (HOLD[j - 1].how == Held::No) X(j) = X(j) + damp * BSOL(j);
             // A broken inverse shows in its diagonal: not positive, or not a number. A small
             // variance is a well-determined parameter (a strong reflection's position), and a
             // residual sum of 0 is a perfect fit, not a failure.
@@ -487,7 +575,13 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
                 break;
             }
             const float shift_in_esd = std::fabs(BSOL(j) / SIGX(j));
-            if (shift_in_esd > 0.01f) notconv = 1;
+            // A held value passes while its full shift stays within one unit of its last place, or,
+            // held at one of two bracketing values, within one esd towards the other.
+            const Hold& h = HOLD[j - 1];
+            const bool held_passes =
+                h.how != Held::No && (std::fabs(BSOL(j)) <= spacing_at(X(j)) ||
+                                      (h.how == Held::Bracketed && BSOL(j) * h.toward > 0.0f && shift_in_esd <= 1.0f));
+            if (shift_in_esd > 0.01f && !held_passes) notconv = 1;
             HX[ncyc][j - 1] = X(j);
             HSHIFT[ncyc][j - 1] = shift_in_esd;
             HFULL[ncyc][j - 1] = BSOL(j);
@@ -497,7 +591,7 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
             IFLAG = 1;
             break;
         }
-        if (notconv == 1) {
+        if (notconv == 1 && !settling) {
             const int settled = held_at_resolution(ncyc, NVAR);
             if (settled >= 0) {
                 notconv = 0;
@@ -510,7 +604,23 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
                     }
                 }
                 closing_due = true;
+            } else if (ncyc == MAXCYC) {
+                const int from = held_within_last_place(NVAR, HOLD);
+                if (from >= 0) {
+                    for (int j = 1; j <= NVAR; ++j) {
+                        UNSETTLED.X[j - 1] = X(j);
+                        UNSETTLED.SIG[j - 1] = SIGX(j);
+                        X(j) = HX[from - 1][j - 1];
+                        SIGX(j) = HSIG[from][j - 1];
+                    }
+                    for (int i = 0; i < n; ++i) UNSETTLED.YC[i] = yc[i];
+                    UNSETTLED.RWP = RWP;
+                    UNSETTLED.CHI2 = CHI2;
+                    settling = true;
+                }
             }
+        } else if (notconv == 0 && settling) {
+            closing_due = true;
         }
         int m = 0;
         for (int j = 1; j <= NPAR; ++j) {
@@ -522,6 +632,22 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
                 SIGVAL(j) = 0.0f;
             }
         }
+    }
+
+    // A fit that did not settle ends as it stood at its last cycle.
+    if (settling && IFLAG != 0) {
+        IFLAG = 2;
+        int m = 0;
+        for (int j = 1; j <= NPAR; ++j) {
+            if (IREF(j) == 1) {
+                VALS(j) = UNSETTLED.X[m];
+                SIGVAL(j) = UNSETTLED.SIG[m];
+                ++m;
+            }
+        }
+        for (int i = 0; i < n; ++i) yc[i] = UNSETTLED.YC[i];
+        RWP = UNSETTLED.RWP;
+        CHI2 = UNSETTLED.CHI2;
     }
 
     for (int i = 0; i < n; ++i) yc[i] = yc[i] - 1.0f;

@@ -1,6 +1,7 @@
 // Synthetic reflection scans for the fit tests, and an independent double-precision reference
 // fit of the same model (Levenberg-Marquardt with a numerical Jacobian).
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <random>
@@ -197,6 +198,119 @@ inline RefFit reference_fit(const Scan& s, Params p, const std::array<int, 6>& r
     out.chi2 = c / (n - m);
     for (int a = 0; a < m; ++a) out.esd[idx[a]] = std::sqrt(std::max(out.chi2, 1.0) * A[a * m + a]);
     out.ok = true;
+    return out;
+}
+
+// The program's own fit carried out in double precision: the same model (the peak shapes with
+// the fit's constants, the Gaussian cut off beyond six widths), the same derivatives (the alpha2
+// part of the position derivative weighed by F = ratio cos(x0) / cos(x0 + delta), the angles
+// divided by 57.29578, as the fit defines it), the same weights 1 / (counts + 1) and the same
+// damping (0.1 per cycle up to 0.7). Its fixed point is where that iteration comes to rest, which
+// is not the least-squares solution where F is far from 1. Parameters flagged in `held` stay
+// in the normal equations but keep their start values: the rest of the fit as it settles about
+// a value that 32-bit arithmetic cannot bring closer. Ends when every full shift of a moving
+// parameter is below 1E-7 esd (ok), or after `cycles` cycles.
+struct SameFit {
+    Params p{};
+    Params esd{};
+    bool ok = false;
+};
+inline SameFit same_fit_in_double(const Scan& s, double ratio, Params p, const std::array<int, 6>& ref,
+                                  const std::array<int, 6>& held = {}, bool alpha2_as_float = false,
+                                  int cycles = 2000) {
+    constexpr double RAD = double(57.29578f);
+    auto voigt = [](double x, double x0, double eta, double w, double& dt, double& dg, double& de) {
+        const double d = x - x0;
+        const double c = double(1.6651092f);
+        double g = 0, gx = 0, gw = 0;
+        if (!(std::fabs(d) / w > 6.0)) {
+            const double t = c * d / w;
+            g = double(0.9394373f) * std::exp(-t * t) / w;
+            gx = 2.0 * c * c * d * g / (w * w);
+            gw = g * (2.0 * t * t - 1.0) / w;
+        }
+        const double k = double(0.6366197f);
+        const double q = 4.0 * d * d + w * w;
+        const double l = k * w / q, lx = 8.0 * k * w * d / (q * q), lw = k * (4.0 * d * d - w * w) / (q * q);
+        dt = eta * lx + (1.0 - eta) * gx;
+        dg = eta * lw + (1.0 - eta) * gw;
+        de = l - g;
+        return eta * l + (1.0 - eta) * g;
+    };
+    std::vector<int> idx;
+    for (int j = 0; j < 6; ++j)
+        if (ref[j]) idx.push_back(j);
+    const int m = int(idx.size());
+    const int n = int(s.x.size());
+    SameFit out;
+    for (int cyc = 1; cyc <= cycles; ++cyc) {
+        const double damp = std::min(0.1 * cyc, 0.7);
+        const double th1 = p[3];
+        const double th2 = alpha2_as_float ? double(float(p[3]) + float(s.delta)) : p[3] + s.delta;
+        const double f = s.two ? ratio * std::cos(th1 / RAD) / std::cos(th2 / RAD) : 0.0;
+        std::vector<double> a(m * m, 0.0), b(m, 0.0);
+        double sum = 0.0;
+        for (int i = 0; i < n; ++i) {
+            double t1, g1, e1, t2 = 0, g2 = 0, e2 = 0;
+            const double p1 = voigt(s.x[i], th1, p[4], p[1], t1, g1, e1);
+            const double p2 = s.two ? voigt(s.x[i], th2, p[4], p[1], t2, g2, e2) : 0.0;
+            const double s1 = p1 + p[5] * p2;
+            const double yy = s.y[i] + 1.0;
+            const double w = yy > 0 ? 1.0 / yy : 1.0;
+            const double r = s.y[i] - (p[2] * s1 + p[0]);
+            const double d[6] = {1.0, p[2] * (g1 + p[5] * g2), s1, p[2] * (t1 + p[5] * t2 * f), p[2] * (e1 + p[5] * e2),
+                                 p[2] * p2};
+            for (int u = 0; u < m; ++u) {
+                b[u] += w * r * d[idx[u]];
+                for (int v = 0; v < m; ++v) a[u * m + v] += w * d[idx[u]] * d[idx[v]];
+            }
+            sum += w * r * r;
+        }
+        // The inverse of the normal matrix, Gauss-Jordan with partial pivoting.
+        std::vector<double> inv(m * m, 0.0);
+        for (int u = 0; u < m; ++u) inv[u * m + u] = 1.0;
+        for (int k = 0; k < m; ++k) {
+            int piv = k;
+            for (int i = k + 1; i < m; ++i)
+                if (std::fabs(a[i * m + k]) > std::fabs(a[piv * m + k])) piv = i;
+            if (a[piv * m + k] == 0.0) return out;
+            for (int j = 0; j < m; ++j) {
+                std::swap(a[k * m + j], a[piv * m + j]);
+                std::swap(inv[k * m + j], inv[piv * m + j]);
+            }
+            const double dk = a[k * m + k];
+            for (int j = 0; j < m; ++j) {
+                a[k * m + j] /= dk;
+                inv[k * m + j] /= dk;
+            }
+            for (int i = 0; i < m; ++i) {
+                if (i == k) continue;
+                const double fk = a[i * m + k];
+                for (int j = 0; j < m; ++j) {
+                    a[i * m + j] -= fk * a[k * m + j];
+                    inv[i * m + j] -= fk * inv[k * m + j];
+                }
+            }
+        }
+        const double scale = std::max(sum / (n - m), 1.0);
+        bool still = false;
+        Params shift{};
+        for (int u = 0; u < m; ++u) {
+            double sh = 0.0;
+            for (int v = 0; v < m; ++v) sh += inv[u * m + v] * b[v];
+            shift[idx[u]] = sh;
+            out.esd[idx[u]] = std::sqrt(scale * inv[u * m + u]);
+            if (!held[idx[u]] && std::fabs(sh) > 1e-7 * out.esd[idx[u]]) still = true;
+        }
+        if (!still && cyc > 1) {
+            out.p = p;
+            out.ok = true;
+            return out;
+        }
+        for (int u = 0; u < m; ++u)
+            if (!held[idx[u]]) p[idx[u]] += damp * shift[idx[u]];
+    }
+    out.p = p;
     return out;
 }
 
