@@ -370,6 +370,7 @@ bool report_deleted_output() {
     }
     GUIERR(PROGID.PROG_TITLE.view(), text);
     CLOSE_OUT();
+    TOTALS.NWRITTEN = 0;  // nothing the pass wrote is in a file any more
     return true;
 }
 

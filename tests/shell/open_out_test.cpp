@@ -2,6 +2,8 @@
 // existing file, the main window's output fields, and the file in use refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -31,19 +33,23 @@ TEST_F(OutputFile, FormatFollowsTheExtensionOnlyUnderAMatchingFilter) {
         int out_format;
         const char* shown;
     };
+    // Where neither decides, the output-format dialog asks, and "Quit" there keeps the layout in
+    // force (that of the file before), which the window shows: a file never goes without a layout.
     const Case cases[] = {
         {"a.hkl", 2, 3, "Shelx"}, {"b.hkl", 3, 3, "Shelx"}, {"c.HKL", 2, 3, "Shelx"},
-        {"d.hkl", 1, 0, "Rfine"}, {"e.int", 1, 1, "Rfine"}, {"f.INT", 3, 1, "Rfine"},
-        {"g.int", 2, 0, "Rfine"}, {"h.Hkl", 2, 0, "Rfine"}, {"i.txt", 3, 0, "Rfine"},
+        {"d.hkl", 1, 3, "Shelx"}, {"e.int", 1, 1, "Rfine"}, {"f.INT", 3, 1, "Rfine"},
+        {"g.int", 2, 1, "Rfine"}, {"h.Hkl", 2, 1, "Rfine"}, {"i.txt", 3, 1, "Rfine"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const bool undecided = std::string(c.name) == "d.hkl" || c.name[0] >= 'g';
         std::vector<std::string> lines = {"file " + path(c.name) + " " + std::to_string(c.filter)};
-        if (c.out_format == 0) lines.push_back("press 592");  // "Quit" in the output-format dialog
+        if (undecided) lines.push_back("press 592");  // "Quit" in the output-format dialog
         script(lines);
         OPEN_OUT();
-        const bool asked = transcript().size() == 3 && transcript()[1] == "show " + kvtest::TITLE + ": Output Format";
-        EXPECT_EQ(asked, c.out_format == 0);
+        const std::vector<std::string> shown = transcript();
+        const bool asked = std::count(shown.begin(), shown.end(), "show " + kvtest::TITLE + ": Output Format") == 1;
+        EXPECT_EQ(asked, undecided);
         EXPECT_EQ(FILEINFO.OUTOPEN, 1);
         EXPECT_EQ(FILEINFO.OUT_FORMAT, c.out_format);
         EXPECT_EQ(FILEINFO.OUT_NAME, c.name);

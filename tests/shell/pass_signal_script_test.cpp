@@ -85,7 +85,7 @@ TEST_F(PassCutShort, EndSignalsLeaveThePassSummaryInTheLog) {
         const std::size_t at = log.find(HEADING);
         ASSERT_NE(at, std::string::npos) << log;
         EXPECT_EQ(log.find(HEADING, at + 1), std::string::npos);
-        EXPECT_NE(log.find("THESE REFLECTIONS WRITTEN TO: out.int", at), std::string::npos) << log;
+        EXPECT_NE(log.find(" REFLECTIONS WRITTEN TO: out.int", at), std::string::npos) << log;
         EXPECT_TRUE(fs::exists(dir / "module" / "Kelvor_defaults.dat"));
     }
 }

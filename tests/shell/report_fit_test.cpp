@@ -49,6 +49,10 @@ TEST_F(FitSummary, WholeBlockWithCellOutputFileAndCounts) {
     FITOPT.SKIP_WEAK = 1;
     FILEINFO.OUTOPEN = 1;
     FILEINFO.OUT_NAME = "scan.hkl";
+    // The classes count the 105 entries written; the fits that were not written stand under
+    // their reasons, so that all the lines add up to the fits made.
+    TOTALS.NWRITTEN = 105;
+    for (int k = 1; k <= 4; ++k) TOTALS.NOTWRITTEN(k) = 100000 * (k == 1) + k;
     auto param = [&](const char* name, const std::string& lab) {
         std::string n(name);
         n.resize(10, ' ');
@@ -86,13 +90,17 @@ TEST_F(FitSummary, WholeBlockWithCellOutputFileAndCounts) {
         "        ALPHA1/2 RATIO OUT OF RANGE        9",
         "        RWP EXCEEDS SET LIMIT             10",
         "        ETA PARAMETER OUT OF RANGE        11",
+        "        FITTED, NOT WRITTEN            100001",
+        "        ALREADY IN FILE, NOT WRITTEN       2",
+        "        FIELD OVERFLOW, NOT WRITTEN        3",
+        "        WRITE FAILED, NOT WRITTEN          4",
         "",
         "        WEAK REFLECTIONS EXCLUDED FROM THESE TOTALS",
         "",
         "               7 REFLECTIONS REFITTED,     3 RECOVERED",
         "              43 TOTAL REFLECTIONS PASSED",
         "",
-        "           THESE REFLECTIONS WRITTEN TO: scan.hkl",
+        "             105 REFLECTIONS WRITTEN TO: scan.hkl",
         "",
         " " + std::string(60, '*'),
         "",
