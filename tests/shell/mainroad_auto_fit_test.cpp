@@ -263,6 +263,13 @@ TEST_F(AutoFitPass, FullDiskStopsThePassAndKeepsTheWholeEntries) {
     const std::string logged = log();
     EXPECT_NE(logged.find("Error writing integrated data file out.int"), std::string::npos) << logged;
     EXPECT_NE(logged.find(HEADING), std::string::npos) << logged;
+    // The summary counts the entries the file kept, and the one refused under its own line.
+    const std::vector<kvtest::LoggedSummary> said = kvtest::logged_summaries(logged);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].written, kept);
+    EXPECT_EQ(said[0].classes, kept);
+    EXPECT_EQ(said[0].not_written, 1);
+    EXPECT_NE(logged.find("       WRITE FAILED, NOT WRITTEN          1\r\n"), std::string::npos) << logged;
     // Another output file, and the pass goes on from where it stopped.
     ASSERT_EQ(kvtest::open_log(dir / "run2.log"), rt::IOS_OK);
     FILEINFO.LOGOPEN = 1;
