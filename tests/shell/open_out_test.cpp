@@ -9,6 +9,7 @@
 
 #include "include/shell_services.h"
 #include "main_ui.h"
+#include "shell/open_files.h"
 
 namespace {
 
@@ -110,6 +111,63 @@ TEST_F(OutputFile, ExistingFileIsReplacedAppendedOrLeftAlone) {
     EXPECT_EQ(w(1, 45).text, "");
     EXPECT_EQ(w(1, 42).state, wl::STATE_HIDDEN);
     EXPECT_EQ(w(1, 44).state, wl::STATE_HIDDEN);
+}
+
+// The layout of a file, from its first line that is not blank.
+TEST_F(OutputFile, TheFirstLineOfAFileTellsItsLayout) {
+    const std::string rfine = std::string(76, 'x') + "  0";
+    const std::string extended = std::string(76, 'x') + "  3";
+    const std::string shelx = "   1  -2   3 0.00000 0.00000   1";
+    const std::string cosines = shelx + std::string(48, '0');
+    const struct {
+        std::string text;
+        int layout;
+    } cases[] = {
+        {"", -1}, {"\r\n  \r\n", 0}, {rfine + "\r\n", 1}, {"\r\n" + extended + "\r\nFACTORS\r\n", 2},
+        {shelx + "\r\n", 3}, {cosines + "\r\n", 3}, {shelx + " \r\n", 0}, {"old\r\n" + rfine + "\r\n", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        kvtest::write_bytes(dir / "f", c.text);
+        EXPECT_EQ(LAYOUT_OF_FILE(path("f")), c.layout);
+    }
+}
+
+// A file appended to keeps the layout its first line shows, whatever its name and the filter say
+// (a notice says so when they differ); a file replaced takes the layout of its name.
+TEST_F(OutputFile, AnAppendedFileKeepsItsLayout) {
+    const std::string rfine = std::string(76, 'x') + "  0";
+    const std::string extended = std::string(76, 'x') + "  3";
+    const std::string shelx = "   1  -2   3 0.00000 0.00000   1";
+    const struct {
+        std::string name, filter, first, answer;
+        int layout;
+        bool notice;
+    } cases[] = {
+        {"a.int", "2", rfine, "7", 1, false},     // undecided by name and filter: the line decides
+        {"b.hkl", "2", rfine, "7", 1, true},      // named Shelx, holds Rfine
+        {"c.int", "1", shelx, "enter", 3, true},  // named Rfine, holds Shelx
+        {"d.hkl", "3", extended, "7", 2, true},
+        {"e.hkl", "2", rfine, "6", 3, false},     // replaced: the name decides
+    };
+    static const char* const NAMES[3] = {"Rfine", "Rfine extended", "Shelx hkl"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kvtest::write_bytes(dir / c.name, c.first + "\r\n");
+        FILEINFO.OUT_FORMAT = 1;
+        script({"file " + path(c.name) + " " + c.filter, "answer " + c.answer});
+        OPEN_OUT();
+        EXPECT_EQ(FILEINFO.OUTOPEN, 1);
+        EXPECT_EQ(FILEINFO.OUT_FORMAT, c.layout);
+        EXPECT_EQ(w(1, 45).text, c.layout == 3 ? "Shelx" : "Rfine");
+        const std::vector<std::string> shown = transcript();
+        const std::string notice = "box " + kvtest::TITLE + " | " + c.name + " holds " + NAMES[c.layout - 1] +
+                                   " lines, and a file holds one layout: reflections are appended in the " +
+                                   NAMES[c.layout - 1] + " layout";
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), notice), c.notice ? 1 : 0);
+        rt::unit_close(2);
+        FILEINFO.OUTOPEN = 0;
+    }
 }
 
 TEST_F(OutputFile, ASecondChoiceClosesTheFirstEvenWhenCancelled) {
