@@ -235,11 +235,10 @@ namespace {
 
 // A reflection written to a file: the file (its full path), the data set, the sequence number,
 // the standard number and the indices.
+// They live for the whole run: a file keeps what was written to it whatever data set follows.
 using ReflectionKey = std::tuple<std::string, std::string, int, int, int, int, int>;
-std::set<ReflectionKey>& written_in_session() {
-    static std::set<ReflectionKey> keys;
-    return keys;
-}
+std::set<ReflectionKey> WRITTEN_IN_SESSION;
+std::set<ReflectionKey>& written_in_session() { return WRITTEN_IN_SESSION; }
 ReflectionKey key_of_display(const std::string& file) {
     const REFLN_t& r = REFLN;
     return {file, FILEINFO.IN_FULLNAME.str(), r.ISEQ, r.ISTD, r.IH(1), r.IH(2), r.IH(3)};
