@@ -295,8 +295,10 @@ Offered write_reflection(WriteRoad road, void (*fit)()) {
     if (!file.empty() && written_in_session().count(key) != 0 && !write_again(road, file)) {
         if (to_export) {
             DROP_WRITTEN(unit, "");
-        } else {
+        } else if (PENDING.open) {
             settle_not_written(2);
+        } else {
+            TOTALS.NOTWRITTEN(2) = TOTALS.NOTWRITTEN(2) + 1;  // refused before it was fitted
         }
         return Offered::NotAgain;
     }
