@@ -215,7 +215,11 @@ int WRITE_INT() {
     WRAP(REFLN.ANGL(4));
     rt::FArray<float, 4> TANGLE;
     for (int i = 1; i <= 4; ++i) TANGLE(i) = REFLN.ANGL(i);
-    if (std::fabs(FITPAR.VALS(4)) < 999.0f) TANGLE(2) = FITPAR.VALS(4);
+    // A fitted position too far out for the omega field of the Rfine line (a rejected fit that ran
+    // away) is treated as one that is no number: the setting omega stays, and the entry with it.
+    const bool rfine_layout = FILEINFO.OUT_FORMAT == 1 || FILEINFO.OUT_FORMAT == 2;
+    if (std::fabs(FITPAR.VALS(4)) < 999.0f && (!rfine_layout || fits_field(FITPAR.VALS(4), 8, 4)))
+        TANGLE(2) = FITPAR.VALS(4);
 
     // The six status characters; a character no routine has set yet goes out as a blank.
     rt::FText<6> flags = REFLN.FLAG;

@@ -410,7 +410,7 @@ TEST_F(IntegratedFile, AFieldThatDoesNotFitIsNamedAndNothingIsWritten) {
         {1, [] { REFLN.IH(1) = 1000; }, INT_LEFT_OUT, "the index h 1000 does not fit its 3 columns in the Rfine line"},
         {3, [] { REFLN.IH(3) = -1000; }, INT_LEFT_OUT,
          "the index l -1000 does not fit its 4 columns in the Shelx hkl line"},
-        {1, [] { FITPAR.VALS(4) = -100.0f; }, INT_LEFT_OUT,
+        {1, [] { REFLN.ANGL(2) = -100.0f; FITPAR.VALS(4) = 999.0f; }, INT_LEFT_OUT,
          "the omega -100 does not fit its 8 columns in the Rfine line"},
         {2, [] { REFLN.ANGL(1) = 1.0e4f; }, INT_LEFT_OUT,
          "the 2theta 10000 does not fit its 8 columns in the Rfine extended line"},
@@ -431,6 +431,18 @@ TEST_F(IntegratedFile, AFieldThatDoesNotFitIsNamedAndNothingIsWritten) {
         if (!c.box.empty()) EXPECT_EQ(b[0], head + c.box);
     }
     EXPECT_TRUE(written().empty());
+}
+
+// A fitted position too far out for the omega field is taken as no usable position: the setting
+// omega is written, as for a position of 999 or more.
+TEST_F(IntegratedFile, AFittedPositionBeyondTheOmegaFieldLeavesTheSettingOmega) {
+    REFLN.ANGL(2) = 0.25f;
+    FITPAR.VALS(4) = -208.4445f;
+    EXPECT_EQ(WRITE_INT(), INT_WRITTEN);
+    const auto lines = written();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].substr(17, 8), "  0.2500");
+    EXPECT_TRUE(boxes().empty());
 }
 
 // Strong reflections keep their place in the extended layout: a value of the three extra lines
