@@ -273,6 +273,7 @@ bool write_again(WriteRoad road, const std::string& file) {
 }  // namespace
 
 void forget_written(const std::string& file) {
+    if (LAST.out_file == file) LAST = WrittenMark{};
     auto& keys = written_in_session();
     for (auto it = keys.begin(); it != keys.end();) it = std::get<0>(*it) == file ? keys.erase(it) : std::next(it);
 }

@@ -98,10 +98,10 @@ const std::map<std::pair<int, int>, Session>& sessions() {
 
 class ReflectionRoads : public kvtest::LoadedSet {
 protected:
-    // Runs the session; returns how many "already in" questions were asked.
-    int run(const Session& session) {
+    // Runs the passes; returns how many "already in" questions were asked.
+    int run(const std::vector<std::pair<int, std::vector<std::string>>>& passes) {
         int asked = 0;
-        for (const auto& [menu, actions] : session.passes) {
+        for (const auto& [menu, actions] : passes) {
             std::vector<std::string> lines = actions;
             for (std::string& l : lines)
                 if (l == "file " + P) l = "file " + path("profile.dat");
@@ -113,10 +113,28 @@ protected:
         }
         return asked;
     }
+    // The integrated data file's sequence numbers (closes the file; it is opened again for
+    // appending, as "Open output file" with Append would).
     std::vector<int> sequence_numbers() {
         std::vector<int> seqs;
-        for (const std::string& line : written()) seqs.push_back(std::stoi(line.substr(61, 6)) / 10);
+        for (const std::string& line : lines_of(dir / "out.int")) seqs.push_back(std::stoi(line.substr(61, 6)) / 10);
         return seqs;
+    }
+    // The automatic pass from reflection 1 to the end of the data, when the file holds `in_file`:
+    // going back before the last one written is agreed to, and Enter answers every question
+    // about a reflection already in the file.
+    static std::vector<std::string> complete_the_file(const std::vector<int>& in_file) {
+        std::vector<std::string> l = {"press 541", "set 1 7 1", "press 108"};
+        if (!in_file.empty() && in_file.back() != 1) l.push_back("answer 6");
+        l.push_back("press 118");
+        const auto written = [&](int k) { return std::find(in_file.begin(), in_file.end(), k) != in_file.end(); };
+        if (written(1)) l.push_back("answer enter");
+        for (int k = 2; k <= kvtest::MAINROAD_REFLECTIONS; ++k) {
+            l.push_back("ticks 1");
+            if (written(k)) l.push_back("answer enter");
+        }
+        l.push_back("ticks 1");  // the end of the data
+        return l;
     }
 };
 
@@ -143,7 +161,7 @@ TEST_F(ReflectionRoads, EveryRoadWritesEachReflectionOnceAndTheLogCountsWhatTheF
             FORGET_WRITTEN_REFLECTIONS(rt::unit_file_path(2));
             FORGET_WRITTEN_REFLECTIONS(path("profile.dat"));
 
-            EXPECT_EQ(run(session), session.asked);
+            EXPECT_EQ(run(session.passes), session.asked);
             const std::vector<int> seqs = sequence_numbers();
             EXPECT_EQ(seqs, session.in_file);
             EXPECT_EQ(std::set<int>(seqs.begin(), seqs.end()).size(), seqs.size());
@@ -153,6 +171,15 @@ TEST_F(ReflectionRoads, EveryRoadWritesEachReflectionOnceAndTheLogCountsWhatTheF
                     if (l.rfind(" PROFILE FOR REFLECTION HKL =", 0) == 0) ++blocks;
                 EXPECT_EQ(blocks, session.profiles);
             }
+            if (session.profiles >= 0) continue;
+            // Then an automatic pass from the first reflection to the end, Enter to every
+            // question: the file of N scans holds N entries, each once.
+            EXPECT_EQ(run({{AUTO, complete_the_file(session.in_file)}}), int(session.in_file.size()));
+            std::vector<int> all = sequence_numbers();
+            std::sort(all.begin(), all.end());
+            std::vector<int> every(kvtest::MAINROAD_REFLECTIONS);
+            for (int k = 0; k < kvtest::MAINROAD_REFLECTIONS; ++k) every[std::size_t(k)] = k + 1;
+            EXPECT_EQ(all, every);
             // Each summary says it wrote what its pass put in the file, and its outcome classes
             // count exactly those entries; together they account for the whole file.
             long said = 0;
@@ -160,7 +187,7 @@ TEST_F(ReflectionRoads, EveryRoadWritesEachReflectionOnceAndTheLogCountsWhatTheF
                 said += s.written;
                 EXPECT_EQ(s.classes, s.written);
             }
-            EXPECT_EQ(said, long(seqs.size()));
+            EXPECT_EQ(said, long(kvtest::MAINROAD_REFLECTIONS));
         }
     }
     // A session kept for a road the program no longer has is a sign the table changed.
