@@ -1,5 +1,6 @@
 // Report blocks shared by the log and the experiment file. Every record is empty or starts
 // with a blank, so on the carriage-control log each shows one column further left.
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,16 @@ std::string count_line(std::string_view label, std::size_t label_width, long lon
 }
 
 void put(int unit, const std::string& rec) { put_record(unit, rec); }
+
+// A number of a treatment text in its field (Fw.d); one too large for it keeps its decimals and
+// takes the columns it needs, never asterisks.
+std::string number(const char* desc, float value, int decimals) {
+    const std::string fixed = rt::fmt_write(desc, value);
+    if (fixed.find('*') == std::string::npos) return fixed;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, double(value));
+    return buf;
+}
 
 }  // namespace
 
@@ -80,17 +91,20 @@ void fit_labels(rt::FArray<std::string, 6>& label) {
         if (p.IDEF(1) == 1 && type == 1)
             label(1) = "FIXED TO AVERAGE VALUE FOR 2THETA";
         else if (p.IDEF(1) == 1 && type == 2)
-            label(1) = "FIXED AT " + rt::fmt_write("(F4.2)", p.PKVALS(1, 1)) + "EXP(-" +
-                       rt::fmt_write("(F4.2)", p.PKVALS(1, 2)) + "*TTH) + " + rt::fmt_write("(F4.2)", p.PKVALS(1, 3));
+            label(1) = "FIXED AT " + number("(F4.2)", p.PKVALS(1, 1), 2) + "EXP(-" + number("(F4.2)", p.PKVALS(1, 2), 2) +
+                       "*TTH) + " + number("(F4.2)", p.PKVALS(1, 3), 2);
         else if (p.IDEF(1) == 1 && type == 3)
-            label(1) = "FIXED TO AVERAGE OF " + rt::fmt_write("(I3)", FIXEDBG.NSTEP_BG) + " END STEPS";
+            label(1) = "FIXED TO AVERAGE OF " +
+                       (FIXEDBG.NSTEP_BG > 999 || FIXEDBG.NSTEP_BG < -99 ? std::to_string(FIXEDBG.NSTEP_BG)
+                                                                          : rt::fmt_write("(I3)", FIXEDBG.NSTEP_BG)) +
+                       " END STEPS";
         else  // no model, a model number outside 0..3, or a start value not from the default rule
             label(1) = "FIXED TO AVERAGE OF END STEPS";
     }
     if (p.IREF(2) == 0) {
         if (p.IDEF(2) == 1)
-            label(2) = "FIXED AT " + rt::fmt_write("(F5.3)", p.PKVALS(2, 1)) + "+" +
-                       rt::fmt_write("(F5.3)", p.PKVALS(2, 2)) + "TAN(THETA)";
+            label(2) = "FIXED AT " + number("(F5.3)", p.PKVALS(2, 1), 3) + "+" + number("(F5.3)", p.PKVALS(2, 2), 3) +
+                       "TAN(THETA)";
         else
             label(2) = "FIXED AT VALUE DETERMINED FROM PROFILE";
     }
@@ -101,8 +115,8 @@ void fit_labels(rt::FArray<std::string, 6>& label) {
         label(4) = "FIXED TO POSITION CALCULATED FROM UB";
     else if (p.IREF(4) == 0)
         label(4) = "FIXED AT PEAK MAXIMUM";
-    if (p.IREF(5) == 0) label(5) = "FIXED AT " + rt::fmt_write("(F4.2)", p.VALS(5));
-    if (p.IREF(6) == 0) label(6) = "FIXED AT " + rt::fmt_write("(F4.2)", p.VALS(6));
+    if (p.IREF(5) == 0) label(5) = "FIXED AT " + number("(F4.2)", p.VALS(5), 2);
+    if (p.IREF(6) == 0) label(6) = "FIXED AT " + number("(F4.2)", p.VALS(6), 2);
 }
 
 }  // namespace

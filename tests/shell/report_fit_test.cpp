@@ -163,12 +163,16 @@ TEST_F(FitSummary, ParameterWordingFollowsTheRefineAndDefaultFlags) {
         FITPAR.IREF(c.i) = 1;
         FITPAR.IDEF(c.i) = 0;
     }
-    // A coefficient of 10 or more does not fit its field.
+    // A coefficient of 10 or more does not fit its field: it takes the columns it needs, never
+    // asterisks.
     FITPAR.IREF(1) = 0;
     FITPAR.IDEF(1) = 1;
     FIXEDBG.IBGTYPE = 2;
     FITPAR.PKVALS(1, 1) = 12.0f;
-    EXPECT_EQ(label(1), "FIXED AT ****EXP(-0.05*TTH) + 3.20");
+    EXPECT_EQ(label(1), "FIXED AT 12.00EXP(-0.05*TTH) + 3.20");
+    FIXEDBG.IBGTYPE = 3;
+    FIXEDBG.NSTEP_BG = 1200;
+    EXPECT_EQ(label(1), "FIXED TO AVERAGE OF 1200 END STEPS");
 }
 
 }  // namespace
