@@ -217,8 +217,9 @@ int WRITE_INT() {
     for (int i = 1; i <= 4; ++i) TANGLE(i) = REFLN.ANGL(i);
     // A fitted position too far out for the omega field of the Rfine line (a rejected fit that ran
     // away) is treated as one that is no number: the setting omega stays, and the entry with it.
-    const bool rfine_layout = FILEINFO.OUT_FORMAT == 1 || FILEINFO.OUT_FORMAT == 2;
-    if (std::fabs(FITPAR.VALS(4)) < 999.0f && (!rfine_layout || fits_field(FITPAR.VALS(4), 8, 4)))
+    const int layout = FILEINFO.OUT_FORMAT;
+    const bool rfine = layout == 1 || layout == 2;
+    if (std::fabs(FITPAR.VALS(4)) < 999.0f && (!rfine || fits_field(FITPAR.VALS(4), 8, 4)))
         TANGLE(2) = FITPAR.VALS(4);
 
     // The six status characters; a character no routine has set yet goes out as a blank.
@@ -243,8 +244,6 @@ int WRITE_INT() {
 
     // Every fixed field is checked before anything is written: a number never goes to the file
     // as asterisks. The first field that does not fit is named in the box.
-    const int layout = FILEINFO.OUT_FORMAT;
-    const bool rfine = layout == 1 || layout == 2;
     if (!rfine && layout != 3) {
         GUIERR(PROGID.PROG_TITLE.view(), "No layout is chosen for " + FILEINFO.OUT_NAME.str() +
                                              ": choose one in Parameters, Output format. Reflection " +
