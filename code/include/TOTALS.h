@@ -8,6 +8,12 @@ struct TOTALS_t {
     rt::FArray<int, 11> IC;    // by fit outcome: 1 accepted, k = index of the reject code in F
     int NPASS2 = 0;            // second passes
     int NPASS2OK = 0;          // second passes that ended accepted
+    // What the fit pass sent to the integrated data file: the entries that reached it (IC then
+    // counts those), and the fits that did not, by why: 1 fitted but not written (a search, a
+    // refit, a reflection passed over), 2 already in the file and not written again, 3 a field
+    // too large for the layout, 4 the write failed.
+    int NWRITTEN = 0;
+    rt::FArray<int, 4> NOTWRITTEN;
     // Every reflection of the data set in use (weak ones included, also while they are passed
     // over): how many, and the lowest and highest tan|theta| among them as the FWHM rule takes it.
     int NREFL = 0;

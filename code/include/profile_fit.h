@@ -4,6 +4,7 @@
 // operations behind the fit modes. Angles are degrees; omega is relative to theta.
 #pragma once
 #include <cfloat>
+#include <string>
 
 #include "include/DATA.h"
 #include "include/INTEGRAT.h"
@@ -98,6 +99,11 @@ void START_AUTO_FIT();
 void FIT_REFLECTION();
 void START_MANUAL_FIT();
 void EXPORT_SCAN();
+// The scan-profile block of the current reflection on the export unit, which it closes; false
+// after the box when the block did not reach the file.
+bool WRITE_SCAN_PROFILE(int unit);
+// The integrated data file at this full path was replaced or made anew: no reflection is in it.
+void FORGET_WRITTEN_REFLECTIONS(const std::string& file);
 void START_PREPROCESS();
 void PREPROCESS();
 // The program ends in the middle of a pass: the log receives the summary of what the pass did, as
@@ -125,7 +131,10 @@ bool FWHM_RULE_MAKES_PEAKS(float a, float b);
 // large for its field, named in a box); INT_WRITE_FAILED the file refused it: a box names the file
 // and the system's reason, the part of the entry that reached the file is cut off again (the file
 // keeps its whole entries) and the file is closed, so that the user can open another one.
-enum : int { INT_WRITTEN = 0, INT_LEFT_OUT = 1, INT_WRITE_FAILED = 2 };
+// INT_LAYOUT_OUTGROWN: a field that the data set outgrows (the sequence number) does not fit;
+// a box names the reflection, the record and the field, nothing is written and the pass stops,
+// since every later reflection would not fit either.
+enum : int { INT_WRITTEN = 0, INT_LEFT_OUT = 1, INT_WRITE_FAILED = 2, INT_LAYOUT_OUTGROWN = 3 };
 int WRITE_INT();
 // Decimals ND that make VALUE fill a field of IW columns; IERR = 1 (ND untouched) when it cannot.
 void DYNAMIC_FT(int IW, float VALUE, int& ND, int& IERR);

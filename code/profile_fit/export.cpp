@@ -4,6 +4,7 @@
 // and is not written) and has a unit of its own, closed after every export, so no other open
 // file of the program is touched. A block that did not reach the file is reported in a box.
 #include "include/profile_fit.h"
+#include "profile_fit/fit_pass.h"
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
@@ -17,12 +18,16 @@ void EXPORT_SCAN() {
         gmDisplayMessageBox(PROGID.PROG_TITLE.view(), "Data file not opened", 3, 0);
         return;
     }
+    // The same profile exported to the same file again is appended only when the user says so.
+    (void)fitpass::write_reflection(fitpass::WriteRoad::ProfileExport);
+}
+
+bool WRITE_SCAN_PROFILE(int unit) {
     const REFLN_t& r = REFLN;
-    const int unit = SCANDATA_UNIT();
     // A record the file does not take stays as the unit's failure; the close reports it.
     (void)rt::write_unit(unit, "('  PROFILE FOR REFLECTION HKL = ',3I5/'    OMEGA       OBS   COUNTS    CALC')", r.IH);
     // XPOS: omega of the step relative to theta; YC: the last fit's profile, background included.
     for (int i = 1; i <= r.NSTEP; ++i)
         (void)rt::write_unit(unit, "(1X,F10.3,',',F10.1,',',F10.1)", r.XPOS(i), r.COUNTS(i), r.YC(i));
-    CLOSE_WRITTEN(unit);
+    return CLOSE_WRITTEN(unit);
 }

@@ -1,14 +1,20 @@
 #include "profile_fit/fit_pass.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "include/profile_fit.h"
 #include "include/scan_input.h"
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
+#include "include/written_files.h"
 #include "runtime/fatal.h"
 #include "runtime/format.h"
 #include "runtime/ftext.h"
@@ -43,11 +49,24 @@ void handle_dialog_edit(int icb) {
     }
 }
 
+namespace {
+// The fit on display while it is not yet counted by where it went, with the outcome counters as
+// they stood before it.
+struct PendingFit {
+    bool open = false;
+    rt::FArray<int, 11> ic;
+    int npass2 = 0, npass2ok = 0;
+} PENDING;
+}  // namespace
+
 void clear_outcome_counters() {
     TOTALS_t& t = TOTALS;
     for (int k = 1; k <= 11; ++k) t.IC(k) = 0;
     t.NPASS2 = 0;
     t.NPASS2OK = 0;
+    t.NWRITTEN = 0;
+    for (int k = 1; k <= 4; ++k) t.NOTWRITTEN(k) = 0;
+    PENDING.open = false;
 }
 
 bool count_outcome() {
@@ -114,35 +133,204 @@ std::string reflections(int n) { return std::to_string(n) + (n == 1 ? " reflecti
 
 }  // namespace
 
+namespace {
+
+// The fit pending, not written for the reason `why` (TOTALS.NOTWRITTEN): its outcome leaves the
+// classes of written entries and is counted under the reason.
+void settle_not_written(int why) {
+    if (!PENDING.open) return;
+    PENDING.open = false;
+    TOTALS_t& t = TOTALS;
+    t.IC = PENDING.ic;
+    t.NPASS2 = PENDING.npass2;
+    t.NPASS2OK = PENDING.npass2ok;
+    t.NOTWRITTEN(why) = t.NOTWRITTEN(why) + 1;
+}
+
+void settle_written() {
+    if (!PENDING.open) return;
+    PENDING.open = false;
+    TOTALS.NWRITTEN = TOTALS.NWRITTEN + 1;
+}
+
+}  // namespace
+
+void fit_begins() {
+    settle_not_written(1);
+    // Without an integrated data file a fit is counted as a fit, as it always was.
+    if (FILEINFO.OUTOPEN != 1) return;
+    PENDING.open = true;
+    PENDING.ic = TOTALS.IC;
+    PENDING.npass2 = TOTALS.NPASS2;
+    PENDING.npass2ok = TOTALS.NPASS2OK;
+}
+
+void fit_not_written() { settle_not_written(1); }
+
+namespace {
+// The outcome counters when a pass that does not clear them began; its summary counts from them.
+bool SINCE_BEGIN = false;
+TOTALS_t AT_BEGIN;
+}  // namespace
+
 void pass_begun(std::string_view heading) {
     SUMMARY_DUE = true;
     SUMMARY_HEADING = heading;
+    SINCE_BEGIN = false;
+}
+
+void pass_begun_counting_on(std::string_view heading) {
+    pass_begun(heading);
+    SINCE_BEGIN = true;
+    AT_BEGIN = TOTALS;
 }
 
 void pass_summary() {
+    fit_not_written();
     if (!SUMMARY_DUE) return;
     SUMMARY_DUE = false;
-    log_fit_summary(SUMMARY_HEADING);
+    if (!SINCE_BEGIN) {
+        log_fit_summary(SUMMARY_HEADING);
+        return;
+    }
+    // The counts of this pass alone, written as the summary of a pass; nothing when the pass
+    // sent nothing to the integrated data file.
+    SINCE_BEGIN = false;
+    const TOTALS_t now = TOTALS;
+    TOTALS_t& t = TOTALS;
+    for (int k = 1; k <= 11; ++k) t.IC(k) = now.IC(k) - AT_BEGIN.IC(k);
+    t.NPASS2 = now.NPASS2 - AT_BEGIN.NPASS2;
+    t.NPASS2OK = now.NPASS2OK - AT_BEGIN.NPASS2OK;
+    t.NWRITTEN = now.NWRITTEN - AT_BEGIN.NWRITTEN;
+    int sent = t.NWRITTEN;
+    for (int k = 1; k <= 4; ++k) {
+        t.NOTWRITTEN(k) = now.NOTWRITTEN(k) - AT_BEGIN.NOTWRITTEN(k);
+        if (k > 1) sent += t.NOTWRITTEN(k);
+    }
+    if (sent > 0) log_fit_summary(SUMMARY_HEADING);
+    TOTALS = now;
 }
 
-void pass_dropped() { SUMMARY_DUE = false; }
+void pass_dropped() {
+    fit_not_written();
+    SUMMARY_DUE = false;
+}
 
-void count_from_zero() { WRITTEN = 0; }
+void count_from_zero() {
+    fit_not_written();
+    WRITTEN = 0;
+}
 
-bool write_entry() {
+const std::vector<ReflectionRoad>& REFLECTION_WRITE_ROADS() {
+    static const std::vector<ReflectionRoad> roads = {
+        {WriteRoad::AutoStart, 322, 118, {106, 108, 119}, "Start of the automatic pass: the reflection on display"},
+        {WriteRoad::AutoTick, 322, 990, {}, "timer tick of the automatic pass: the next reflection"},
+        {WriteRoad::ManualAccept, 321, 111, {102, 103, 104, 106, 108, 112}, "Accept of the manual pass"},
+        {WriteRoad::ProfileExport, 321, 120, {102, 103, 104, 106, 108, 112}, "Export of the manual pass"},
+    };
+    return roads;
+}
+
+namespace {
+
+// A reflection written to a file: the file (its full path), the data set, the sequence number,
+// the standard number and the indices.
+// They live for the whole run: a file keeps what was written to it whatever data set follows.
+using ReflectionKey = std::tuple<std::string, std::string, int, int, int, int, int>;
+std::set<ReflectionKey> WRITTEN_IN_SESSION;
+std::set<ReflectionKey>& written_in_session() { return WRITTEN_IN_SESSION; }
+ReflectionKey key_of_display(const std::string& file) {
+    const REFLN_t& r = REFLN;
+    return {file, FILEINFO.IN_FULLNAME.str(), r.ISEQ, r.ISTD, r.IH(1), r.IH(2), r.IH(3)};
+}
+
+// The user's answer to writing a reflection again: true for Yes. Enter presses "No".
+bool write_again(WriteRoad road, const std::string& file) {
+    const std::string n = std::to_string(REFLN.ISEQ);
+    const std::string name = std::filesystem::path(file).filename().string();
+    std::string text;
+    switch (road) {
+        case WriteRoad::AutoStart:
+            text = "Reflection " + n + " on display is already in " + name +
+                   ". Write it again (Yes) or go on with the next reflection (No)?";
+            break;
+        case WriteRoad::AutoTick:
+            text = "Reflection " + n + " is already in " + name +
+                   ". Write it again (Yes) or go on with the next reflection (No)?";
+            break;
+        case WriteRoad::ManualAccept:
+            text = "Reflection " + n + " is already in " + name +
+                   ". Write it again (Yes) or go on without writing it (No)?";
+            break;
+        case WriteRoad::ProfileExport:
+            text = "The profile of reflection " + n + " is already in " + name +
+                   ". Append it again (Yes) or leave it out (No)?";
+            break;
+    }
+    return gmDisplayMessageBox(PROGID.PROG_TITLE.view(), text, 1, 4 + MB_DEFAULT_SECOND) == 6;
+}
+
+}  // namespace
+
+void forget_written(const std::string& file) {
+    if (LAST.out_file == file) LAST = WrittenMark{};
+    auto& keys = written_in_session();
+    for (auto it = keys.begin(); it != keys.end();) it = std::get<0>(*it) == file ? keys.erase(it) : std::next(it);
+}
+
+Offered write_reflection(WriteRoad road, void (*fit)()) {
+    bool known = false;
+    for (const ReflectionRoad& r : REFLECTION_WRITE_ROADS()) known = known || r.road == road;
+    if (!known) {
+        std::fprintf(stderr, "a reflection written on a road missing from the table of roads\n");
+        std::abort();
+    }
+    const bool to_export = road == WriteRoad::ProfileExport;
+    if (!to_export && FILEINFO.OUTOPEN != 1) {
+        if (fit) fit();
+        return Offered::LeftOut;  // no integrated data file: the fit is counted as a fit
+    }
+    const int unit = to_export ? SCANDATA_UNIT() : INT_UNIT;
+    const std::string file = rt::unit_file_path(unit);
+    const ReflectionKey key = key_of_display(file);
+    if (!file.empty() && written_in_session().count(key) != 0 && !write_again(road, file)) {
+        if (to_export) {
+            DROP_WRITTEN(unit, "");
+        } else if (PENDING.open) {
+            settle_not_written(2);
+        } else {
+            TOTALS.NOTWRITTEN(2) = TOTALS.NOTWRITTEN(2) + 1;  // refused before it was fitted
+        }
+        return Offered::NotAgain;
+    }
+    if (fit) fit();
+    if (to_export) {
+        if (!WRITE_SCAN_PROFILE(unit)) return Offered::Stop;
+        if (!file.empty()) written_in_session().insert(key);
+        return Offered::Written;
+    }
     const int done = WRITE_INT();
-    if (done == INT_WRITE_FAILED) return false;
     if (done == INT_WRITTEN) {
+        if (!file.empty()) written_in_session().insert(key);
+        settle_written();
         ++WRITTEN;
         LAST.data_set = FILEINFO.IN_FULLNAME.str();
-        LAST.out_file = rt::unit_file_path(INT_UNIT);
+        LAST.out_file = file;
         LAST.iseq = REFLN.ISEQ;
         LAST.istd = REFLN.ISTD;
         LAST.ih = REFLN.IH;
         LAST.position = display_position();
+        return Offered::Written;
     }
-    return true;
+    if (done == INT_LEFT_OUT) {
+        settle_not_written(3);
+        return Offered::LeftOut;
+    }
+    settle_not_written(done == INT_LAYOUT_OUTGROWN ? 3 : 4);
+    return Offered::Stop;
 }
+
+bool write_entry(WriteRoad road) { return write_reflection(road) != Offered::Stop; }
 
 int entries_written() { return WRITTEN; }
 
@@ -184,6 +372,7 @@ bool report_deleted_output() {
     }
     GUIERR(PROGID.PROG_TITLE.view(), text);
     CLOSE_OUT();
+    TOTALS.NWRITTEN = 0;  // nothing the pass wrote is in a file any more
     return true;
 }
 
@@ -248,3 +437,5 @@ bool typed_sequence_number(int& number) {
 // The program ends in the middle of a pass (the exit question answered, a signal, the display
 // gone): the log receives the pass's summary, as at its end.
 void LOG_PASS_IN_PROGRESS() { fitpass::pass_summary(); }
+
+void FORGET_WRITTEN_REFLECTIONS(const std::string& file) { fitpass::forget_written(file); }

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/farray.h"
 
@@ -51,6 +52,9 @@ void log_fit_summary(std::string_view heading);
 // pass_summary(), which writes the heading and the fit summary once (also when the program ends
 // in the middle of the pass). A pass abandoned without a summary calls pass_dropped().
 void pass_begun(std::string_view heading);
+// A pass that counts on from the counters as they stand (the manual pass): its summary counts
+// from here, and is written only when the pass sent reflections to the integrated data file.
+void pass_begun_counting_on(std::string_view heading);
 void pass_summary();
 void pass_dropped();
 // Held by a pass routine: however it is left (an end of the program unwinds through it), no
@@ -62,13 +66,51 @@ struct PassUnderWay {
     ~PassUnderWay() { pass_dropped(); }
 };
 
-// What a pass writes to the integrated data file. write_entry() writes the reflection on display
-// (WRITE_INT), counts it and remembers it as written; false when the write failed (WRITE_INT has
-// said so and closed the file): the pass stops. entries_written() counts the entries of this
-// pass, from count_from_zero().
+// Every road on which a reflection reaches a file, and the one writer they all pass.
+enum class WriteRoad {
+    AutoStart,      // "Start" of the automatic pass: the reflection on display
+    AutoTick,       // a timer tick of the automatic pass: the next reflection in file order
+    ManualAccept,   // "Accept" of the manual pass
+    ProfileExport,  // "Export" of the manual pass: the scan profile, to the export file
+};
+struct ReflectionRoad {
+    WriteRoad road;
+    int pass;                // the menu callback number of the pass (321 manual, 322 automatic)
+    int writes;              // the callback number whose handling writes
+    std::vector<int> after;  // callback numbers that bring a reflection on display before it
+    const char* what;
+};
+// The table of the roads; the writer refuses a road that is not in it.
+const std::vector<ReflectionRoad>& REFLECTION_WRITE_ROADS();
+
+// What became of a reflection offered to the writer.
+enum class Offered {
+    Written,   // it is in the file
+    NotAgain,  // already written to that file in this session; the user said not again
+    LeftOut,   // a field too large for the layout, named in a box; the pass goes on
+    Stop,      // nothing written and the pass stops: the file refused it (closed), or a field the
+               // data set outgrows (the sequence number) does not fit
+};
+// The writer of every road: a reflection already written to the same file in this session
+// (whatever road wrote it) is written again only when the user says so (Enter: no). For the
+// integrated data file the fit just made is counted as what reached the file or under the reason
+// it did not (TOTALS.NWRITTEN, NOTWRITTEN).
+// `fit`, when given, fits the reflection once the user has agreed to write it (or no question was
+// needed).
+Offered write_reflection(WriteRoad road, void (*fit)() = nullptr);
+
+// The integrated data file of the pass: entries_written() counts this pass's entries, from
+// count_from_zero() (which also drops a fit not yet counted). write_entry() offers the reflection
+// on display on a road to the integrated data file; false when the pass must stop.
 void count_from_zero();
-bool write_entry();
+bool write_entry(WriteRoad road);
 int entries_written();
+// A fit begins: the fit before it, not written, is counted as fitted and not written, and the
+// outcome counters are noted so that the new fit can be counted by where it went.
+void fit_begins();
+// The fit on display will not be written (the pass ends or moves on): counted as fitted, not
+// written, while an integrated data file took part.
+void fit_not_written();
 // True when the reflection on display is the last one written to the integrated data file open
 // now (by this pass or an earlier one).
 bool display_written();

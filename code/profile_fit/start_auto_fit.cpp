@@ -118,28 +118,20 @@ bool next_reflection() {
     }
     SET_FIT_PARAMETERS();
     FIT_REFLECTION();
-    if (write_entry()) return true;
-    end_pass(false);  // the file refused it: the box has said so, the file is closed
+    if (write_entry(WriteRoad::AutoTick)) return true;
+    end_pass(false);  // the file refused it (the box has said so, the file is closed), or its layout is full
     return false;
 }
 
 // "Start": the reflection on display is fitted and written, unless it is already the last one
-// written to the file open now. Within the pass that is where the pass stopped, and it goes on
-// after it; at the first "Start" of a new pass (after "End of File", or "Stop" and "Exit") the
-// user chooses whether it goes to the file a second time. False when the write failed.
+// written to the file open now by this pass: that is where the pass stopped, and it goes on after
+// it. A reflection written to the file before (by an earlier pass, or another road) is written
+// again only when the user says so. False when the pass must stop.
 bool start_from_display() {
     const bool first = !STARTED;
     STARTED = true;
-    if (display_written()) {
-        if (!first) return true;
-        const std::string text = "Reflection " + std::to_string(REFLN.ISEQ) + " on display is already in " +
-                                 FILEINFO.OUT_NAME.str() +
-                                 ". Write it again (Yes) or go on with the next reflection (No)?";
-        // Enter presses "No": nothing is written twice unasked.
-        if (gmDisplayMessageBox(PROGID.PROG_TITLE.view(), text, 1, 4 + MB_DEFAULT_SECOND) != 6) return true;
-    }
-    FIT_REFLECTION();
-    return write_entry();
+    if (!first && display_written()) return true;
+    return write_reflection(WriteRoad::AutoStart, FIT_REFLECTION) != Offered::Stop;
 }
 
 }  // namespace
@@ -153,6 +145,7 @@ void FIT_REFLECTION() {
     FITPAR_t& fp = FITPAR;
     REFLN_t& r = REFLN;
     TOTALS_t& t = TOTALS;
+    fitpass::fit_begins();
     // Each condition on its own: a flag that is not exactly 1 never opens the second pass.
     const bool second_pass_allowed = fp.IREF(4) == 1 && fp.IDEF(4) == 1 && UNITCELL.UBOK == 1;
 

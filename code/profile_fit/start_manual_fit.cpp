@@ -74,6 +74,8 @@ void START_MANUAL_FIT() {
     if (!CURRENT_REFLECTION_VALID()) return;
     FITOPT.IINT = 2;
     count_from_zero();
+    const PassUnderWay pass;
+    pass_begun_counting_on("SUMMARY OF REFLECTIONS ACCEPTED WITH MANUAL PROFILE FIT");
 
     show_fit_settings();
     for (int k : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14, 15, 16, 17, 20}) set_status(k, STATUS_ACTIVE);
@@ -118,7 +120,7 @@ void START_MANUAL_FIT() {
                 REFLN.FLAG(3) = 'W';
             }
             // A write the file refused ends the pass (the box has said so, the file is closed).
-            read = write_entry() ? move(STD_NEXT) : Read::Ended;
+            read = write_entry(WriteRoad::ManualAccept) ? move(STD_NEXT) : Read::Ended;
         }
         if (icb == EXPORT) EXPORT_SCAN();
         // Another reflection comes on display: what the user did before seeing it (the second
@@ -129,6 +131,7 @@ void START_MANUAL_FIT() {
         if (read == Read::Ended) {
             report_deleted_output();
             END_GRAPHICS();
+            pass_summary();
             return;
         }
         PLOTSCAN();

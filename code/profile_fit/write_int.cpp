@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "include/profile_fit.h"
 #include "include/shared.h"
@@ -214,7 +215,12 @@ int WRITE_INT() {
     WRAP(REFLN.ANGL(4));
     rt::FArray<float, 4> TANGLE;
     for (int i = 1; i <= 4; ++i) TANGLE(i) = REFLN.ANGL(i);
-    if (std::fabs(FITPAR.VALS(4)) < 999.0f) TANGLE(2) = FITPAR.VALS(4);
+    // A fitted position too far out for the omega field of the Rfine line (a rejected fit that ran
+    // away) is treated as one that is no number: the setting omega stays, and the entry with it.
+    const int layout = FILEINFO.OUT_FORMAT;
+    const bool rfine = layout == 1 || layout == 2;
+    if (std::fabs(FITPAR.VALS(4)) < 999.0f && (!rfine || fits_field(FITPAR.VALS(4), 8, 4)))
+        TANGLE(2) = FITPAR.VALS(4);
 
     // The six status characters; a character no routine has set yet goes out as a blank.
     rt::FText<6> flags = REFLN.FLAG;
@@ -236,25 +242,98 @@ int WRITE_INT() {
         return INT_WRITTEN;
     };
 
+    // Every fixed field is checked before anything is written: a number never goes to the file
+    // as asterisks. The first field that does not fit is named in the box.
+    if (!rfine && layout != 3) {
+        GUIERR(PROGID.PROG_TITLE.view(), "No layout is chosen for " + FILEINFO.OUT_NAME.str() +
+                                             ": choose one in Parameters, Output format. Reflection " +
+                                             std::to_string(REFLN.ISEQ) + " not written; the pass stops.");
+        return INT_LAYOUT_OUTGROWN;
+    }
+    const std::string line = layout == 1 ? "Rfine line" : layout == 2 ? "Rfine extended line" : "Shelx hkl line";
+    std::string misfit;  // the first field that does not fit, as the box names it
+    auto check = [&misfit](const std::string& record, const std::string& field, const std::string& desc, auto value) {
+        if (!misfit.empty() || rt::fmt_write("(" + desc + ")", value).find('*') == std::string::npos) return;
+        std::string width = desc.substr(1, desc.find('.') == std::string::npos ? std::string::npos : desc.find('.') - 1);
+        char shown[40];
+        if constexpr (std::is_integral_v<decltype(value)>)
+            std::snprintf(shown, sizeof shown, "%d", int(value));
+        else
+            std::snprintf(shown, sizeof shown, "%.7g", double(value));
+        misfit = "the " + field + " " + shown + " does not fit its " + width + " columns in the " + record;
+    };
+    auto overflow_box = [](const std::string& what, const char* after) {
+        GUIERR(PROGID.PROG_TITLE.view(), "Output format exceeded, reflection " + std::to_string(REFLN.ISEQ) +
+                                             " not written: " + what + after);
+    };
+    static const char* const HKL[3] = {"index h", "index k", "index l"};
+    static const char* const ANGLE[4] = {"2theta", "omega", "chi", "phi"};
+
     int ND1 = 0, ND2 = 0, IERR = 0;
-    if (FILEINFO.OUT_FORMAT == 1 || FILEINFO.OUT_FORMAT == 2) {
+    if (rfine) {
+        // The sequence code is the field a data set outgrows: from sequence number 100000 on no
+        // reflection fits, so the pass stops at the first.
+        check(line, "sequence code (10 x sequence number + standard number)", "F7.0", SEQCODE);
+        if (!misfit.empty()) {
+            overflow_box(misfit, ". A data set of 100000 reflections or more needs the Shelx hkl layout; the pass stops.");
+            return INT_LAYOUT_OUTGROWN;
+        }
         DYNAMIC_FT(11, PEAK_OUT, ND1, IERR);
+        if (IERR != 0) check(line, "intensity", "F11.0", PEAK_OUT);
         if (IERR == 0) DYNAMIC_FT(7, SIGMA_OUT, ND2, IERR);
-        if (IERR == 0) {
+        if (IERR != 0 && misfit.empty()) check(line, "esd", "F7.0", SIGMA_OUT);
+        if (IERR != 0 && misfit.empty()) misfit = "the intensity or its esd does not fit the " + line;
+        for (int i = 1; i <= 3; ++i) check(line, HKL[i - 1], "I3", REFLN.IH(i));
+        for (int i = 1; i <= 4; ++i) check(line, ANGLE[i - 1], i <= 2 ? "F8.4" : "F8.3", TANGLE(i));
+        // The values of the three extended lines keep their 9 columns: one too large for 4
+        // decimals is written with as many as fit (a strong reflection's intensity parameter), as
+        // the intensity field does; only one too large for the columns at all is refused.
+        std::string factors_fmt, parameters_fmt, sigmas_fmt;
+        if (NEXTRA == 3) {
+            auto field = [&](const std::string& record, const std::string& what, float value) {
+                for (int d = 4; d >= 0; --d)
+                    if (std::isfinite(value) && fits_field(value, 9, d)) return ", 1X, " + fdesc(9, d);
+                check(record, what, "F9.0", value);
+                if (misfit.empty()) misfit = "the " + what + " does not fit its 9 columns in the " + record;
+                return std::string(", 1X, F9.4");
+            };
+            static const char* const FACTOR[4] = {"Rwp", "chi2", "scale", "step"};
+            const float factors[4] = {FITPAR.RWP, FITPAR.CHI2, REFLN.SCALE, REFLN.STEP};
+            factors_fmt = "('FACTORS   '";
+            for (int i = 0; i < 4; ++i) factors_fmt += field("FACTORS line", FACTOR[i], factors[i]);
+            parameters_fmt = "('PARAMETERS'";
+            for (int i = 1; i <= 6; ++i) parameters_fmt += field("PARAMETERS line", FITPAR.PARNAME(i).str(), FITPAR.VALS(i));
+            sigmas_fmt = "('SIGMAS    '";
+            for (int i = 1; i <= 6; ++i)
+                sigmas_fmt += field("SIGMAS line", "esd of " + FITPAR.PARNAME(i).str(), FITPAR.SIGVAL(i));
+            sigmas_fmt += field("SIGMAS line", "esd of the summed intensity", INTRES.SIGISUM);
+            factors_fmt += ")";
+            parameters_fmt += ")";
+            sigmas_fmt += ")";
+        }
+        if (misfit.empty()) {
             const std::string fmt = "(3I3, 2F8.4, 2F8.3, 1X, " + fdesc(11, ND1) + ", 1X, " + fdesc(7, ND2) +
                                     ", F7.0, 2X, A6, I3)";
             checked(rt::write_unit(LUN_INT, fmt, REFLN.IH, TANGLE, PEAK_OUT, SIGMA_OUT, SEQCODE, flags, NEXTRA));
             if (NEXTRA == 3) {
-                checked(rt::write_unit(LUN_INT, "('FACTORS   ', 4(1X, F9.4))", FITPAR.RWP, FITPAR.CHI2, REFLN.SCALE,
-                                       REFLN.STEP));
-                checked(rt::write_unit(LUN_INT, "('PARAMETERS', 6(1X, F9.4))", FITPAR.VALS));
-                checked(rt::write_unit(LUN_INT, "('SIGMAS    ', 7(1X, F9.4))", FITPAR.SIGVAL, INTRES.SIGISUM));
+                checked(rt::write_unit(LUN_INT, factors_fmt, FITPAR.RWP, FITPAR.CHI2, REFLN.SCALE, REFLN.STEP));
+                checked(rt::write_unit(LUN_INT, parameters_fmt, FITPAR.VALS));
+                checked(rt::write_unit(LUN_INT, sigmas_fmt, FITPAR.SIGVAL, INTRES.SIGISUM));
             }
             return flushed();
         }
     } else {
         DYNAMIC_FT(7, PEAK_OUT, ND1, IERR);
-        if (IERR == 0) {
+        if (IERR != 0) check(line, "intensity", "F7.0", PEAK_OUT);
+        if (IERR != 0 && misfit.empty()) misfit = "the intensity does not fit the " + line;
+        for (int i = 1; i <= 3; ++i) check(line, HKL[i - 1], "I4", REFLN.IH(i));
+        rt::FArray<float, 6> DC, DCSHELX;
+        if (UNITCELL.UBOK != 0) {
+            CALC_DIRNCOSINES(TANGLE, DC);
+            DC_TOSHELX(DC, DCSHELX);
+            for (int i = 1; i <= 6; ++i) check(line, "direction cosine " + std::to_string(i), "F8.5", DCSHELX(i));
+        }
+        if (misfit.empty()) {
             int IERR2 = 0;
             DYNAMIC_FT(7, SIGMA_OUT, ND2, IERR2);
             if (IERR2 != 0) {
@@ -265,17 +344,14 @@ int WRITE_INT() {
             if (UNITCELL.UBOK == 0) {
                 checked(rt::write_unit(LUN_INT, head + ")", REFLN.IH, PEAK_OUT, SIGMA_OUT));
             } else {
-                rt::FArray<float, 6> DC, DCSHELX;
-                CALC_DIRNCOSINES(TANGLE, DC);
-                DC_TOSHELX(DC, DCSHELX);
                 checked(rt::write_unit(LUN_INT, head + ", 6F8.5)", REFLN.IH, PEAK_OUT, SIGMA_OUT, DCSHELX));
             }
             return flushed();
         }
     }
 
-    // Overflow: the reflection is left out and the user is told which one.
-    const std::string msg = rt::fmt_write("('Output format exceeded, reflection', I5, ' not written')", REFLN.ISEQ);
-    GUIERR(PROGID.PROG_TITLE.view(), msg);
+    // A field too large for the layout: the reflection is left out, the user is told which one and
+    // which field, and the pass goes on.
+    overflow_box(misfit, "");
     return INT_LEFT_OUT;
 }

@@ -128,7 +128,11 @@ void CREATE_CIF_KELVOR() {
     const int count = clamp_int(measured);
     put("");
     put("");
-    put(item("_diffrn_reflns_number", 33) + rt::fmt_write("(I5)", count));
+    // Five columns as always; a data set of 100000 reflections or more takes the columns it needs
+    // (a CIF value is a free token), never asterisks.
+    std::string number = std::to_string(count);
+    if (number.size() < 5) number.insert(0, 5 - number.size(), ' ');
+    put(item("_diffrn_reflns_number", 33) + number);
     if (!FINISH_WRITTEN(kCifUnit)) return;  // the old file is whole, and the box has said why
 
     gmDisplayMessageBox(PROGID.PROG_TITLE.view(), "Cif created successfully", 3, 0);

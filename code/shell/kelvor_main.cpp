@@ -3,6 +3,7 @@
 // scan loaded, then the main loop that turns each callback number into one operation.
 #include "shell/kelvor_main.h"
 
+#include <string>
 #include <string_view>
 
 #include "gui_toolkit/menu_f90.h"
@@ -70,11 +71,25 @@ void first_data_set() {
     }
 }
 
+// A new data set writes into the integrated data file that holds the previous data set's
+// reflections only when the user says so; Enter closes it, and the next pass asks for a file.
+void keep_output_file_for_new_data_set(const std::string& previous) {
+    if (FILEINFO.OUTOPEN != 1 || !OUTPUT_FILE_HOLDS_RECORDS()) return;
+    const std::string out = FILEINFO.OUT_NAME.str();
+    const std::string text = out + " holds reflections of the data set " + previous +
+                             ". Write the reflections of " + FILEINFO.IN_NAME.str() + " to " + out +
+                             " as well (Yes), or close it and open another output file for them (No)?";
+    if (gmDisplayMessageBox(PROGID.PROG_TITLE.view(), text, 1, 4 + MB_DEFAULT_SECOND) == 6) return;
+    if (FILEINFO.LOGOPEN == 1) LOG_WRITE("(/1X,A)", "INTEGRATED DATA FILE CLOSED: " + out);
+    CLOSE_OUT();
+}
+
 // File, "Open data file": a new data set, loaded beside the one in use, which it replaces only
 // once it has loaded. After a damaged file (or a full disk) the box names it and the choice is
 // offered again; a cancelled choice (of the input data file or of its parameter file) returns
 // to the data set in use, its log, parameters, preprocessing table and cell as they were.
 void open_data_file() {
+    const std::string previous = FILEINFO.IN_NAME.str();
     for (;;) {
         DataSetInUse in_use;
         OPEN_IN();
@@ -94,6 +109,7 @@ void open_data_file() {
         }
         if (load_data_set()) {
             in_use.switch_to_new();
+            keep_output_file_for_new_data_set(previous);
             return;
         }
         in_use.put_back();

@@ -5,6 +5,7 @@
 // again; a path longer than the field that keeps it is refused the same way, never cut.
 #include <sys/stat.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -222,7 +223,33 @@ bool OUTPUT_FILE_HOLDS_RECORDS() {
     return path.empty() || ::stat(path.c_str(), &st) != 0 || st.st_size > 0;
 }
 
-void SHOW_OUTPUT_FORMAT() { gmSetTextSetting(GRAPHICS.IWID(1, 45), FILEINFO.OUT_FORMAT == 3 ? "Shelx" : "Rfine"); }
+// "Rfine" stands for both Rfine layouts, as the field always showed them; a layout not yet chosen
+// is shown as none.
+void SHOW_OUTPUT_FORMAT() {
+    const int code = FILEINFO.OUT_FORMAT;
+    gmSetTextSetting(GRAPHICS.IWID(1, 45), code == 3 ? "Shelx" : code == 1 || code == 2 ? "Rfine" : "");
+}
+
+int LAYOUT_OF_FILE(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    bool any = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(' ') == std::string::npos) {
+            any = any || !line.empty();
+            continue;
+        }
+        // An Rfine line ends with the count of the lines that follow it in columns 77-79 (0, or
+        // 3 in the extended layout); a Shelx hkl line carries the batch number 1 in columns 29-32
+        // and ends there or after six direction cosines.
+        if (line.size() == 79 && line.substr(76) == "  0") return 1;
+        if (line.size() == 79 && line.substr(76) == "  3") return 2;
+        if ((line.size() == 32 || line.size() == 80) && line.substr(28, 4) == "   1") return 3;
+        return 0;
+    }
+    return any ? 0 : -1;
+}
 
 void CLOSE_OUT() {
     FILEINFO.OUTOPEN = 0;
@@ -238,6 +265,11 @@ void CLOSE_OUT() {
 // output-format dialog asks. A cancel leaves no integrated data file open.
 void OPEN_OUT() {
     FILEINFO_t& fi = FILEINFO;
+    // The layout in force stays unless the new file's name, its first line or the user decide
+    // another: a file is never left with no layout (which was shown as "Rfine" and written as
+    // Shelx hkl).
+    const int in_force = fi.OUT_FORMAT >= 1 && fi.OUT_FORMAT <= 3 ? fi.OUT_FORMAT : 1;
+    bool appended = false;
     std::string start = fi.IN_DIR.str();
     if (fi.OUTOPEN == 1) {
         OPENERS.OUT_PATH = fi.OUT_NAME.str();
@@ -289,7 +321,10 @@ void OPEN_OUT() {
         }
         const rt::OpenSpec again = answer == 6 ? spec_of(rt::FileStatus::Replace, rt::FileAction::Write)
                                                : spec_of(rt::FileStatus::Old, rt::FileAction::Write, true);
-        if (rt::unit_open(2, path, again) == rt::IOS_OK) break;
+        if (rt::unit_open(2, path, again) == rt::IOS_OK) {
+            appended = answer != 6;
+            break;
+        }
         GUIERR(PROGID.PROG_TITLE.view(), kTryAgain);
         fi.OUTOPEN = 0;
     }
@@ -297,20 +332,40 @@ void OPEN_OUT() {
     fi.OUT_NAME = name_of(path);
     fi.OUTOPEN = 1;
     fi.OUT_FORMAT = 0;
+    // A file written from its start holds no reflection of this session any more.
+    if (!appended) FORGET_WRITTEN_REFLECTIONS(rt::unit_file_path(2));
 
+    // A file appended to keeps the layout its first line shows, whatever its name suggests.
+    const int found = appended ? LAYOUT_OF_FILE(path) : -1;
     // The three characters after the last "." of the file name, as the dialog reports the
     // extension; only all-upper or all-lower case counts. A format the user chose for this
     // file beforehand (while another file was open) is the file's.
     const std::string name = name_of(path);
     const std::size_t dot = name.find_last_of('.');
     const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1, 3);
+    int named = 0;
     if (OPENERS.NEXT_OUT_FORMAT != 0) {
-        fi.OUT_FORMAT = OPENERS.NEXT_OUT_FORMAT;
+        named = OPENERS.NEXT_OUT_FORMAT;
         OPENERS.NEXT_OUT_FORMAT = 0;
     } else {
-        if ((ext == "INT" || ext == "int") && filter != 2) fi.OUT_FORMAT = 1;
-        if ((ext == "HKL" || ext == "hkl") && filter != 1) fi.OUT_FORMAT = 3;
-        if (fi.OUT_FORMAT == 0) RUN_INTFORMAT();
+        if ((ext == "INT" || ext == "int") && filter != 2) named = 1;
+        if ((ext == "HKL" || ext == "hkl") && filter != 1) named = 3;
+    }
+    if (found >= 1) {
+        fi.OUT_FORMAT = found;
+        static const char* const NAMES[3] = {"Rfine", "Rfine extended", "Shelx hkl"};
+        if (named != 0 && named != found)
+            gmDisplayMessageBox(PROGID.PROG_TITLE.view(),
+                                fi.OUT_NAME.str() + " holds " + NAMES[found - 1] +
+                                    " lines, and a file holds one layout: reflections are appended in the " +
+                                    NAMES[found - 1] + " layout",
+                                3, 0);
+    } else if (named != 0) {
+        fi.OUT_FORMAT = named;
+    } else {
+        // The user is asked; "Quit" keeps the layout in force.
+        fi.OUT_FORMAT = in_force;
+        CHOOSE_OUTPUT_FORMAT();
     }
 
     if (fi.LOGOPEN == 1) {

@@ -10,6 +10,12 @@ std::string path_before_name_dot(const std::string& path);
 void GETFORMAT();
 // The output-format dialog (built with the parameter dialogs).
 void RUN_INTFORMAT();
+// The dialog alone, for a file that holds no layout yet: "Save + Exit" sets OUT_FORMAT from the
+// toggles, "Quit" keeps the layout in force; the Shelx warning follows either.
+void CHOOSE_OUTPUT_FORMAT();
+// The layout of the entries a file begins with, from its first line that is not empty: 1 Rfine,
+// 2 Rfine extended, 3 Shelx hkl; 0 when the line is none of them, -1 when the file holds nothing.
+int LAYOUT_OF_FILE(const std::string& path);
 
 // An integrated data file holds one layout: a format chosen while a file holding another is open
 // is kept for the next output file (0: none waiting), which takes it whatever its name suggests.

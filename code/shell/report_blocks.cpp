@@ -1,5 +1,6 @@
 // Report blocks shared by the log and the experiment file. Every record is empty or starts
 // with a blank, so on the carriage-control log each shows one column further left.
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -19,11 +20,29 @@ std::string pad(std::string_view text, std::size_t width) {
     return s;
 }
 
-std::string count_line(std::string_view label, std::size_t label_width, int count) {
-    return std::string(8, ' ') + pad(label, label_width) + rt::fmt_write("(I5)", count);
+// A count in its five columns; a count too large for them (a data set of 100,000 reflections
+// or more) takes the columns it needs, never asterisks.
+std::string count_field(long long count) {
+    std::string digits = std::to_string(count);
+    if (digits.size() < 5) digits.insert(0, 5 - digits.size(), ' ');
+    return digits;
+}
+
+std::string count_line(std::string_view label, std::size_t label_width, long long count) {
+    return std::string(8, ' ') + pad(label, label_width) + count_field(count);
 }
 
 void put(int unit, const std::string& rec) { put_record(unit, rec); }
+
+// A number of a treatment text in its field (Fw.d); one too large for it keeps its decimals and
+// takes the columns it needs, never asterisks.
+std::string number(const char* desc, float value, int decimals) {
+    const std::string fixed = rt::fmt_write(desc, value);
+    if (fixed.find('*') == std::string::npos) return fixed;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, double(value));
+    return buf;
+}
 
 }  // namespace
 
@@ -35,7 +54,7 @@ void WRITE_INPUT(int unit) {
     const TOTALS_t& t = TOTALS;
     long long sum = 0;
     for (int k = 1; k <= 7; ++k) sum += t.INUM(k);
-    const int total = sum > 2147483647LL ? 2147483647 : (sum < -2147483647LL ? -2147483647 : int(sum));
+    const long long total = sum;
     bool classified = false;
     for (int k = 1; k <= 5; ++k) classified = classified || t.INUM(k) != 0;
 
@@ -72,17 +91,20 @@ void fit_labels(rt::FArray<std::string, 6>& label) {
         if (p.IDEF(1) == 1 && type == 1)
             label(1) = "FIXED TO AVERAGE VALUE FOR 2THETA";
         else if (p.IDEF(1) == 1 && type == 2)
-            label(1) = "FIXED AT " + rt::fmt_write("(F4.2)", p.PKVALS(1, 1)) + "EXP(-" +
-                       rt::fmt_write("(F4.2)", p.PKVALS(1, 2)) + "*TTH) + " + rt::fmt_write("(F4.2)", p.PKVALS(1, 3));
+            label(1) = "FIXED AT " + number("(F4.2)", p.PKVALS(1, 1), 2) + "EXP(-" + number("(F4.2)", p.PKVALS(1, 2), 2) +
+                       "*TTH) + " + number("(F4.2)", p.PKVALS(1, 3), 2);
         else if (p.IDEF(1) == 1 && type == 3)
-            label(1) = "FIXED TO AVERAGE OF " + rt::fmt_write("(I3)", FIXEDBG.NSTEP_BG) + " END STEPS";
+            label(1) = "FIXED TO AVERAGE OF " +
+                       (FIXEDBG.NSTEP_BG > 999 || FIXEDBG.NSTEP_BG < -99 ? std::to_string(FIXEDBG.NSTEP_BG)
+                                                                          : rt::fmt_write("(I3)", FIXEDBG.NSTEP_BG)) +
+                       " END STEPS";
         else  // no model, a model number outside 0..3, or a start value not from the default rule
             label(1) = "FIXED TO AVERAGE OF END STEPS";
     }
     if (p.IREF(2) == 0) {
         if (p.IDEF(2) == 1)
-            label(2) = "FIXED AT " + rt::fmt_write("(F5.3)", p.PKVALS(2, 1)) + "+" +
-                       rt::fmt_write("(F5.3)", p.PKVALS(2, 2)) + "TAN(THETA)";
+            label(2) = "FIXED AT " + number("(F5.3)", p.PKVALS(2, 1), 3) + "+" + number("(F5.3)", p.PKVALS(2, 2), 3) +
+                       "TAN(THETA)";
         else
             label(2) = "FIXED AT VALUE DETERMINED FROM PROFILE";
     }
@@ -93,12 +115,8 @@ void fit_labels(rt::FArray<std::string, 6>& label) {
         label(4) = "FIXED TO POSITION CALCULATED FROM UB";
     else if (p.IREF(4) == 0)
         label(4) = "FIXED AT PEAK MAXIMUM";
-    if (p.IREF(5) == 0) label(5) = "FIXED AT " + rt::fmt_write("(F4.2)", p.VALS(5));
-    if (p.IREF(6) == 0) label(6) = "FIXED AT " + rt::fmt_write("(F4.2)", p.VALS(6));
-}
-
-int clamp_int(long long v) {
-    return v > 2147483647LL ? 2147483647 : (v < -2147483647LL ? -2147483647 : int(v));
+    if (p.IREF(5) == 0) label(5) = "FIXED AT " + number("(F4.2)", p.VALS(5), 2);
+    if (p.IREF(6) == 0) label(6) = "FIXED AT " + number("(F4.2)", p.VALS(6), 2);
 }
 
 }  // namespace
@@ -141,17 +159,31 @@ void WRITE_FIT_SUMMARY(int unit) {
     put(unit, in8 + "FILE: " + FILEINFO.IN_NAME.str());
     put(unit, "");
     for (int k = 1; k <= 11; ++k) put(unit, count_line(OUTCOMES[k - 1], 31, TOTALS.IC(k)));
+    // While an integrated data file took the pass's reflections, the classes above count the
+    // entries that reached it; every fit that did not reach it is counted here, by why, so that
+    // all the classes add up to the fits made.
+    static const char* const NOT_WRITTEN[4] = {
+        "FITTED, NOT WRITTEN",
+        "ALREADY IN FILE, NOT WRITTEN",
+        "FIELD OVERFLOW, NOT WRITTEN",
+        "WRITE FAILED, NOT WRITTEN",
+    };
+    long long refused = 0;
+    for (int k = 1; k <= 4; ++k) refused += TOTALS.NOTWRITTEN(k);
+    if (TOTALS.NWRITTEN > 0 || refused > 0)
+        for (int k = 1; k <= 4; ++k) put(unit, count_line(NOT_WRITTEN[k - 1], 31, TOTALS.NOTWRITTEN(k)));
     put(unit, "");
     put(unit, in8 + (FITOPT.SKIP_WEAK == 1 ? "WEAK REFLECTIONS EXCLUDED FROM THESE TOTALS"
                                            : "WEAK REFLECTIONS INCLUDED IN THESE TOTALS"));
     put(unit, "");
-    put(unit, in11 + rt::fmt_write("(I5)", TOTALS.NPASS2) + " REFLECTIONS REFITTED, " +
-                  rt::fmt_write("(I5)", TOTALS.NPASS2OK) + " RECOVERED");
-    put(unit, in11 + rt::fmt_write("(I5)", clamp_int(static_cast<long long>(TOTALS.IC(1)) + TOTALS.NPASS2OK)) +
+    put(unit, in11 + count_field(TOTALS.NPASS2) + " REFLECTIONS REFITTED, " + count_field(TOTALS.NPASS2OK) +
+                  " RECOVERED");
+    put(unit, in11 + count_field(static_cast<long long>(TOTALS.IC(1)) + TOTALS.NPASS2OK) +
                   " TOTAL REFLECTIONS PASSED");
-    if (FILEINFO.OUTOPEN == 1) {
+    // Only reflections that reached the integrated data file are said to be written to it.
+    if (TOTALS.NWRITTEN > 0) {
         put(unit, "");
-        put(unit, in11 + "THESE REFLECTIONS WRITTEN TO: " + FILEINFO.OUT_NAME.str());
+        put(unit, in11 + count_field(TOTALS.NWRITTEN) + " REFLECTIONS WRITTEN TO: " + FILEINFO.OUT_NAME.str());
     }
     put(unit, "");
     put(unit, " " + std::string(60, '*'));

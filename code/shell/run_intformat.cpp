@@ -48,8 +48,7 @@ void keep_layout_of_open_file(int in_force, int chosen) {
 
 }  // namespace
 
-void RUN_INTFORMAT() {
-    const int in_force = FILEINFO.OUT_FORMAT;
+void CHOOSE_OUTPUT_FORMAT() {
     const int dialog = widget(90);
     gmSetWidgetStatus(widget(92), STATUS_ACTIVE);
     gmSetWidgetStatus(widget(93), STATUS_ACTIVE);
@@ -70,11 +69,15 @@ void RUN_INTFORMAT() {
     }
     gmRemoveWindow(dialog);
     gmSetActiveWindow(GRAPHICS.IMASTER);
-
-    const int chosen = FILEINFO.OUT_FORMAT;
-    if (chosen == 3 && UNITCELL.UBOK == 0)
+    if (FILEINFO.OUT_FORMAT == 3 && UNITCELL.UBOK == 0)
         gmDisplayMessageBox(PROGID.PROG_TITLE.view(), "Warning: Refine UB to obtain direction cosines for SHELX output",
                             3, 0);
+}
+
+void RUN_INTFORMAT() {
+    const int in_force = FILEINFO.OUT_FORMAT;
+    CHOOSE_OUTPUT_FORMAT();
+    const int chosen = FILEINFO.OUT_FORMAT;
     // Choosing the format in force again drops one that was waiting for the next file.
     if (chosen == in_force) SET_NEXT_OUTPUT_FORMAT(0);
     if (FILEINFO.OUTOPEN != 1 || chosen == in_force) return;

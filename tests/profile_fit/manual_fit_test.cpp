@@ -62,8 +62,12 @@ TEST_F(ManualFit, AcceptWritesTheReflectionAsAcceptedAndRejectWritesNothing) {
     // forces it in; Reject passes over 2; Accept writes 3 (a standard) and moves to 4.
     pass({"toggle 4 73 1", "set 4 83 1e9", "press 104", "press 111", "press 112", "press 111", "press 101"});
     EXPECT_EQ(REFLN.ISEQ, 4);
-    EXPECT_EQ(TOTALS.IC(6), 4);  // the refit of 1, then 2, 3 and 4
-    EXPECT_EQ(TOTALS.IC(1), 1);  // the entry fit, before the limit was set
+    // The outcome classes count the entries written: the refit of 1 and the fit of 3.
+    EXPECT_EQ(TOTALS.IC(6), 2);
+    EXPECT_EQ(TOTALS.IC(1), 0);
+    EXPECT_EQ(TOTALS.NWRITTEN, 2);
+    // Fitted and not written: the entry fit of 1 (refitted), 2 (rejected) and 4 (left by Exit).
+    EXPECT_EQ(TOTALS.NOTWRITTEN(1), 3);
     const std::vector<std::string> lines = written();
     ASSERT_EQ(lines.size(), 2u);
     const std::string seqs[] = {"10.", "31."};  // 10 ISEQ + ISTD, F7.0
@@ -160,8 +164,9 @@ TEST_F(ManualFit, ExportOntoADataFileAsksFirstAndEnterKeepsTheFile) {
     const std::vector<std::string> lines = lines_of(dir / "profile.dat");
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0].rfind(" PROFILE FOR REFLECTION HKL =", 0), 0u);
-    // A file of exports takes the next one without a question.
-    pass({"press 120", "file " + path("profile"), "press 101"});
+    // A file of exports takes the next one without a question about the file; the same profile a
+    // second time is appended only when the user says so.
+    pass({"press 120", "file " + path("profile"), "answer 6", "press 101"});
     EXPECT_EQ(lines_of(dir / "profile.dat").size(), 2 * lines.size());
     EXPECT_EQ(count("ask " + kvtest::TITLE + ": Export scan profile | profile.dat does not begin as a scan export: "
                     "Append to it (Yes), choose another file (No) or export nothing (Cancel) -> 7"),
@@ -172,8 +177,11 @@ TEST_F(ManualFit, ExportAppendsTheProfileOfTheLastFit) {
     load();
     // The 61-step reflection 19 is exported twice into one file; a cancelled export says so.
     pass({"set 1 7 19", "press 108", "press 120", "file " + path("profile"), "press 120",
-          "file " + path("profile.dat"), "press 120", "cancel", "press 101"});
+          "file " + path("profile.dat"), "answer 6", "press 120", "cancel", "press 101"});
     EXPECT_EQ(count(BOX + "Data file not opened"), 1);
+    EXPECT_EQ(count("ask " + kvtest::TITLE + " | The profile of reflection 19 is already in profile.dat. Append it "
+                    "again (Yes) or leave it out (No)? -> 6"),
+              1);
     EXPECT_FALSE(rt::unit_connected(SCANDATA_UNIT()));
     const std::vector<std::string> lines = lines_of(dir / "profile.dat");
     const int nstep = REFLN.NSTEP;
@@ -296,9 +304,11 @@ TEST_F(AutoFit, ASecondPassThatRecoversTheReflectionIsWrittenAsAccepted) {
     script(lines);
     START_AUTO_FIT();
 
-    EXPECT_EQ(TOTALS.NPASS2, 2);  // the search's fit and Start's
-    EXPECT_EQ(TOTALS.NPASS2OK, 2);
-    EXPECT_EQ(TOTALS.IC(7), 2);  // counted under the first pass's reject code P
+    // The classes count the entry Start wrote; the search's fit is counted as fitted, not written.
+    EXPECT_EQ(TOTALS.NPASS2, 1);
+    EXPECT_EQ(TOTALS.NPASS2OK, 1);
+    EXPECT_EQ(TOTALS.IC(7), 1);  // counted under the first pass's reject code P
+    EXPECT_EQ(TOTALS.NOTWRITTEN(1), 1);
     EXPECT_EQ(TOTALS.IC(1), 0);
     const std::vector<std::string> entries = written();
     ASSERT_EQ(entries.size(), 1u);

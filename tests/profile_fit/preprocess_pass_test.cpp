@@ -112,6 +112,21 @@ TEST_F(Preprocess, AReflectionExactlyAtTheThresholdIsNotStored) {
     EXPECT_EQ(rows().back(), "4 0 0");
 }
 
+// Preprocessing writes nothing to the integrated data file: its summary never says it did, even
+// with a file open that an earlier pass wrote to.
+TEST_F(Preprocess, TheSummarySaysNothingWasWrittenToTheOpenOutputFile) {
+    load();
+    open_output();
+    TOTALS.NWRITTEN = 5;
+    TOTALS.NOTWRITTEN(2) = 1;
+    pass({"press 53", "run"});
+    const std::string text = log();
+    EXPECT_EQ(text.rfind(HEADING, 0), 0u) << text;
+    EXPECT_EQ(text.find("WRITTEN TO"), std::string::npos) << text;
+    EXPECT_EQ(text.find("NOT WRITTEN"), std::string::npos) << text;
+    EXPECT_TRUE(written().empty());
+}
+
 TEST_F(Preprocess, StopThenExitKeepsTheRowsStoredSoFarAsAFinishedPass) {
     load();
     SET_PREPROCESS(0, 0);

@@ -18,8 +18,11 @@ TEST_F(UnusableFits, AnIntensityWithoutAnEsdIsNeverWrittenAsPassed) {
     EXPECT_EQ(REFLN.ISEQ, 1);  // Accept did not move on
     EXPECT_EQ(REFLN.FLAG(2), 'R');
     EXPECT_EQ(REFLN.FLAG(3), 'E');
-    EXPECT_EQ(TOTALS.IC(1), 1);  // the fit made on entry, with the intensity refined
-    EXPECT_EQ(TOTALS.IC(2), 1);  // the refit: an error of the least squares
+    // Nothing reached the file: the fit made on entry and the refit (an error of the least
+    // squares) are both counted as fitted, not written.
+    EXPECT_EQ(TOTALS.IC(1), 0);
+    EXPECT_EQ(TOTALS.IC(2), 0);
+    EXPECT_EQ(TOTALS.NOTWRITTEN(1), 2);
     EXPECT_EQ(count(kvtest::BOX + "Not accepted: the intensity of this fit has an esd of 0 or none; refit it or move on"),
               1);
     EXPECT_TRUE(written().empty());

@@ -3,6 +3,8 @@
 // direction cosines of the Shelx layout against an independent computation.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -110,7 +112,12 @@ protected:
 
         FILEINFO.OUTOPEN = 1;
         FILEINFO.OUT_FORMAT = 1;
+        FILEINFO.OUT_NAME = "out.int";
         FITOPT.IINT = 2;
+        set_up_reflection();
+    }
+    // The reflection every test starts from.
+    static void set_up_reflection() {
         REFLN.IH(1) = 1;
         REFLN.IH(2) = -2;
         REFLN.IH(3) = 3;
@@ -347,14 +354,22 @@ TEST_F(IntegratedFile, RfineExtendedAddsFactorsParametersAndSigmas) {
     for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(lines[i], entry[i % 4]) << i;
 }
 
+// Only code 3 writes the Shelx layout. A layout never chosen (0) or an unknown code writes
+// nothing: the window would show it as "Rfine" while the line went out as Shelx.
 TEST_F(IntegratedFile, ShelxLineWithoutOrientationMatrixEndsWithTheBatchNumber) {
-    for (int format : {3, 0, 7}) {  // 0 (undecided) and unknown codes write the Shelx layout too
+    FILEINFO.OUT_FORMAT = 3;
+    EXPECT_EQ(WRITE_INT(), INT_WRITTEN);
+    for (int format : {0, 7}) {
         FILEINFO.OUT_FORMAT = format;
-        WRITE_INT();
+        EXPECT_EQ(WRITE_INT(), INT_LAYOUT_OUTGROWN);
     }
     const auto lines = written();
-    ASSERT_EQ(lines.size(), 3u);
-    for (const auto& l : lines) EXPECT_EQ(l, "   1  -2   3 0.00000 0.00000   1");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "   1  -2   3 0.00000 0.00000   1");
+    const auto b = boxes();
+    ASSERT_EQ(b.size(), 2u);
+    EXPECT_EQ(b[0], "box Kelvorantide v3.72 | No layout is chosen for out.int: choose one in Parameters, Output format. "
+                    "Reflection 12 not written; the pass stops.");
 }
 
 TEST_F(IntegratedFile, IntensityIsCorrectedAndTheDecimalsFollowTheValue) {
@@ -381,44 +396,69 @@ TEST_F(IntegratedFile, IntensityIsCorrectedAndTheDecimalsFollowTheValue) {
     EXPECT_EQ(lines[2].substr(17, 8), " -0.2500");
 }
 
-TEST_F(IntegratedFile, FieldsThatOverflowFillWithAsterisksAndTheEntryStays) {
-    REFLN.IH(1) = 1000;
-    REFLN.ISEQ = 100000;
-    REFLN.ISTD = 0;
-    set_angles(0.0f, 0.0f, 0.0f, 0.0f);
-    FITPAR.VALS(4) = -100.0f;  // omega beyond F8.4
-    WRITE_INT();
-    const auto lines = written();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], "*** -2  3  0.0000********   0.000   0.000 0.000000000 0.00000*******  NF      0");
-}
-
-TEST_F(IntegratedFile, OverflowLeavesTheReflectionOutWithABox) {
-    set_angles(90.0f, 0.0f, 0.0f, 0.0f);  // correction factor 2
+// No number goes to the file as asterisks: every field is checked first, and the first that does
+// not fit is named with its record in the box; the reflection is left out (INT_LEFT_OUT) and the
+// pass goes on, but for the sequence code, which a data set outgrows: the pass stops there.
+TEST_F(IntegratedFile, AFieldThatDoesNotFitIsNamedAndNothingIsWritten) {
+    const std::string head = "box Kelvorantide v3.72 | Output format exceeded, reflection 12 not written: ";
     struct Case {
         int format;
-        float peak, sig;
+        std::function<void()> damage;
+        int result;
+        std::string box;
     } cases[] = {
-        {1, 1.0e10f, 1.0f},  // intensity beyond 11 columns
-        {2, 1.0e10f, 1.0f},  // the extended layout writes none of its four lines
-        {1, 100.0f, 1.0e6f}, // Rfine esd beyond 7 columns
-        {3, 1.0e6f, 1.0f},   // Shelx intensity beyond 7 columns
-        {3, -1.0e5f, 1.0f},  // a negative one loses a column to its sign
-        {1, std::numeric_limits<float>::quiet_NaN(), 1.0f},  // not a number fits no field
+        {1, [] { REFLN.IH(1) = 1000; }, INT_LEFT_OUT, "the index h 1000 does not fit its 3 columns in the Rfine line"},
+        {3, [] { REFLN.IH(3) = -1000; }, INT_LEFT_OUT,
+         "the index l -1000 does not fit its 4 columns in the Shelx hkl line"},
+        {1, [] { REFLN.ANGL(2) = -100.0f; FITPAR.VALS(4) = 999.0f; }, INT_LEFT_OUT,
+         "the omega -100 does not fit its 8 columns in the Rfine line"},
+        {2, [] { REFLN.ANGL(1) = 1.0e4f; }, INT_LEFT_OUT,
+         "the 2theta 10000 does not fit its 8 columns in the Rfine extended line"},
+        {2, [] { FITPAR.CHI2 = 2.0e9f; }, INT_LEFT_OUT, "the chi2 2e+09 does not fit its 9 columns in the FACTORS line"},
+        {2, [] { FITPAR.SIGVAL(3) = std::numeric_limits<float>::infinity(); }, INT_LEFT_OUT,
+         "the esd of INTENSITY inf does not fit its 9 columns in the SIGMAS line"},
+        {1, [] { REFLN.ISEQ = 100000; }, INT_LAYOUT_OUTGROWN, ""},
     };
-    for (const auto& c : cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        set_up_reflection();
         FILEINFO.OUT_FORMAT = c.format;
-        INTRES.PEAK = c.peak;
-        INTRES.SIGPEAK = c.sig;
-        WRITE_INT();
+        wl::script::load_lines({});
+        c.damage();
+        EXPECT_EQ(WRITE_INT(), c.result);
+        const auto b = boxes();
+        ASSERT_EQ(b.size(), 1u);
+        if (!c.box.empty()) EXPECT_EQ(b[0], head + c.box);
     }
-    REFLN.ISEQ = 123456;
-    WRITE_INT();
     EXPECT_TRUE(written().empty());
-    const auto b = boxes();
-    ASSERT_EQ(b.size(), 7u);
-    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(b[i], "box Kelvorantide v3.72 | Output format exceeded, reflection   12 not written");
-    EXPECT_EQ(b[6], "box Kelvorantide v3.72 | Output format exceeded, reflection***** not written");
+}
+
+// A fitted position too far out for the omega field is taken as no usable position: the setting
+// omega is written, as for a position of 999 or more.
+TEST_F(IntegratedFile, AFittedPositionBeyondTheOmegaFieldLeavesTheSettingOmega) {
+    REFLN.ANGL(2) = 0.25f;
+    FITPAR.VALS(4) = -208.4445f;
+    EXPECT_EQ(WRITE_INT(), INT_WRITTEN);
+    const auto lines = written();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].substr(17, 8), "  0.2500");
+    EXPECT_TRUE(boxes().empty());
+}
+
+// Strong reflections keep their place in the extended layout: a value of the three extra lines
+// too large for 4 decimals is written with as many as fit its 9 columns.
+TEST_F(IntegratedFile, ExtendedLinesGiveLargeValuesFewerDecimals) {
+    FILEINFO.OUT_FORMAT = 2;
+    FITPAR.VALS(3) = 123456.78f;
+    FITPAR.SIGVAL(3) = 12345.6f;
+    FITPAR.CHI2 = -12345.5f;
+    EXPECT_EQ(WRITE_INT(), INT_WRITTEN);
+    const auto lines = written();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1].substr(20, 10), " -12345.50");
+    EXPECT_EQ(lines[2].substr(30, 10), " 123456.78");
+    EXPECT_EQ(lines[3].substr(30, 10), " 12345.600");
+    EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(IntegratedFile, ShelxEsdTooLargeIsWrittenAsSixNines) {

@@ -74,6 +74,44 @@ inline void write_bytes(const std::filesystem::path& p, const std::string& bytes
     out << bytes;
 }
 
+// What each fit summary in a log says, in the order written: the reflections it says it wrote
+// ("N REFLECTIONS WRITTEN TO: "; 0 without that line), the sum of its eleven outcome classes and
+// the sum of its lines of fits not written.
+struct LoggedSummary {
+    long written = 0, classes = 0, not_written = 0;
+};
+inline std::vector<LoggedSummary> logged_summaries(const std::string& log) {
+    static const char* const CLASSES[11] = {
+        "PASSED", "ERROR IN LEAST SQUARES", "NO CONVERGENCE IN LEAST-SQUARES", "DATA ERROR",
+        "BACKGROUND OUT OF BOUNDS", "INTENSITY REFINED < 0", "POSITION OUT OF RANGE", "WIDTH OUT OF RANGE",
+        "ALPHA1/2 RATIO OUT OF RANGE", "RWP EXCEEDS SET LIMIT", "ETA PARAMETER OUT OF RANGE"};
+    static const char* const NOT_WRITTEN[4] = {"FITTED, NOT WRITTEN", "ALREADY IN FILE, NOT WRITTEN",
+                                               "FIELD OVERFLOW, NOT WRITTEN", "WRITE FAILED, NOT WRITTEN"};
+    std::vector<LoggedSummary> out;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find("SUMMARY OF REFLECTIONS") != std::string::npos) out.emplace_back();
+        if (out.empty()) continue;
+        const std::size_t first = line.find_first_not_of(' ');
+        const std::size_t last_blank = line.find_last_of(' ');
+        if (first == std::string::npos || last_blank == std::string::npos || last_blank < first) continue;
+        std::string label = line.substr(first, last_blank - first);
+        label.erase(label.find_last_not_of(' ') + 1);
+        const std::string number = line.substr(last_blank + 1);
+        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
+            const std::size_t at = line.find(" REFLECTIONS WRITTEN TO: ");
+            if (at != std::string::npos) out.back().written = std::stol(line.substr(0, at));
+            continue;
+        }
+        for (const char* c : CLASSES)
+            if (label == c) out.back().classes += std::stol(number);
+        for (const char* c : NOT_WRITTEN)
+            if (label == c) out.back().not_written += std::stol(number);
+    }
+    return out;
+}
+
 // Lines joined with the given line end (also after the last line).
 inline std::string join(const std::vector<std::string>& lines, const std::string& eol = "\r\n") {
     std::string s;

@@ -120,6 +120,11 @@ TEST_F(CifFile, NoMatrixGivesOnlyStandardsReductionAndUnclassifiedCount) {
     EXPECT_EQ(transcript()[0], "ask " + kvtest::TITLE + ": Create Cif | " + (dir / "abc_kelvor.cif").string() +
                                    " already exists: Replace it (Yes), or keep it and write no CIF (No) -> 2");
     EXPECT_EQ(cif(), kvtest::join(BANNER + REDUCTION + std::vector<std::string>{"", "", "_diffrn_reflns_number              42"}));
+    // A data set of 100000 reflections or more: the whole number, never asterisks.
+    TOTALS.INUM(7) = 114000;
+    script({"answer 6"});
+    CREATE_CIF_KELVOR();
+    EXPECT_NE(cif().find("\r\n_diffrn_reflns_number" + std::string(11, ' ') + "114000\r\n"), std::string::npos) << cif();
 }
 
 TEST_F(CifFile, MatrixWithoutFittedReflectionsAndAVolumeEsdOfOneOrMore) {

@@ -76,6 +76,13 @@ TEST(ExampleWalkthrough, TheReadmesFirstRunGivesWhatTheReadmePromises) {
     EXPECT_NE(readme.find("\"50 TOTAL REFLECTIONS PASSED\""), std::string::npos);
     EXPECT_EQ(count_lines(kvtest::read_bytes(dir / "example.int")), 50u);
     EXPECT_NE(log.find("   50 TOTAL REFLECTIONS PASSED\r\n"), std::string::npos);
+    EXPECT_NE(readme.find("\"50 REFLECTIONS WRITTEN TO: example.int\""), std::string::npos);
+    const std::vector<kvtest::LoggedSummary> said = kvtest::logged_summaries(log);
+    ASSERT_EQ(said.size(), 2u) << log;  // the automatic pass, then preprocessing
+    EXPECT_EQ(said[0].written, 50);
+    EXPECT_EQ(said[0].classes, 50);
+    EXPECT_EQ(said[1].written, 0);
+    EXPECT_EQ(log.find("WRITTEN TO", log.find("PREPROCESS UTILITY")), std::string::npos) << log;
     EXPECT_NE(log.find("   45 REFLECTIONS USED\r\n"), std::string::npos);
 
     // The refined cell, to the last digit the results dialog shows.

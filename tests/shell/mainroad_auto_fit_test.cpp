@@ -117,7 +117,7 @@ TEST_F(AutoFitPass, StartWritesTheReflectionOnDisplayAndEachTickTheNext) {
     const std::string text = log();
     EXPECT_EQ(text.rfind(HEADING, 0), 0u) << text;
     EXPECT_EQ(text.find(HEADING, 1), std::string::npos) << text;
-    EXPECT_NE(text.find("THESE REFLECTIONS WRITTEN TO: out.int"), std::string::npos) << text;
+    EXPECT_NE(text.find(" REFLECTIONS WRITTEN TO: out.int"), std::string::npos) << text;
     EXPECT_EQ(state_of(1, 18), STATUS_HIDDEN);
 
     // Left before "Start": nothing was fitted or written, and no summary is due.
@@ -221,7 +221,7 @@ TEST_F(AutoFitPass, LeavingTheProgramInThePassWritesItsSummary) {
     const std::string text = kvtest::read_bytes(dir / "run.log");
     EXPECT_EQ(text.rfind(HEADING, 0), 0u) << text;
     EXPECT_EQ(text.find(HEADING, 1), std::string::npos) << text;
-    EXPECT_NE(text.find("THESE REFLECTIONS WRITTEN TO: out.int"), std::string::npos) << text;
+    EXPECT_NE(text.find(" REFLECTIONS WRITTEN TO: out.int"), std::string::npos) << text;
     EXPECT_EQ(lines_of(dir / "out.int").size(), 5u);
 }
 
@@ -263,6 +263,13 @@ TEST_F(AutoFitPass, FullDiskStopsThePassAndKeepsTheWholeEntries) {
     const std::string logged = log();
     EXPECT_NE(logged.find("Error writing integrated data file out.int"), std::string::npos) << logged;
     EXPECT_NE(logged.find(HEADING), std::string::npos) << logged;
+    // The summary counts the entries the file kept, and the one refused under its own line.
+    const std::vector<kvtest::LoggedSummary> said = kvtest::logged_summaries(logged);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].written, kept);
+    EXPECT_EQ(said[0].classes, kept);
+    EXPECT_EQ(said[0].not_written, 1);
+    EXPECT_NE(logged.find("       WRITE FAILED, NOT WRITTEN          1\r\n"), std::string::npos) << logged;
     // Another output file, and the pass goes on from where it stopped.
     ASSERT_EQ(kvtest::open_log(dir / "run2.log"), rt::IOS_OK);
     FILEINFO.LOGOPEN = 1;
@@ -316,7 +323,7 @@ TEST_F(AutoFitPass, OutputFileDeletedDuringThePassIsReported) {
     EXPECT_EQ(FILEINFO.OUTOPEN, 0);
     const std::string logged = log();
     EXPECT_NE(logged.find(text), std::string::npos) << logged;
-    EXPECT_EQ(logged.find("THESE REFLECTIONS WRITTEN TO"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("REFLECTIONS WRITTEN TO"), std::string::npos) << logged;
 }
 
 TEST_F(AutoFitPass, SearchesShowTheFoundReflectionWithoutWritingIt) {
@@ -341,7 +348,11 @@ TEST_F(AutoFitPass, SearchesShowTheFoundReflectionWithoutWritingIt) {
     EXPECT_EQ(count(BOX + "Press Stop before searching for a reflection"), 1);
     EXPECT_EQ(count(BOX + "Type h k l as three whole numbers, for example 1 0 -2"), 2);
     EXPECT_EQ(count(BOX + "A sequence number must be a whole number from 1 to 999999; 15.7 is not taken"), 1);
-    EXPECT_EQ(fits_counted(), 7);  // 9, 20, 15, Start, the tick, 16 again, the tick
+    // The classes count the three entries written; the fits of 9, 20, 15 (found) and 16 (brought
+    // back) are counted as fitted, not written.
+    EXPECT_EQ(fits_counted(), 3);
+    EXPECT_EQ(TOTALS.NWRITTEN, 3);
+    EXPECT_EQ(TOTALS.NOTWRITTEN(1), 4);
 }
 
 // A search while the pass runs would move its read position: back to the first measurement of

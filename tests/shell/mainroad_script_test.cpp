@@ -180,7 +180,7 @@ TEST(MainRoad, AutomaticFitOfAGeneratedDataSetThroughTheScriptDriver) {
     char passed[64];
     std::snprintf(passed, sizeof passed, "%5d TOTAL REFLECTIONS PASSED\r\n", accepted);
     EXPECT_NE(summary.find(passed), std::string::npos) << summary;
-    EXPECT_NE(summary.find("THESE REFLECTIONS WRITTEN TO: out.int"), std::string::npos);
+    EXPECT_NE(summary.find(" REFLECTIONS WRITTEN TO: out.int"), std::string::npos);
 }
 
 }  // namespace

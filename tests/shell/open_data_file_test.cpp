@@ -157,9 +157,18 @@ TEST_F(SessionMeetsDamagedFile, ADamagedDataFileThenCancelGoesOnWithTheDataSetIn
 
     // A second damaged choice in a row, then a good one: the new data set replaces the one in use.
     run({"press 312", "file " + path("bad.p4t"), "press 470", "file " + path("small.par"), "file " + path("bad.p4t"),
-         "press 470", "file " + path("small.par"), "file " + path("small.rfl"), "press 470", "file " + path("small.par")},
+         "press 470", "file " + path("small.par"), "file " + path("small.rfl"), "press 470", "file " + path("small.par"), "answer enter"},
         false);
     EXPECT_EQ(FILEINFO.IN_NAME, "small.rfl");
+    // The integrated data file of the first data set takes the new one's reflections only when
+    // the user says so: Enter closes it.
+    const std::vector<std::string> shown = transcript();
+    EXPECT_NE(std::find(shown.begin(), shown.end(),
+                        "ask " + kvtest::TITLE + " | old.int holds reflections of the data set mainroad.rfl. Write the "
+                        "reflections of small.rfl to old.int as well (Yes), or close it and open another output file "
+                        "for them (No)? -> 7"),
+              shown.end());
+    EXPECT_EQ(FILEINFO.OUTOPEN, 0);
     EXPECT_EQ(w(1, 40).text, "small.rfl");
     EXPECT_EQ(SCANHDR.ATTEN, 15.5f);
     EXPECT_EQ(FITVALS.IPREPROC, 0);

@@ -2,11 +2,14 @@
 // existing file, the main window's output fields, and the file in use refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
 #include "include/shell_services.h"
 #include "main_ui.h"
+#include "shell/open_files.h"
 
 namespace {
 
@@ -31,19 +34,23 @@ TEST_F(OutputFile, FormatFollowsTheExtensionOnlyUnderAMatchingFilter) {
         int out_format;
         const char* shown;
     };
+    // Where neither decides, the output-format dialog asks, and "Quit" there keeps the layout in
+    // force (that of the file before), which the window shows: a file never goes without a layout.
     const Case cases[] = {
         {"a.hkl", 2, 3, "Shelx"}, {"b.hkl", 3, 3, "Shelx"}, {"c.HKL", 2, 3, "Shelx"},
-        {"d.hkl", 1, 0, "Rfine"}, {"e.int", 1, 1, "Rfine"}, {"f.INT", 3, 1, "Rfine"},
-        {"g.int", 2, 0, "Rfine"}, {"h.Hkl", 2, 0, "Rfine"}, {"i.txt", 3, 0, "Rfine"},
+        {"d.hkl", 1, 3, "Shelx"}, {"e.int", 1, 1, "Rfine"}, {"f.INT", 3, 1, "Rfine"},
+        {"g.int", 2, 1, "Rfine"}, {"h.Hkl", 2, 1, "Rfine"}, {"i.txt", 3, 1, "Rfine"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const bool undecided = std::string(c.name) == "d.hkl" || c.name[0] >= 'g';
         std::vector<std::string> lines = {"file " + path(c.name) + " " + std::to_string(c.filter)};
-        if (c.out_format == 0) lines.push_back("press 592");  // "Quit" in the output-format dialog
+        if (undecided) lines.push_back("press 592");  // "Quit" in the output-format dialog
         script(lines);
         OPEN_OUT();
-        const bool asked = transcript().size() == 3 && transcript()[1] == "show " + kvtest::TITLE + ": Output Format";
-        EXPECT_EQ(asked, c.out_format == 0);
+        const std::vector<std::string> shown = transcript();
+        const bool asked = std::count(shown.begin(), shown.end(), "show " + kvtest::TITLE + ": Output Format") == 1;
+        EXPECT_EQ(asked, undecided);
         EXPECT_EQ(FILEINFO.OUTOPEN, 1);
         EXPECT_EQ(FILEINFO.OUT_FORMAT, c.out_format);
         EXPECT_EQ(FILEINFO.OUT_NAME, c.name);
@@ -104,6 +111,63 @@ TEST_F(OutputFile, ExistingFileIsReplacedAppendedOrLeftAlone) {
     EXPECT_EQ(w(1, 45).text, "");
     EXPECT_EQ(w(1, 42).state, wl::STATE_HIDDEN);
     EXPECT_EQ(w(1, 44).state, wl::STATE_HIDDEN);
+}
+
+// The layout of a file, from its first line that is not blank.
+TEST_F(OutputFile, TheFirstLineOfAFileTellsItsLayout) {
+    const std::string rfine = std::string(76, 'x') + "  0";
+    const std::string extended = std::string(76, 'x') + "  3";
+    const std::string shelx = "   1  -2   3 0.00000 0.00000   1";
+    const std::string cosines = shelx + std::string(48, '0');
+    const struct {
+        std::string text;
+        int layout;
+    } cases[] = {
+        {"", -1}, {"\r\n  \r\n", 0}, {rfine + "\r\n", 1}, {"\r\n" + extended + "\r\nFACTORS\r\n", 2},
+        {shelx + "\r\n", 3}, {cosines + "\r\n", 3}, {shelx + " \r\n", 0}, {"old\r\n" + rfine + "\r\n", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        kvtest::write_bytes(dir / "f", c.text);
+        EXPECT_EQ(LAYOUT_OF_FILE(path("f")), c.layout);
+    }
+}
+
+// A file appended to keeps the layout its first line shows, whatever its name and the filter say
+// (a notice says so when they differ); a file replaced takes the layout of its name.
+TEST_F(OutputFile, AnAppendedFileKeepsItsLayout) {
+    const std::string rfine = std::string(76, 'x') + "  0";
+    const std::string extended = std::string(76, 'x') + "  3";
+    const std::string shelx = "   1  -2   3 0.00000 0.00000   1";
+    const struct {
+        std::string name, filter, first, answer;
+        int layout;
+        bool notice;
+    } cases[] = {
+        {"a.int", "2", rfine, "7", 1, false},     // undecided by name and filter: the line decides
+        {"b.hkl", "2", rfine, "7", 1, true},      // named Shelx, holds Rfine
+        {"c.int", "1", shelx, "enter", 3, true},  // named Rfine, holds Shelx
+        {"d.hkl", "3", extended, "7", 2, true},
+        {"e.hkl", "2", rfine, "6", 3, false},     // replaced: the name decides
+    };
+    static const char* const NAMES[3] = {"Rfine", "Rfine extended", "Shelx hkl"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kvtest::write_bytes(dir / c.name, c.first + "\r\n");
+        FILEINFO.OUT_FORMAT = 1;
+        script({"file " + path(c.name) + " " + c.filter, "answer " + c.answer});
+        OPEN_OUT();
+        EXPECT_EQ(FILEINFO.OUTOPEN, 1);
+        EXPECT_EQ(FILEINFO.OUT_FORMAT, c.layout);
+        EXPECT_EQ(w(1, 45).text, c.layout == 3 ? "Shelx" : "Rfine");
+        const std::vector<std::string> shown = transcript();
+        const std::string notice = "box " + kvtest::TITLE + " | " + c.name + " holds " + NAMES[c.layout - 1] +
+                                   " lines, and a file holds one layout: reflections are appended in the " +
+                                   NAMES[c.layout - 1] + " layout";
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), notice), c.notice ? 1 : 0);
+        rt::unit_close(2);
+        FILEINFO.OUTOPEN = 0;
+    }
 }
 
 TEST_F(OutputFile, ASecondChoiceClosesTheFirstEvenWhenCancelled) {

@@ -85,7 +85,12 @@ TEST_F(PassCutShort, EndSignalsLeaveThePassSummaryInTheLog) {
         const std::size_t at = log.find(HEADING);
         ASSERT_NE(at, std::string::npos) << log;
         EXPECT_EQ(log.find(HEADING, at + 1), std::string::npos);
-        EXPECT_NE(log.find("THESE REFLECTIONS WRITTEN TO: out.int", at), std::string::npos) << log;
+        EXPECT_NE(log.find(" REFLECTIONS WRITTEN TO: out.int", at), std::string::npos) << log;
+        // The summary counts exactly the entries the file holds.
+        const std::vector<kvtest::LoggedSummary> said = kvtest::logged_summaries(log);
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_EQ(said[0].written, long(lines(dir / "out.int")));
+        EXPECT_EQ(said[0].classes, said[0].written);
         EXPECT_TRUE(fs::exists(dir / "module" / "Kelvor_defaults.dat"));
     }
 }

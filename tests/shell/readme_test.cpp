@@ -237,6 +237,7 @@ TEST_F(Readme, QuestionsOfferTheButtonsAndTheDefaultItStates) {
     ASSERT_GE(rows.size(), 8u);
     kvtest::copy_data_set("mainroad", dir);
     fs::copy_file(dir / "mainroad.rfl", dir / "other.rfl");  // a second data set, whose log is met
+    fs::copy_file(dir / "mainroad.rfl", dir / "third.rfl");  // and a third, whose log is the program's
     fs::create_directories(dir / "module");
     const std::vector<std::string> start = {"file mainroad.rfl 1", "press 470", "file mainroad.par"};
     const std::vector<std::string> open = {"press 314", "file out.int 1"};
@@ -256,7 +257,18 @@ TEST_F(Readme, QuestionsOfferTheButtonsAndTheDefaultItStates) {
         {"log: Append to it (Yes), choose another file", {{"press 315", "file mine.txt"}}, "mine.txt"},
         {"log: Append to it (Yes), or keep it", {{"press 312", "file other.rfl 1"}}, "other_Kelvor.log"},
         {"holds reflections in the", {open, some, {"press 344", "toggle 5 96 1", "press 593"}}, ""},
+        // Reflections 1 to 3 written; 5 accepted in the manual pass, which ends on 4: the tick
+        // after Start (which writes 4) meets 5.
+        {"Write it again (Yes) or go on with the next reflection",
+         {open, {"press 322", "press 541", "press 118", "ticks 2", "press 119", "press 101"},
+          {"press 321", "press 103", "press 103", "press 111", "press 102", "press 102", "press 101"},
+          {"press 322", "press 541", "press 118", "ticks 1"}},
+         ""},
         {"on display is already in", {open, some, {"press 322", "press 541", "press 118"}}, ""},
+        {"or go on without writing it", {open, some, {"press 321", "press 102", "press 111"}}, ""},
+        {"Append it again", {{"press 321", "press 120", "file prof.dat", "press 120", "file prof.dat"}}, ""},
+        {"holds reflections of the data set",
+         {open, some, {"press 312", "file third.rfl 1", "press 470", "file mainroad.par"}}, ""},
         {"Go on from reflection", {open, {"press 322", "press 541", "press 118", "ticks 5", "press 119", "set 1 7 2", "press 108"}}, ""},
     };
     for (const std::string& row : rows) {

@@ -49,6 +49,10 @@ TEST_F(FitSummary, WholeBlockWithCellOutputFileAndCounts) {
     FITOPT.SKIP_WEAK = 1;
     FILEINFO.OUTOPEN = 1;
     FILEINFO.OUT_NAME = "scan.hkl";
+    // The classes count the 105 entries written; the fits that were not written stand under
+    // their reasons, so that all the lines add up to the fits made.
+    TOTALS.NWRITTEN = 105;
+    for (int k = 1; k <= 4; ++k) TOTALS.NOTWRITTEN(k) = 100000 * (k == 1) + k;
     auto param = [&](const char* name, const std::string& lab) {
         std::string n(name);
         n.resize(10, ' ');
@@ -86,13 +90,17 @@ TEST_F(FitSummary, WholeBlockWithCellOutputFileAndCounts) {
         "        ALPHA1/2 RATIO OUT OF RANGE        9",
         "        RWP EXCEEDS SET LIMIT             10",
         "        ETA PARAMETER OUT OF RANGE        11",
+        "        FITTED, NOT WRITTEN            100001",
+        "        ALREADY IN FILE, NOT WRITTEN       2",
+        "        FIELD OVERFLOW, NOT WRITTEN        3",
+        "        WRITE FAILED, NOT WRITTEN          4",
         "",
         "        WEAK REFLECTIONS EXCLUDED FROM THESE TOTALS",
         "",
         "               7 REFLECTIONS REFITTED,     3 RECOVERED",
         "              43 TOTAL REFLECTIONS PASSED",
         "",
-        "           THESE REFLECTIONS WRITTEN TO: scan.hkl",
+        "             105 REFLECTIONS WRITTEN TO: scan.hkl",
         "",
         " " + std::string(60, '*'),
         "",
@@ -155,12 +163,16 @@ TEST_F(FitSummary, ParameterWordingFollowsTheRefineAndDefaultFlags) {
         FITPAR.IREF(c.i) = 1;
         FITPAR.IDEF(c.i) = 0;
     }
-    // A coefficient of 10 or more does not fit its field.
+    // A coefficient of 10 or more does not fit its field: it takes the columns it needs, never
+    // asterisks.
     FITPAR.IREF(1) = 0;
     FITPAR.IDEF(1) = 1;
     FIXEDBG.IBGTYPE = 2;
     FITPAR.PKVALS(1, 1) = 12.0f;
-    EXPECT_EQ(label(1), "FIXED AT ****EXP(-0.05*TTH) + 3.20");
+    EXPECT_EQ(label(1), "FIXED AT 12.00EXP(-0.05*TTH) + 3.20");
+    FIXEDBG.IBGTYPE = 3;
+    FIXEDBG.NSTEP_BG = 1200;
+    EXPECT_EQ(label(1), "FIXED TO AVERAGE OF 1200 END STEPS");
 }
 
 }  // namespace

@@ -69,11 +69,11 @@ TEST_F(InputSummary, ClassifiedLayoutAlsoWhenEveryCountIsZero) {
     };
     EXPECT_EQ(block(), kvtest::join(zero));
     for (int k = 1; k <= 6; ++k) TOTALS.INUM(k) = 10 * k;
-    TOTALS.INUM(5) = 123456;  // too wide for its field
+    TOTALS.INUM(5) = 123456;  // too wide for its five columns: it takes the columns it needs
     const std::string text = block();
     EXPECT_NE(text.find("        WEAK REFLECTIONS NOT RESCANNED:            10\r\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("        FILTERED REFLECTIONS:                   *****\r\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("        TOTAL NUMBER OF REFLECTIONS:            *****\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("        FILTERED REFLECTIONS:                   123456\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("        TOTAL NUMBER OF REFLECTIONS:            123616\r\n"), std::string::npos) << text;
 }
 
 TEST_F(InputSummary, OnTheLogEachLineLosesItsFirstColumn) {
