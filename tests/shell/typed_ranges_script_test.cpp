@@ -166,14 +166,23 @@ TEST(TypedRanges, FittingDialogJudgesLimitsAndStartValues) {
         {"4 96", "1.5", "press 496", "An Iratio limit must be at least 0 and at most 1; 1.5 is not taken"},
         {"4 96", "1", "press 496", ""},
         {"4 81", "-1", "press 481", ""},  // a lower background limit below 0 leaves the test open
-        {"4 84", "-0.5", "press 484", ""},  // a position window may lie off centre
+        {"4 84", "-0.1", "press 484", ""},  // a position window may lie off centre: +0.1 to +0.2
+        {"4 84", "-0.5", "press 484",
+         "The position limits must leave a window around the calculated position (the lower distance above minus "
+         "the upper one); -0.5 and 0.2 are not taken"},
         {"4 83", "-100", "press 483", ""},  // weak reflections may refine negative
         // Start values: a width inside the 51 steps of 0.025 degrees, eta between 0 and 1.
         {"4 22", "0", "press 104", "The FWHM start value must be above 0 and below 1.25 degrees; 0 is not taken"},
         {"4 22", "1.25", "press 104", "The FWHM start value must be above 0 and below 1.25 degrees; 1.25 is not taken"},
         {"4 22", "1.2", "press 104", ""},
         {"4 25", "1.5", "press 104", "The eta start value must be at least 0 and at most 1; 1.5 is not taken"},
-        {"4 23", "-5", "press 104", "The intensity start value must be at least 0; -5 is not taken"},
+        // The intensity start: above 0 and at most the highest count across the scan's width.
+        {"4 23", "-5", "press 104", "The intensity start value must be above 0 and at most 11322.5; -5 is not taken"},
+        {"4 23", "0", "press 104", "The intensity start value must be above 0 and at most 11322.5; 0 is not taken"},
+        {"4 23", "1e30", "press 104",
+         "The intensity start value must be above 0 and at most 11322.5; 1e+30 is not taken"},
+        {"4 21", "1e30", "press 104",
+         "The background start value must be at least 0 and at most 9058 counts; 1e+30 is not taken"},
     };
     std::vector<std::string> lines = {"press 321"};
     std::vector<std::string> expected;
