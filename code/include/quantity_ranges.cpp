@@ -35,9 +35,10 @@ constexpr Row TABLE[] = {
     {Quantity::StartEta, {"the eta start value", 0, 1, false, false, false, false, ""}},
     {Quantity::StartIratio, {"the Iratio start value", 0, 1, false, false, false, false, ""}},
     // A background limit below 0 leaves the lower side of the test open: parameter files use it so.
-    {Quantity::LimitBackground, {"a background limit", -INF, INF, false, false, false, false, "counts"}},
+    // No scan counts a billion per step, nor holds a billion in a peak.
+    {Quantity::LimitBackground, {"a background limit", -1e9, 1e9, false, false, false, false, "counts"}},
     {Quantity::LimitFwhm, {"an FWHM limit", 0, 10, false, false, false, false, "degrees"}},
-    {Quantity::LimitIntensity, {"an intensity limit", -INF, INF, false, false, false, false, ""}},
+    {Quantity::LimitIntensity, {"an intensity limit", -1e9, 1e9, false, false, false, false, ""}},
     {Quantity::LimitPosition, {"a position limit", -10, 10, false, false, false, false, "degrees"}},
     {Quantity::LimitEta, {"an eta limit", 0, 1, false, false, false, false, ""}},
     {Quantity::LimitIratio, {"an Iratio limit", 0, 1, false, false, false, false, ""}},

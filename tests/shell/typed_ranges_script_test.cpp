@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "../scan_input/test_files.h"
+#include "shell/checked_entries.h"
 
 namespace {
 
@@ -205,6 +207,133 @@ TEST(TypedRanges, FittingDialogJudgesLimitsAndStartValues) {
     EXPECT_EQ(joined({boxes.begin(), boxes.end() - 1}), joined(expected));
     EXPECT_EQ(boxes.back().rfind(BOX + "The position start value must be at least ", 0), 0u) << boxes.back();
     EXPECT_NE(boxes.back().find(" degrees; 999 is not taken"), std::string::npos) << boxes.back();
+}
+
+// Every entry of the fitting dialog, from the program's table of typed entries, with a number it
+// refuses and the box that says so (the text before and after a bound that the scan on display
+// gives). Every way a user leaves an entry or moves the pass on reads it through the gate: a
+// pass's buttons, a tick of the automatic pass, a search, Enter in a limit field.
+struct Refusal {
+    std::string typed, head, tail;  // the box is BOX + head + (a bound of the scan) + tail
+};
+
+const std::map<std::pair<int, int>, Refusal>& fitting_refusals() {
+    static const std::map<std::pair<int, int>, Refusal> table = {
+        {{4, 21}, {"1e30", "The background start value must be at least 0 and at most ", " counts; 1e+30 is not taken"}},
+        {{4, 22}, {"50", "The FWHM start value must be above 0 and below ", " degrees; 50 is not taken"}},
+        {{4, 23}, {"0", "The intensity start value must be above 0 and at most ", "; 0 is not taken"}},
+        {{4, 24}, {"999", "The position start value must be at least ", " degrees; 999 is not taken"}},
+        {{4, 25}, {"1.5", "The eta start value must be at least 0 and at most 1; 1.5 is not taken", ""}},
+        {{4, 26}, {"-1", "The Iratio start value must be at least 0 and at most 1; -1 is not taken", ""}},
+        {{4, 81}, {"2e6", "The lower background limit must be below the upper one; 2000000 and 1000000 are not taken", ""}},
+        {{4, 91}, {"1e30", "A background limit must be at least -1000000000 and at most 1000000000 counts; "
+                           "1e+30 is not taken", ""}},
+        {{4, 82}, {"11", "An FWHM limit must be at least 0 and at most 10 degrees; 11 is not taken", ""}},
+        {{4, 92}, {"-1", "An FWHM limit must be at least 0 and at most 10 degrees; -1 is not taken", ""}},
+        {{4, 83}, {"1e30", "An intensity limit must be at least -1000000000 and at most 1000000000; 1e+30 is not taken",
+                   ""}},
+        {{4, 84}, {"11", "A position limit must be at least -10 and at most 10 degrees; 11 is not taken", ""}},
+        {{4, 94}, {"-11", "A position limit must be at least -10 and at most 10 degrees; -11 is not taken", ""}},
+        {{4, 85}, {"2", "An eta limit must be at least 0 and at most 1; 2 is not taken", ""}},
+        {{4, 95}, {"-2", "An eta limit must be at least 0 and at most 1; -2 is not taken", ""}},
+        {{4, 86}, {"2", "An Iratio limit must be at least 0 and at most 1; 2 is not taken", ""}},
+        {{4, 96}, {"1.5", "An Iratio limit must be at least 0 and at most 1; 1.5 is not taken", ""}},
+        {{4, 97}, {"0", "The Rwp limit must be above 0 and at most 100; 0 is not taken", ""}},
+    };
+    return table;
+}
+
+// The fitting dialog's entries as the program's table lists them.
+std::vector<ui::Slot> fitting_entries() {
+    std::vector<ui::Slot> slots;
+    for (const CheckedEntry& e : checked_entries())
+        if (e.slot.group == 4) slots.push_back(e.slot);
+    return slots;
+}
+
+// One way of leaving an entry: the lines before the first entry (after the pass has begun),
+// the lines after each typed number (ENTER: the entry's own callback), the lines that end.
+struct Way {
+    std::string name;
+    std::vector<std::string> begin, after, end;
+    bool limits_only = false;  // Enter: the start values deliver no callback of their own
+};
+const std::string ENTER = "ENTER";
+
+// Plays one pass with every entry typed and left by the way; checks one refusal per entry.
+void check_way(const std::vector<std::string>& open_pass, const Way& way, const std::vector<std::string>& leave) {
+    SCOPED_TRACE(way.name);
+    std::vector<std::string> lines = open_pass;
+    lines.push_back("toggle 4 77 1");  // the Rwp test, off in the parameter file
+    lines.insert(lines.end(), way.begin.begin(), way.begin.end());
+    std::vector<const Refusal*> expected;
+    for (const ui::Slot& slot : fitting_entries()) {
+        const auto it = fitting_refusals().find({slot.group, slot.item});
+        ASSERT_NE(it, fitting_refusals().end()) << "no refused number for the entry " << slot.group << " " << slot.item;
+        if (way.limits_only && slot.item < 80) continue;
+        lines.push_back("set " + std::to_string(slot.group) + " " + std::to_string(slot.item) + " " + it->second.typed);
+        for (const std::string& l : way.after)
+            lines.push_back(l == ENTER ? "press " + std::to_string(400 + slot.item) : l);
+        expected.push_back(&it->second);
+    }
+    lines.insert(lines.end(), way.end.begin(), way.end.end());
+    const Session s = play(lines, leave);
+    ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
+    std::vector<std::string> boxes;
+    bool in_pass = false;
+    for (const auto& l : s.shown) {
+        in_pass = in_pass || l == "show " + TITLE + ": Fitting Controls & Results";
+        if (in_pass && l.rfind(BOX, 0) == 0 && l.find("End of File") == std::string::npos &&
+            l.find("Reflections stored") == std::string::npos)
+            boxes.push_back(l);
+    }
+    ASSERT_EQ(boxes.size(), expected.size()) << joined(s.shown);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const Refusal& r = *expected[i];
+        EXPECT_EQ(boxes[i].rfind(BOX + r.head, 0), 0u) << boxes[i] << "\nexpected " << r.head;
+        EXPECT_TRUE(boxes[i].size() >= r.tail.size() && boxes[i].compare(boxes[i].size() - r.tail.size(), r.tail.size(), r.tail) == 0)
+            << boxes[i] << "\nexpected the end " << r.tail;
+    }
+}
+
+TEST(TypedRanges, EveryFittingDialogEntryIsJudgedWhicheverWayTheManualFitLeavesIt) {
+    if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
+    const std::vector<std::string> open = {"press 321", "press 103", "press 103", "press 103"};
+    const std::vector<std::string> leave = {"press 101", "press 101", "answer 2"};
+    const Way ways[] = {
+        {"Refit", {}, {"press 104"}, {}},
+        // Each move is followed by its way back, so the pass stays inside the data.
+        {"Next", {}, {"press 103", "press 102"}, {}},
+        {"Previous", {}, {"press 102", "press 103"}, {}},
+        {"a search by h k l", {}, {"press 106"}, {}},
+        {"a search by sequence number", {}, {"press 108"}, {}},
+        {"Enter", {}, {ENTER}, {}, true},
+    };
+    for (const Way& w : ways) check_way(open, w, leave);
+}
+
+TEST(TypedRanges, EveryFittingDialogEntryIsJudgedWhicheverWayTheAutomaticFitLeavesIt) {
+    if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
+    // No output file: the pass runs without one; "Save + Exit" in the peak-parameter dialog.
+    const std::vector<std::string> open = {"press 322", "answer 7", "press 541"};
+    const std::vector<std::string> leave = {"press 101", "press 101", "answer 2"};
+    const Way ways[] = {
+        {"a timer tick", {"press 118"}, {"ticks 1"}, {"press 119"}},
+        {"Start", {}, {"press 118", "press 119"}, {}},
+        {"Stop", {"press 118"}, {"press 119", "press 118"}, {"press 119"}},
+        {"a search while stopped", {}, {"press 106"}, {}},
+    };
+    for (const Way& w : ways) check_way(open, w, leave);
+}
+
+TEST(TypedRanges, EveryFittingDialogEntryIsJudgedWhenThePreprocessingDialogCloses) {
+    if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
+    const std::vector<std::string> open = {"press 331"};
+    const std::vector<std::string> leave = {"press 101", "answer 2"};
+    const Way ways[] = {
+        {"Quit", {}, {"press 54", "press 331"}, {"press 54"}},
+    };
+    for (const Way& w : ways) check_way(open, w, leave);
 }
 
 }  // namespace
