@@ -31,12 +31,23 @@ struct Session {
 };
 
 // Runs the program on the main-road data set with the lines after the load and before the exit.
-Session play(const std::vector<std::string>& lines, const std::vector<std::string>& leave = LEAVE) {
+// The example data set of the source tree, in Old Vosket form: its load asks for the step width.
+const std::vector<std::string> STEP_LOAD = {"file example.dat", "toggle 4 4 1", "press 470", "file example.par"};
+
+Session play(const std::vector<std::string>& lines, const std::vector<std::string>& leave = LEAVE,
+             const std::vector<std::string>& load = LOAD) {
     Session s;
     s.dir = kvtest::test_dir();
-    kvtest::copy_data_set("mainroad", s.dir);
+    if (&load == &STEP_LOAD) {
+        fs::remove_all(s.dir);
+        fs::create_directories(s.dir);
+        for (const char* name : {"example.dat", "example.par"})
+            fs::copy_file(fs::path(KV_SOURCE_DIR) / "examples" / name, s.dir / name);
+    } else {
+        kvtest::copy_data_set("mainroad", s.dir);
+    }
     fs::create_directories(s.dir / "module");
-    std::vector<std::string> all = LOAD;
+    std::vector<std::string> all = load;
     all.insert(all.end(), lines.begin(), lines.end());
     all.insert(all.end(), leave.begin(), leave.end());
     kvtest::write_bytes(s.dir / "go.txt", kvtest::join(all, "\n"));
@@ -334,6 +345,71 @@ TEST(TypedRanges, EveryFittingDialogEntryIsJudgedWhenThePreprocessingDialogClose
         {"Quit", {}, {"press 54", "press 331"}, {"press 54"}},
     };
     for (const Way& w : ways) check_way(open, w, leave);
+}
+
+// The entries of the main window and of the modal dialogs, from the program's table: each with
+// the lines that bring it up, a number it refuses, the lines that leave it by each of its
+// dialog's buttons that use the number (a second press: the number in force before, taken back,
+// passes), and the refusal.
+TEST(TypedRanges, EveryOtherEntryIsJudgedByEachButtonThatTakesIt) {
+    if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
+    struct Case {
+        std::vector<std::string> open;   // up to the entry
+        std::string typed;
+        std::vector<std::string> leave;  // each way, then what closes
+        std::string refusal;
+    };
+    const std::string calc_fwhm_first = "run";  // the preprocessing pass fills the table Calc FWHM reads
+    const std::map<std::pair<int, int>, Case> cases = {
+        {{1, 7}, {{"press 321"}, "0", {"press 108", "press 101"},
+                  "A sequence number must be a whole number from 1 to 999999; 0 is not taken"}},
+        {{5, 2}, {{"press 331"}, "2.9", {"press 53", "press 54"},
+                  "The I/sigma threshold must be at least 3 and at most 1000; 2.9 is not taken"}},
+        {{5, 32}, {{"press 341"}, "0", {"press 541", "press 541"},
+                   "The FWHM coefficient a must be at least 0.001 and at most 10 degrees; 0 is not taken"}},
+        {{5, 33}, {{"press 341"}, "11", {"press 541", "press 541"},
+                   "The FWHM coefficient b must be at least 0 and at most 10 degrees; 11 is not taken"}},
+        {{5, 37}, {{"press 341"}, "2", {"press 541", "press 541"}, "Eta must be at least 0 and at most 1; 2 is not taken"}},
+        {{5, 38}, {{"press 341"}, "2", {"press 541", "press 541"},
+                   "The alpha2/alpha1 ratio Iratio must be at least 0 and at most 1; 2 is not taken"}},
+        {{5, 39}, {{"press 341"}, "0", {"press 541", "press 541"},
+                   "The alpha1 wavelength must be above 0 and at most 10 A; 0 is not taken"}},
+        {{5, 40}, {{"press 341"}, "11", {"press 541", "press 541"},
+                   "The alpha2 wavelength must be above 0 and at most 10 A; 11 is not taken"}},
+        {{5, 70}, {{"press 343", "toggle 5 64 1"}, "-1", {"press 579", "press 579"},
+                   "The background coefficient a must be at least 0 and at most 1000000000 counts; -1 is not taken"}},
+        {{5, 71}, {{"press 343", "toggle 5 64 1"}, "2", {"press 579", "press 579"},
+                   "The background coefficient b must be at least -1 and at most 1 per degree; 2 is not taken"}},
+        {{5, 72}, {{"press 343", "toggle 5 64 1"}, "-1", {"press 579", "press 579"},
+                   "The background coefficient c must be at least 0 and at most 1000000000 counts; -1 is not taken"}},
+        {{5, 73}, {{"press 343", "toggle 5 65 1"}, "0", {"press 579", "press 579"},
+                   "The number of end steps must be a whole number from 1 to 99; 0 is not taken"}},
+        {{6, 2}, {{"press 331", "press 53", calc_fwhm_first, "press 334"}, "0", {"press 65", "press 64"},
+                  "The FWHM coefficient a must be at least 0.001 and at most 10 degrees; 0 is not taken"}},
+        {{6, 3}, {{"press 331", "press 53", calc_fwhm_first, "press 334"}, "-1", {"press 65", "press 64"},
+                  "The FWHM coefficient b must be at least 0 and at most 10 degrees; -1 is not taken"}},
+        {{6, 71}, {{}, "2", {"press 672", "press 672"},
+                   "The omega step width must be at least 0.001 and at most 1 degrees; 2 is not taken"}},
+    };
+    for (const CheckedEntry& e : checked_entries()) {
+        if (e.slot.group == 4) continue;  // the fitting dialog: the tests above
+        const std::string slot = std::to_string(e.slot.group) + " " + std::to_string(e.slot.item);
+        SCOPED_TRACE(slot);
+        const auto it = cases.find({e.slot.group, e.slot.item});
+        ASSERT_NE(it, cases.end()) << "no refused number for the entry " << slot;
+        const Case& c = it->second;
+        std::vector<std::string> lines = c.open;
+        lines.push_back("set " + slot + " " + c.typed);
+        lines.insert(lines.end(), c.leave.begin(), c.leave.end());
+        const bool step = e.slot == ui::Slot{6, 71};
+        const Session s = step ? play({"set " + slot + " " + c.typed, "press 672", "press 672"}, LEAVE, STEP_LOAD)
+                               : play(lines, e.slot == ui::Slot{1, 7} ? std::vector<std::string>{"press 101", "answer 2"}
+                                                                      : LEAVE);
+        ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
+        int refusals = 0;
+        for (const auto& l : s.shown) refusals += l == BOX + c.refusal;
+        EXPECT_EQ(refusals, 1) << joined(s.shown);
+    }
 }
 
 }  // namespace
