@@ -100,12 +100,12 @@ void SET_FIT_PARAMETERS() {
     std::string said;
     for (int p = 1; p <= NPAR; ++p) {
         if (!replaced[p] || typed[p] == fp.VALS(p)) continue;
-        said += std::string(said.empty() ? "" : ", ") + "the " + PARAMETER_NAME[p - 1] + " start value " +
-                shown_number(typed[p]) + " by " + shown_number(fp.VALS(p));
+        said += std::string(said.empty() ? "" : ", ") + PARAMETER_NAME[p - 1] + " " + shown_number(typed[p]) +
+                " by " + shown_number(fp.VALS(p));
     }
     if (!said.empty())
         gmDisplayMessageBox(PROGID.PROG_TITLE.view(),
-                            "Typed before a fit read it and now set by its rule for reflection " +
+                            "Start values typed but not yet fitted are replaced by their rules for reflection " +
                                 std::to_string(REFLN.ISEQ) + ": " + said,
                             3, 0);
 }

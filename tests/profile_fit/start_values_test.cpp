@@ -130,6 +130,11 @@ TEST_F(StartValues, FlagsOffTakeTheEndMeanAndTheTypedValues) {
     EXPECT_EQ(fp.VALS(4), REFLN.XPOS(5));
     EXPECT_EQ(fp.VALS(5), 0.75f);
     EXPECT_EQ(fp.VALS(6), 0.25f);
+    // The typed background and position, replaced by their rules, are not dropped unsaid.
+    EXPECT_EQ(wl::script::transcript().back(),
+              "box Kelvorantide v3.72 | Start values typed but not yet fitted are replaced by their rules for reflection " +
+                  std::to_string(REFLN.ISEQ) + ": background 999 by 40, position 9 by " +
+                  shown_number(REFLN.XPOS(5)));
 
     // The typed values stay in force for the next scan while their flags stay off.
     make_scan(-35.0f, {10, 500, 20});
