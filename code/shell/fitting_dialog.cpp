@@ -107,14 +107,10 @@ void read_limits() {
                 if (p != 3) show_checked(90 + p, OPEN_LIMIT[p - 1][1]);
             }
         }
+        // Each limit through the gate (a refused one is the limit in force), then the two together.
         float lower = fp.FITLIM(p, 1), upper = fp.FITLIM(p, 2);
-        const bool taken = take_checked(80 + p, range, lower) && (p == 3 || take_checked(90 + p, range, upper));
-        if (!taken) {
-            // One of the two refused: both stay as they were.
-            show_checked(80 + p, fp.FITLIM(p, 1));
-            if (p != 3) show_checked(90 + p, fp.FITLIM(p, 2));
-            continue;
-        }
+        (void)take_checked(80 + p, range, lower);
+        if (p != 3) (void)take_checked(90 + p, range, upper);
         if (!limits_leave_window(p, lower, upper)) {
             GUIERR(PROGID.PROG_TITLE.view(),
                    std::string(p == 4 ? "The position limits must leave a window around the calculated position "

@@ -147,6 +147,33 @@ TEST_F(FittingDialog, TypedNumbersInRangeReachTheRecordInFull) {
     EXPECT_TRUE(transcript().empty());  // no message
 }
 
+// Each typed limit passes the gate on its own: one refused leaves the limit in force (never a
+// bound of its range) and the other, typed inside, is taken; two that leave no window are both
+// refused.
+TEST_F(FittingDialog, ARefusedLimitLeavesTheOneInForceAndTakesTheOther) {
+    FITPAR_t& fp = FITPAR;
+    fp.TFLAG(2) = 1;
+    fp.FITLIM(2, 1) = 0.01f;
+    fp.FITLIM(2, 2) = 0.5f;
+    WRITE_FIT_PARAMETERS();
+    script({"set 4 82 0.02", "set 4 92 11", "press 492"});
+    EXPECT_EQ(next_action(), 492);
+    READ_FIT_PARAMETERS();
+    EXPECT_EQ(fp.FITLIM(2, 1), 0.02f);
+    EXPECT_EQ(fp.FITLIM(2, 2), 0.5f);
+    EXPECT_EQ(value(4, 92), double(0.5f));
+    EXPECT_EQ(transcript().back(),
+              "box " + kvtest::TITLE + " | An FWHM limit must be at least 0 and at most 10 degrees; 11 is not taken");
+    script({"set 4 82 0.6", "press 482"});
+    EXPECT_EQ(next_action(), 482);
+    READ_FIT_PARAMETERS();
+    EXPECT_EQ(fp.FITLIM(2, 1), 0.02f);
+    EXPECT_EQ(value(4, 82), double(0.02f));
+    EXPECT_EQ(transcript(), std::vector<std::string>{"box " + kvtest::TITLE +
+                                                     " | The lower FWHM limit must be below the upper one; 0.6 and "
+                                                     "0.5 are not taken"});
+}
+
 TEST_F(FittingDialog, RefinedResultShowsValuesEsdsRwpAndSixStatusCharacters) {
     struct Case {
         const char* flag;  // nullptr: never set (NUL characters)
