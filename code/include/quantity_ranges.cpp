@@ -30,20 +30,26 @@ constexpr Row TABLE[] = {
     {Quantity::EndSteps, {"the number of end steps", 1, 99, false, false, true, false, ""}},
     {Quantity::StartBackground, {"the background start value", 0, INF, false, false, false, false, "counts"}},
     {Quantity::StartFwhm, {"the FWHM start value", 0, 10, true, false, false, false, "degrees"}},
-    {Quantity::StartIntensity, {"the intensity start value", 0, INF, false, false, false, false, ""}},
+    {Quantity::StartIntensity, {"the intensity start value", 0, INF, true, false, false, false, ""}},
     {Quantity::StartPosition, {"the position start value", -180, 180, false, false, false, false, "degrees"}},
     {Quantity::StartEta, {"the eta start value", 0, 1, false, false, false, false, ""}},
     {Quantity::StartIratio, {"the Iratio start value", 0, 1, false, false, false, false, ""}},
     // A background limit below 0 leaves the lower side of the test open: parameter files use it so.
-    {Quantity::LimitBackground, {"a background limit", -INF, INF, false, false, false, false, "counts"}},
+    // No scan counts a billion per step, nor holds a billion in a peak.
+    {Quantity::LimitBackground, {"a background limit", -1e9, 1e9, false, false, false, false, "counts"}},
     {Quantity::LimitFwhm, {"an FWHM limit", 0, 10, false, false, false, false, "degrees"}},
-    {Quantity::LimitIntensity, {"an intensity limit", -INF, INF, false, false, false, false, ""}},
+    {Quantity::LimitIntensity, {"an intensity limit", -1e9, 1e9, false, false, false, false, ""}},
     {Quantity::LimitPosition, {"a position limit", -10, 10, false, false, false, false, "degrees"}},
     {Quantity::LimitEta, {"an eta limit", 0, 1, false, false, false, false, ""}},
     {Quantity::LimitIratio, {"an Iratio limit", 0, 1, false, false, false, false, ""}},
     {Quantity::LimitRwp, {"the Rwp limit", 0, 100, true, false, false, false, ""}},
-    {Quantity::IsigmaThreshold, {"the I/sigma threshold", 0, 1000, false, false, false, false, ""}},
+    // Below I/sigma 3 a fitted width is too uncertain for the cell refinement and the FWHM
+    // calibration that read the table the preprocessing fills.
+    {Quantity::IsigmaThreshold, {"the I/sigma threshold", 3, 1000, false, false, false, false, ""}},
     {Quantity::SequenceNumber, {"a sequence number", 1, 999999, false, false, true, false, ""}},
+    // A diffractometer drives omega in steps of a thousandth of a degree and more; a step above
+    // a degree leaves no profile in a scan.
+    {Quantity::StepWidth, {"the omega step width", 0.001, 1, false, false, false, false, "degrees"}},
     // An attenuator factor of 0 would make every attenuated reflection's intensity 0.
     {Quantity::Attenuator, {"the attenuator factor", 0, 1e6, true, false, false, false, ""}},
     {Quantity::MonochromatorType, {"the monochromator type", 0, 1, false, false, true, false, ""}},
@@ -81,6 +87,36 @@ QuantityRange with_scan_bounds(Quantity q, double x1, double xn) {
     } else if (q == Quantity::StartPosition) {
         r.low = x1;
         r.high = xn;
+    }
+    return r;
+}
+
+namespace {
+
+// A bound derived from a scan, to the six digits a scan states its positions and counts with,
+// held as the 32-bit real the program keeps (a typed number is judged as one).
+double stated(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    const double d = std::strtod(buf, nullptr);
+    return std::fabs(d) < double(FLT_MAX) ? double(float(d)) : d;
+}
+
+}  // namespace
+
+QuantityRange for_scan(Quantity q, double x1, double xn, double cmax) {
+    QuantityRange r = with_scan_bounds(q, x1, xn);
+    if (q == Quantity::StartFwhm || q == Quantity::StartPosition) {
+        r.low = std::isfinite(r.low) ? stated(r.low) : r.low;
+        r.high = std::isfinite(r.high) ? stated(r.high) : r.high;
+        return r;
+    }
+    // A scan with no count above 0 bounds nothing.
+    if (!(cmax > 0) || !std::isfinite(cmax)) return r;
+    if (q == Quantity::StartBackground) {
+        r.high = stated(cmax);
+    } else if (q == Quantity::StartIntensity && std::isfinite(x1) && std::isfinite(xn) && x1 != xn) {
+        r.high = stated(cmax * std::fabs(xn - x1));
     }
     return r;
 }

@@ -41,6 +41,8 @@ enum class Quantity {
     // The preprocessing threshold and the sequence-number search.
     IsigmaThreshold,
     SequenceNumber,
+    // The omega step width asked for when a scan file holds none.
+    StepWidth,
     // Instrument constants of the parameter file.
     Attenuator,
     MonochromatorType,
@@ -76,6 +78,13 @@ QuantityRange range_of(Quantity q);
 // from omega x1 to xn: a width above 0 and below the scan's width, a position inside the scan.
 // Other quantities are returned as the table gives them.
 QuantityRange with_scan_bounds(Quantity q, double x1, double xn);
+
+// The range of a start value for the scan on display, whose steps run from omega x1 to xn and
+// whose highest count is cmax: the FWHM and the position as with_scan_bounds gives them, a
+// background start of at most the highest count, and an intensity start above 0 and at most
+// the area under the highest count across the whole scan (cmax times its width). Each bound is
+// stated to the digits the scan gives it (a width of 1.2 degrees, not 1.1999998).
+QuantityRange for_scan(Quantity q, double x1, double xn, double cmax);
 
 // Whether v lies in the range (not a number never does).
 bool in_range(const QuantityRange& r, double v);

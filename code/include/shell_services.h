@@ -56,17 +56,19 @@ void LOG_WRITE(std::string_view fmt, const A&... a) {
     if (FILEINFO.LOGOPEN == 1) (void)rt::write_unit(LOG_UNIT, fmt, a...);
 }
 
-// Value entries whose numbers the program judges by their quantity. SHOW_CHECKED shows a number
-// in the entry and remembers it as the program's own. TAKE_CHECKED gives in v the entry's number
-// (as a 32-bit real holds it) and true when it is the program's own or one the range allows; a
-// number typed outside the range is refused: an error box says what is allowed, the entry shows
-// its number from before again, v is that number and the result is false.
+// Value entries whose numbers the program judges by their quantity: the one gate of every typed
+// number. SHOW_CHECKED shows a number in the entry and remembers it as the program's own.
+// TAKE_CHECKED gives in v the entry's number (as a 32-bit real holds it) and true when it is the
+// program's own or one the range allows; a number typed outside the range is refused: an error
+// box says what is allowed, the entry shows the number in force before again (its last number
+// shown, else v as the caller holds it), v is that number and the result is false. TAKE_ENTRY
+// judges the entry of slot (group, item) by the quantity the program's entry table gives it.
 void SHOW_CHECKED(int widget, double v);
 bool TAKE_CHECKED(int widget, const QuantityRange& range, double& v);
-// Two limit entries, to be read next: true when the lower number lies below the upper one, or
-// when neither was typed. Otherwise the box says that the lower limit must lie below the upper
-// one, both entries show their numbers from before again, and the result is false.
-bool LIMITS_IN_ORDER(int lower_widget, int upper_widget, std::string_view what);
+bool TAKE_ENTRY(int group, int item, double& v);
+// Whether the entry holds a number the user typed, taken or not, that the program has not shown
+// as its own since.
+bool TYPED_NOT_TAKEN(int widget);
 
 // Dialogs bound to the shared records.
 void RUN_PKVALS(int& quit);
@@ -74,6 +76,13 @@ void RUN_PKVALS(int& quit);
 void READ_FIT_FLAGS();
 void READ_FIT_PARAMETERS();
 void WRITE_FIT_PARAMETERS();
+// Every typed number of the fitting dialog through the gate, before a pass acts on an event:
+// limits into FITPAR, start values judged for the scan on display and left in their entries.
+void TAKE_TYPED_FIT_ENTRIES();
+// The start value of parameter p as its entry holds it, through the gate.
+float TYPED_START_VALUE(int p);
+// Whether the start entry of parameter p holds a typed number no fit has read.
+bool START_TYPED(int p);
 void WRITE_REFINED_PARAMETERS();
 void RUN_BACKGROUND_INFO();
 void RUN_REFINEMENT_BOX(int& go, int& offsets, int& zero, int& system);

@@ -190,7 +190,13 @@ void Model::set_state(int id, int state) {
 
 void Model::set_text(int id, std::string_view text) {
     Widget* w = find(id);
-    if (!w || w->text == text) return;
+    if (!w) return;
+    if (id == typing_entry && (w->kind == KIND_TEXT || w->kind == KIND_VALUE)) {
+        held_text = text;
+        text_held = true;
+        return;
+    }
+    if (w->text == text) return;
     w->text = text;
     mark(id, CHANGED_TEXT);
 }
@@ -373,6 +379,33 @@ bool Model::end_edit(int id, const std::string& text, double kept) {
     refused_text = text;
     refused_too_large = got == Typed::TooLarge;
     return false;
+}
+
+void Model::finish_edit(int id, const std::string& text, double kept, bool typed, EditEnd how) {
+    if (id == typing_entry) {
+        typing_entry = 0;
+        text_held = false;  // the user's text replaces what the program wrote meanwhile
+    }
+    if (typed && !end_edit(id, text, kept)) {
+        // Refused: the library shows the box and the number from before the edit.
+        post_callback(id, Cb::ValueError);
+        return;
+    }
+    if (how == EditEnd::Enter) post_callback(id, Cb::Action);
+}
+
+void Model::begin_typing(int id) {
+    if (typing_entry != id) text_held = false;
+    typing_entry = id;
+}
+
+void Model::end_typing(int id) {
+    if (id != typing_entry) return;
+    typing_entry = 0;
+    if (text_held) {
+        text_held = false;
+        set_text(id, held_text);
+    }
 }
 
 std::string with_default_extension(const std::string& path, const std::string& extension) {

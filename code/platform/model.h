@@ -302,6 +302,24 @@ public:
     // edit, and the refusal waits here until the library shows it, before the program takes its
     // next event. False when refused.
     bool end_edit(int id, const std::string& text, double kept);
+    // How an edit ends in a front end.
+    enum class EditEnd { Enter, Left };
+    // One click, one action. The user ends an edit of an entry: a typed text is taken as
+    // end_edit takes it (`typed` false: the entry shows what the program set, and nothing is
+    // judged). A refused text queues the entry's value-error callback. Enter then queues the
+    // entry's own action; leaving the entry (a click on a button, a menu, another entry, Tab)
+    // queues nothing of its own, so the click that left it is the one action the program
+    // receives, and the program reads the entry when it acts.
+    void finish_edit(int id, const std::string& text, double kept, bool typed, EditEnd how);
+    // The entry the user is typing in, from the moment it takes the focus until the edit ends;
+    // 0 none. What the program writes into its text meanwhile (the h k l of each reflection of a
+    // pass) is held back and shown once the user leaves it without typing, so a pass never
+    // overwrites what the user is typing or has selected.
+    int typing_entry = 0;
+    std::string held_text;
+    bool text_held = false;
+    void begin_typing(int id);
+    void end_typing(int id);
     int refused_entry = 0;           // the entry whose typed text waits to be refused; 0 none
     std::string refused_text;        // what the user typed there
     bool refused_too_large = false;  // a number, but beyond what a value entry holds

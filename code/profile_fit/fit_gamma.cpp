@@ -124,8 +124,7 @@ void FIT_GAMMA() {
             }
             // A coefficient the user typed is judged as in "Pkvals"; the fitted ones stand.
             double typed = 0.0;
-            if (!TAKE_CHECKED(fwhm_widget(2), range_of(Quantity::FwhmA), typed) ||
-                !TAKE_CHECKED(fwhm_widget(3), range_of(Quantity::FwhmB), typed))
+            if (!TAKE_ENTRY(6, 2, typed) || !TAKE_ENTRY(6, 3, typed))
                 continue;
             // Nor is a rule that gives a width of 0 or less at any reflection of the data set.
             if (!FWHM_RULE_MAKES_PEAKS(static_cast<float>(a), static_cast<float>(b))) {

@@ -41,12 +41,25 @@ void grey_dialog_controls() {
     for (int k = 1; k <= 4; ++k) gmSetWidgetStatus(GRAPHICS.IWID(3, k), STATUS_GREYED);
 }
 
+// A flag or limit edit recomputes the start values; the result of the last fit stays what the
+// "Refined" column shows and what "Accept" writes.
 void handle_dialog_edit(int icb) {
     if (icb == RESET_DEFAULTS) SET_DEFAULT_PARAMETERS();
     if (icb >= DIALOG_EDIT_FIRST && icb <= DIALOG_EDIT_LAST) {
-        READ_FIT_PARAMETERS();
+        FITPAR_t& fp = FITPAR;
+        const auto vals = fp.VALS;
+        const auto sigval = fp.SIGVAL;
+        const float rwp = fp.RWP;
+        TAKE_TYPED_FIT_ENTRIES();
         SET_FIT_PARAMETERS();
+        fp.VALS = vals;
+        fp.SIGVAL = sigval;
+        fp.RWP = rwp;
     }
+}
+
+void take_typed_numbers(int icb) {
+    if (icb != EXIT_REQUEST) TAKE_TYPED_FIT_ENTRIES();
 }
 
 namespace {
@@ -421,13 +434,8 @@ bool typed_hkl(rt::FArray<int, 3>& indices) {
 }
 
 bool typed_sequence_number(int& number) {
-    const double typed = gmEnqValueSetting(main_control(7));
-    if (!in_range(Quantity::SequenceNumber, typed)) {
-        std::string rule = range_rule(Quantity::SequenceNumber);
-        rule[0] = 'A';
-        GUIERR(PROGID.PROG_TITLE.view(), rule + "; " + shown_number(typed) + " is not taken");
-        return false;
-    }
+    double typed = REFLN.ISEQ;
+    if (!TAKE_ENTRY(1, 7, typed)) return false;
     number = static_cast<int>(typed);
     return true;
 }

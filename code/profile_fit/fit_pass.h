@@ -36,6 +36,9 @@ void grey_dialog_controls();
 
 // "Reset defaults" and the edits of the fitting dialog; other callbacks do nothing.
 void handle_dialog_edit(int icb);
+// Before a pass acts on any event but the exit request: every number typed into the fitting
+// dialog passes the gate (TAKE_TYPED_FIT_ENTRIES), whichever action leaves the entry.
+void take_typed_numbers(int icb);
 
 // All outcome counters to zero.
 void clear_outcome_counters();

@@ -201,6 +201,7 @@ void START_AUTO_FIT() {
         icb = gmAction(icb);
         bool goes_on = true;
         if (icb == EXIT_REQUEST) EXIT_PROGRAM();  // "No" goes on where the user was
+        take_typed_numbers(icb);
         if (icb == EXIT) {
             // Selectable only while stopped. Before any "Start" nothing was written: no summary.
             if (!STARTED) pass_dropped();

@@ -96,6 +96,7 @@ void START_MANUAL_FIT() {
         icb = gmAction(icb);
         Read read = Read::Fitted;
         if (icb == EXIT_REQUEST) EXIT_PROGRAM();  // "No" goes on where the user was
+        take_typed_numbers(icb);
         if (icb == EXIT) read = Read::Ended;
         handle_dialog_edit(icb);
         if (icb == PREVIOUS) read = move(STD_PREVIOUS);

@@ -24,7 +24,7 @@ constexpr int TIMER_INTERVAL = 10;
 constexpr int GO = 53;
 constexpr int QUIT = 54;
 
-constexpr float LOWEST_SIGLIM = 3.0f;  // I/sigma threshold never below this
+constexpr double LOWEST_SIGLIM = 3.0;  // the lowest I/sigma threshold its range allows
 
 int preprocess_dialog() { return GRAPHICS.IWID(5, 1); }
 
@@ -109,13 +109,12 @@ void START_PREPROCESS() {
     gmDrawWindow(preprocess_dialog());
     // The threshold offered is the one of the last pass; a number typed outside its range is
     // refused on "Go" and the dialog waits on.
-    const int threshold = GRAPHICS.IWID(5, 2);
-    SHOW_CHECKED(threshold, gmEnqValueSetting(threshold));
 
     int icb = 0;
     for (;;) {
         icb = gmAction(icb);
         if (icb == EXIT_REQUEST) EXIT_PROGRAM();  // "No" goes on where the user was
+        take_typed_numbers(icb);
         if (icb == EXIT || icb == QUIT) {
             gmRemoveWindow(preprocess_dialog());
             END_GRAPHICS();
@@ -123,7 +122,7 @@ void START_PREPROCESS() {
         }
         handle_dialog_edit(icb);
         double siglim = 0.0;
-        if (icb == GO && TAKE_CHECKED(threshold, range_of(Quantity::IsigmaThreshold), siglim)) {
+        if (icb == GO && TAKE_ENTRY(5, 2, siglim)) {
             PREPROCESS();
             return;
         }
@@ -144,10 +143,10 @@ void PREPROCESS() {
     int status = 0;
     SKIP_HEADER_STDDATA(FILEINFO.LUNSTD, status);
 
-    const double typed = gmEnqValueSetting(GRAPHICS.IWID(5, 2));
-    float siglim = LOWEST_SIGLIM;
-    if (typed > double(FLT_MAX)) siglim = FLT_MAX;
-    else if (typed >= double(LOWEST_SIGLIM)) siglim = static_cast<float>(typed);
+    // The threshold "Go" took: the pass uses the number the dialog showed.
+    double taken = LOWEST_SIGLIM;
+    (void)TAKE_ENTRY(5, 2, taken);
+    const float siglim = static_cast<float>(taken);
 
     gmRemoveWindow(preprocess_dialog());
     for (int k : {5, 7, 9, 10, 13, 14, 15, 16, 17}) set_status(k, STATUS_ACTIVE);
@@ -160,6 +159,7 @@ void PREPROCESS() {
     for (;;) {
         icb = gmAction(icb);
         if (icb == EXIT_REQUEST) EXIT_PROGRAM();  // "No" goes on where the user was
+        take_typed_numbers(icb);
         if (icb == EXIT) break;  // selectable only while stopped: the ticks are already off
         if (icb == STOP) {
             set_status(1, STATUS_ACTIVE);

@@ -6,6 +6,7 @@
 // through the fitting dialog: both operations end by showing the whole fit-parameter record
 // there, and the fit reads the dialog back just before it runs.
 #include <cmath>
+#include <string>
 
 #include "include/fwhm_rule.h"
 #include "include/geometry.h"
@@ -56,29 +57,57 @@ float predicted_position() {
 // Omega of the first step with the largest count.
 float peak_step_position() { return REFLN.XPOS(within_scan(REFLN.IMAX)); }
 
-float typed_value(int item) { return static_cast<float>(gmEnqValueSetting(dialog_widget(item))); }
+// The names of the six parameters in the words of the fitting dialog.
+constexpr const char* PARAMETER_NAME[NPAR] = {"background", "FWHM", "intensity", "position", "eta", "Iratio"};
 
 }  // namespace
 
 // Start values from the flags of the fitting dialog: a parameter whose default flag is on gets
 // its default rule, computed for this scan; FWHM, eta and Iratio with the flag off keep the
 // number typed in the dialog; background and position always follow a rule.
+//
+// The typed FWHM, eta and Iratio pass the gate for this scan. A start value the user typed that
+// no fit has read and that a rule now replaces is not dropped unsaid: one box names each with
+// the number that replaces it.
 void SET_FIT_PARAMETERS() {
     FITPAR_t& fp = FITPAR;
     READ_FIT_FLAGS();
+    // The typed numbers a rule replaces, and those taken as typed.
+    bool replaced[NPAR + 1] = {};
+    float typed[NPAR + 1] = {};
+    for (int p = 1; p <= NPAR; ++p) {
+        const bool kept = (p == 2 || p == 5 || p == 6) && fp.IDEF(p) != 1;
+        if (kept) typed[p] = TYPED_START_VALUE(p);
+        else if (START_TYPED(p)) {
+            replaced[p] = true;
+            typed[p] = static_cast<float>(gmEnqValueSetting(dialog_widget(20 + p)));
+        }
+    }
 
     // Background: the fixed-background model in force, or the mean of the two scan ends.
     fp.VALS(1) = fp.IDEF(1) == 1 ? GET_BACKGROUND(REFLN.ANGL(1)) : end_count_mean();
-    fp.VALS(2) = fp.IDEF(2) == 1 ? default_fwhm() : typed_value(22);
+    fp.VALS(2) = fp.IDEF(2) == 1 ? default_fwhm() : typed[2];
     // Intensity above the background; a background above the maximum count gives a negative
     // start value, used as it stands.
     fp.VALS(3) = (REFLN.CMAX - fp.VALS(1)) * fp.VALS(2);
     fp.VALS(4) = peak_step_position();
     if (fp.IREF(4) == 0 && fp.IDEF(4) == 1 && UNITCELL.UBOK == 1) fp.VALS(4) = predicted_position();
-    fp.VALS(5) = fp.IDEF(5) == 1 ? fp.PKVALS(5, 1) : typed_value(25);
-    fp.VALS(6) = fp.IDEF(6) == 1 ? fp.PKVALS(6, 1) : typed_value(26);
+    fp.VALS(5) = fp.IDEF(5) == 1 ? fp.PKVALS(5, 1) : typed[5];
+    fp.VALS(6) = fp.IDEF(6) == 1 ? fp.PKVALS(6, 1) : typed[6];
 
     WRITE_FIT_PARAMETERS();
+
+    std::string said;
+    for (int p = 1; p <= NPAR; ++p) {
+        if (!replaced[p] || typed[p] == fp.VALS(p)) continue;
+        said += std::string(said.empty() ? "" : ", ") + PARAMETER_NAME[p - 1] + " " + shown_number(typed[p]) +
+                " by " + shown_number(fp.VALS(p));
+    }
+    if (!said.empty())
+        gmDisplayMessageBox(PROGID.PROG_TITLE.view(),
+                            "Start values typed but not yet fitted are replaced by their rules for reflection " +
+                                std::to_string(REFLN.ISEQ) + ": " + said,
+                            3, 0);
 }
 
 // "Reset to Defaults": re-reads the instrument parameter file (every fit setting it holds comes

@@ -1,9 +1,13 @@
 // The value entries whose numbers the program judges. What the program last showed in such an
 // entry is remembered, so that a number it computed itself (a negative intensity start value, a
 // refined width) is never refused, while one the user typed is judged by its quantity's range.
+// A refused number leaves the number in force before: the entry shows it again.
+#include "shell/checked_entries.h"
+
 #include <cctype>
+#include <cmath>
 #include <map>
-#include <string_view>
+#include <set>
 #include <string>
 
 #include "gui_toolkit/menu_f90.h"
@@ -14,10 +18,61 @@
 
 namespace {
 
+// Every value entry a user can type into (mode 0 in the window tables), by slot.
+constexpr CheckedEntry CHECKED_ENTRIES[] = {
+    // Main window: the sequence-number search.
+    {{1, 7}, Quantity::SequenceNumber},
+    // Fitting dialog: the start values ("Input"), the lower and upper limits, the Rwp limit. The
+    // upper intensity limit is no entry: the intensity test has a lower limit only.
+    {{4, 21}, Quantity::StartBackground},
+    {{4, 22}, Quantity::StartFwhm},
+    {{4, 23}, Quantity::StartIntensity},
+    {{4, 24}, Quantity::StartPosition},
+    {{4, 25}, Quantity::StartEta},
+    {{4, 26}, Quantity::StartIratio},
+    {{4, 81}, Quantity::LimitBackground},
+    {{4, 82}, Quantity::LimitFwhm},
+    {{4, 83}, Quantity::LimitIntensity},
+    {{4, 84}, Quantity::LimitPosition},
+    {{4, 85}, Quantity::LimitEta},
+    {{4, 86}, Quantity::LimitIratio},
+    {{4, 91}, Quantity::LimitBackground},
+    {{4, 92}, Quantity::LimitFwhm},
+    {{4, 94}, Quantity::LimitPosition},
+    {{4, 95}, Quantity::LimitEta},
+    {{4, 96}, Quantity::LimitIratio},
+    {{4, 97}, Quantity::LimitRwp},
+    // Preprocessing.
+    {{5, 2}, Quantity::IsigmaThreshold},
+    // Pkvals.
+    {{5, 32}, Quantity::FwhmA},
+    {{5, 33}, Quantity::FwhmB},
+    {{5, 37}, Quantity::Eta},
+    {{5, 38}, Quantity::Iratio},
+    {{5, 39}, Quantity::Wavelength1},
+    {{5, 40}, Quantity::Wavelength2},
+    // Backgrounds.
+    {{5, 70}, Quantity::BackgroundA},
+    {{5, 71}, Quantity::BackgroundB},
+    {{5, 72}, Quantity::BackgroundC},
+    {{5, 73}, Quantity::EndSteps},
+    // FWHM values from the data set.
+    {{6, 2}, Quantity::FwhmA},
+    {{6, 3}, Quantity::FwhmB},
+    // The step width of a scan file that holds none.
+    {{6, 71}, Quantity::StepWidth},
+};
+
 // The number the program last showed in each judged entry, by widget handle.
 std::map<int, double>& shown_numbers() {
     static std::map<int, double> shown;
     return shown;
+}
+
+// The entries whose number the user typed and the gate took, until the program shows its own.
+std::set<int>& typed_taken() {
+    static std::set<int> typed;
+    return typed;
 }
 
 std::string capitalised(std::string text) {
@@ -25,20 +80,26 @@ std::string capitalised(std::string text) {
     return text;
 }
 
-// The entry shows its number from before again; an entry the program never filled keeps what it
-// holds.
-double take_back(int widget, double otherwise) {
-    const auto it = shown_numbers().find(widget);
-    const double before = it == shown_numbers().end() ? otherwise : it->second;
-    gmSetValueSetting(widget, before);
-    return before;
-}
-
 }  // namespace
+
+std::span<const CheckedEntry> checked_entries() { return CHECKED_ENTRIES; }
+
+const CheckedEntry* checked_entry(ui::Slot slot) {
+    for (const CheckedEntry& e : CHECKED_ENTRIES)
+        if (e.slot == slot) return &e;
+    return nullptr;
+}
 
 void SHOW_CHECKED(int widget, double v) {
     gmSetValueSetting(widget, v);
     shown_numbers()[widget] = gmEnqValueSetting(widget);
+    typed_taken().erase(widget);
+}
+
+bool TYPED_NOT_TAKEN(int widget) {
+    const auto it = shown_numbers().find(widget);
+    return typed_taken().count(widget) != 0 || it == shown_numbers().end() ||
+           it->second != gmEnqValueSetting(widget);
 }
 
 bool TAKE_CHECKED(int widget, const QuantityRange& range, double& v) {
@@ -48,31 +109,28 @@ bool TAKE_CHECKED(int widget, const QuantityRange& range, double& v) {
         v = typed;
         return true;
     }
-    // Judged as the 32-bit real the program keeps: 1e-50 is a width of 0.
-    const double kept = entry_real(typed);
+    // Judged as the 32-bit real the program keeps (1e-50 is a width of 0); a whole number as
+    // typed (7.99999999 is no sequence number).
+    const double kept = range.whole ? typed : entry_real(typed);
     if (in_range(range, kept)) {
         shown_numbers()[widget] = typed;
+        typed_taken().insert(widget);
         v = kept;
         return true;
     }
     GUIERR(PROGID.PROG_TITLE.view(),
            capitalised(range_rule(range)) + "; " + shown_number(typed) + " is not taken");
-    v = take_back(widget, range.low);
+    // The number in force before: what the entry showed last, else what the caller holds.
+    const double before = it != shown_numbers().end() ? it->second : v;
+    gmSetValueSetting(widget, before);
+    shown_numbers()[widget] = gmEnqValueSetting(widget);
+    v = before;
     return false;
 }
 
-bool LIMITS_IN_ORDER(int lower_widget, int upper_widget, std::string_view what) {
-    const double lower = gmEnqValueSetting(lower_widget);
-    const double upper = gmEnqValueSetting(upper_widget);
-    if (lower < upper) return true;
-    const auto typed = [](int widget, double v) {
-        const auto it = shown_numbers().find(widget);
-        return it == shown_numbers().end() || it->second != v;
-    };
-    if (!typed(lower_widget, lower) && !typed(upper_widget, upper)) return true;
-    GUIERR(PROGID.PROG_TITLE.view(), "The lower " + std::string(what) + " limit must be below the upper one; " +
-                                         shown_number(lower) + " and " + shown_number(upper) + " are not taken");
-    take_back(lower_widget, lower);
-    take_back(upper_widget, upper);
-    return false;
+bool TAKE_ENTRY(int group, int item, double& v) {
+    const CheckedEntry* e = checked_entry({group, item});
+    const QuantityRange range = e ? range_of(e->quantity) : QuantityRange{"the number", -HUGE_VAL, HUGE_VAL,
+                                                                          false, false, false, false, ""};
+    return TAKE_CHECKED(GRAPHICS.IWID(group, item), range, v);
 }

@@ -38,6 +38,9 @@ void create_widget(const ui::WidgetDef& d, int window) {
     case ui::Kind::ValueEntry:
         id = gmCreateValueEntry(parent, d.x, d.y, d.w, d.h, d.value, d.limit, d.decimals, d.mode,
                                 {.callback = callback_of(d)});
+        // An entry the user types into starts with the program's own number: a number refused
+        // before any other was shown there takes this one back.
+        if (d.mode == 0) SHOW_CHECKED(id, d.value);
         break;
     case ui::Kind::Toggle:
         id = gmCreateToggleButton(parent, d.x, d.y, d.w, d.h, d.text, d.state,

@@ -85,11 +85,10 @@ namespace {
 // quantities: the first one outside its range is refused with its box and nothing is stored.
 bool typed_numbers_allowed() {
     double v = 0.0;
-    if (FIXEDBG.IBGTYPE == 3) return TAKE_CHECKED(widget(73), range_of(Quantity::EndSteps), v);
+    if (FIXEDBG.IBGTYPE == 3) return TAKE_ENTRY(5, 73, v);
     if (FIXEDBG.IBGTYPE != 2) return true;
-    for (const auto& [item, q] : {std::pair{70, Quantity::BackgroundA}, std::pair{71, Quantity::BackgroundB},
-                                  std::pair{72, Quantity::BackgroundC}})
-        if (!TAKE_CHECKED(widget(item), range_of(q), v)) return false;
+    for (const int item : {70, 71, 72})
+        if (!TAKE_ENTRY(5, item, v)) return false;
     return true;
 }
 

@@ -60,7 +60,7 @@ void show_reflection_fields() {
     char hkl[9];
     for (int i = 1; i <= 3; ++i) put_int(hkl + 3 * (i - 1), 3, r.IH(i));
     gmSetTextSetting(GRAPHICS.IWID(1, 5), std::string_view(hkl, 9));
-    gmSetValueSetting(GRAPHICS.IWID(1, 7), double(r.ISEQ));  // the exact number, beyond 2^24 too
+    SHOW_CHECKED(GRAPHICS.IWID(1, 7), double(r.ISEQ));  // the exact number, beyond 2^24 too
     for (int k = 1; k <= 4; ++k) gmSetValueSetting(GRAPHICS.IWID(1, 12 + k), r.ANGL(k));
 }
 

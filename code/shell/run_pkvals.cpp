@@ -25,12 +25,9 @@ void show(int item, float v) { SHOW_CHECKED(widget(item), v); }
 // The second wavelength counts only with an alpha2 peak.
 bool typed_numbers_allowed() {
     double v = 0.0;
-    const std::pair<int, Quantity> fields[] = {{32, Quantity::FwhmA}, {33, Quantity::FwhmB},
-                                               {37, Quantity::Eta},   {38, Quantity::Iratio},
-                                               {39, Quantity::Wavelength1}};
-    for (const auto& [item, q] : fields)
-        if (!TAKE_CHECKED(widget(item), range_of(q), v)) return false;
-    if (read_value(38) > 0.01f && !TAKE_CHECKED(widget(40), range_of(Quantity::Wavelength2), v)) return false;
+    for (const int item : {32, 33, 37, 38, 39})
+        if (!TAKE_ENTRY(5, item, v)) return false;
+    if (read_value(38) > 0.01f && !TAKE_ENTRY(5, 40, v)) return false;
     return true;
 }
 

@@ -16,7 +16,6 @@
 namespace {
 bool wait_box_up = false;
 float step_field = 0.02f;  // what the step-size field holds while the dialog is not built
-constexpr float MAX_STEP = 10000.0f;  // the first step the standard data file cannot write
 }  // namespace
 
 bool waitbox_shown() { return wait_box_up; }
@@ -36,19 +35,17 @@ void WAITBOX(int flag) {
     }
 }
 
-// Asks for the omega step width in degrees, at least 0.001 and below 10000, saying that the
-// file of the format being loaded holds none. The field is never
-// refilled, so each call offers the value of the previous one; a value below 0.001 is refused
-// with a box and replaced by 0.001 in the field, one too large with a box that leaves the field
-// as typed.
+// Asks for the omega step width in degrees, saying that the file of the format being loaded
+// holds none. The field is never refilled, so each call offers the value of the previous one; a
+// number outside the step widths a diffractometer drives is refused with a box, and the field
+// shows the step in force before again.
 void GET_STEP_SIZE(float& step) {
     const int dialog = GRAPHICS.IWID(6, 70);
     if (dialog == 0) {
-        if (!(step_field >= 0.001f)) step_field = 0.001f;
+        if (!in_range(Quantity::StepWidth, step_field)) step_field = 0.02f;
         step = step_field;
         return;
     }
-    const int field = GRAPHICS.IWID(6, 71);
     // The two formats that ask: their files give the number of steps but not their width.
     gmSetTextSetting(GRAPHICS.IWID(6, 73), FILEINFO.IFORMAT == 6 ? "Phillips Febo files hold no step width"
                                                                   : "Old Vosket files hold no step width");
@@ -57,18 +54,11 @@ void GET_STEP_SIZE(float& step) {
     int icb = 0;
     for (;;) {
         icb = gmAction(icb);
-        if (icb == 672) {
-            step = entry_real(gmEnqValueSetting(field));  // beyond the float range: an infinity
-            // Compared in single precision: a typed 0.001 passes. A step the reflection records
-            // of the standard data file cannot hold (F10.5) would drop every scan of the load.
-            if (step >= 0.001f && step < MAX_STEP) break;
-            if (step >= MAX_STEP) {
-                GUIERR(PROGID.PROG_TITLE.view(), "  Step size too large: at most 9999.999");
-            } else {
-                GUIERR(PROGID.PROG_TITLE.view(), "  Step size too small");
-                step = 0.001f;
-                gmSetValueSetting(field, 0.001f);
-            }
+        double typed = step_field;
+        if (icb == 672 && TAKE_ENTRY(6, 71, typed)) {
+            step = static_cast<float>(typed);
+            step_field = step;
+            break;
         }
         gmDrawWindow(dialog);
     }

@@ -215,6 +215,12 @@ constexpr WidgetDef fit_cell(const FitColumn& c, int row) {
         return toggle(s, "", c.x, fit_row_y(row), c.w, 1, 0, cb, {},
                       c.base == 60 && p == 3 ? After::Hide : After::Nothing);  // no default for the intensity
     if (c.kind == Kind::TextEntry) return text(s, "", c.x, fit_row_y(row), c.w, 1, 10, c.mode);
+    // The intensity test has a lower limit only: its upper field is display only and never shown.
+    if (c.base == 90 && p == 3) {
+        WidgetDef d = value(s, 0.0f, c.x, fit_row_y(row), c.w, 1, 6, fit_decimals(p), 19);
+        d.after = After::Hide;
+        return d;
+    }
     return value(s, 0.0f, c.x, fit_row_y(row), c.w, 1, 6, fit_decimals(p), c.mode, cb);
 }
 

@@ -163,6 +163,47 @@ TEST_F(Model, ACallbackCarriesItsWidgetAndEventKind) {
     EXPECT_TRUE(m.queue.empty());
 }
 
+// One click, one action: an edit ended by leaving the entry (the click on "Go" that takes the
+// focus from the h k l entry) queues nothing of its own; Enter queues the entry's action; a text
+// that is no number queues the refusal either way.
+TEST_F(Model, LeavingAnEntryQueuesNoActionEnterDoes) {
+    OPENMASTER(0, 0);
+    const int hkl = m.create(wl::KIND_TEXT, 1);
+    const int value = m.create(wl::KIND_VALUE, 1);
+    SETCALLBACK(hkl, 106);
+    SETCALLBACK(value, 108);
+    m.finish_edit(hkl, "1 0 -2", 0.0, true, wl::Model::EditEnd::Left);
+    EXPECT_TRUE(m.queue.empty());
+    EXPECT_EQ(m.find(hkl)->text, "1 0 -2");
+    m.finish_edit(hkl, "1 0 -2", 0.0, true, wl::Model::EditEnd::Enter);
+    ASSERT_EQ(m.queue.size(), 1u);
+    EXPECT_EQ(m.queue.front().callback, 106);
+    m.queue.clear();
+    m.finish_edit(value, "abc", 7.0, true, wl::Model::EditEnd::Left);
+    EXPECT_EQ(m.find(value)->value, 7.0);
+    EXPECT_EQ(m.refused_entry, value);
+}
+
+// What the program writes into an entry the user is typing in (the h k l of each reflection of
+// a running pass) waits until the user leaves it; typing replaces it.
+TEST_F(Model, TheProgramNeverOverwritesAnEntryBeingTyped) {
+    OPENMASTER(0, 0);
+    const int hkl = m.create(wl::KIND_TEXT, 1);
+    m.set_text(hkl, "  1  0  2");
+    m.begin_typing(hkl);
+    m.find(hkl)->text = "";  // the user cleared it
+    m.set_text(hkl, "  1  1  2");  // the next reflection of the pass
+    EXPECT_EQ(m.find(hkl)->text, "");
+    m.end_typing(hkl);  // left without typing: the pass's text is shown
+    EXPECT_EQ(m.find(hkl)->text, "  1  1  2");
+    m.begin_typing(hkl);
+    m.set_text(hkl, "  1  2  2");
+    m.finish_edit(hkl, "3 0 0", 0.0, true, wl::Model::EditEnd::Left);
+    EXPECT_EQ(m.find(hkl)->text, "3 0 0");
+    m.set_text(hkl, "  1  3  2");  // no longer typed in: shown at once
+    EXPECT_EQ(m.find(hkl)->text, "  1  3  2");
+}
+
 TEST(TypedNumber, ReadsTheProgramsNumberFormsAndRefusesTheRest) {
     const struct {
         const char* text;

@@ -2,6 +2,7 @@
 // with Previous, Next and the searches, every reflection on display fitted and counted, Accept
 // and Reject with and without an integrated data file, Refit with what the fitting dialog shows,
 // the end of the data, a read error, the exit request, and the scan-profile export.
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -42,6 +43,34 @@ TEST_F(ManualFit, EveryReflectionBroughtOnDisplayIsFittedAndCountedWithoutCleari
     EXPECT_EQ(REFLN.FLAG(4), '1');
     expect_window_handed_back();
     EXPECT_EQ(log(), "");  // no summary
+}
+
+// A flag changed after a fit recomputes the start values ("Input") only: the "Refined" column,
+// the esds and the record that "Accept" writes keep the result of the last fit.
+TEST_F(ManualFit, AFlagChangeLeavesTheRefinedColumnWithTheLastFit) {
+    load();
+    pass({"press 101"});
+    float refined[NPAR + 1], esd[NPAR + 1];
+    for (int p = 1; p <= NPAR; ++p) {
+        refined[p] = FITPAR.VALS(p);
+        esd[p] = FITPAR.SIGVAL(p);
+        ASSERT_EQ(gmEnqValueSetting(GRAPHICS.IWID(4, 40 + p)), double(refined[p]));
+    }
+    const float rwp = FITPAR.RWP;
+    // The same reflection again (fitted at the start of the pass), then the eta refine flag off
+    // and the FWHM default flag on: both recompute the start values.
+    pass({"toggle 4 35 0", "toggle 4 62 1", "press 101"});
+    EXPECT_EQ(FITPAR.IREF(5), 0);
+    // The pass's own first fit starts from the start values the first pass left, so the last
+    // digits may differ; the start values recomputed by the flags differ far more.
+    for (int p = 1; p <= NPAR; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_NEAR(FITPAR.VALS(p), refined[p], 1e-4 * std::fabs(refined[p]) + 1e-6);
+        EXPECT_NEAR(FITPAR.SIGVAL(p), esd[p], 1e-3 * std::fabs(esd[p]) + 1e-7);
+        EXPECT_EQ(gmEnqValueSetting(GRAPHICS.IWID(4, 40 + p)), double(FITPAR.VALS(p)));
+    }
+    EXPECT_NE(gmEnqValueSetting(GRAPHICS.IWID(4, 21)), double(FITPAR.VALS(1)));  // the start, not the fit
+    EXPECT_NEAR(FITPAR.RWP, rwp, 1e-3 * rwp);
 }
 
 TEST_F(ManualFit, WithoutAnOutputFileAcceptAndRejectAreNotOffered) {

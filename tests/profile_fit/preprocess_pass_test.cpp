@@ -2,6 +2,7 @@
 // preprocessing dialog, the pass under the timer with Stop, Start and Exit, which reflections
 // reach the fitted-reflection table and what a row holds, the threshold, the full table, a read
 // error, the closing box and log summary, and the menu entries that SET_PREPROCESS governs.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -283,7 +284,7 @@ TEST_F(Preprocess, AnIntensityWithoutEsdIsNeverStored) {
 
 // The I/sigma threshold of the preprocessing pass never falls below 3: an entry of 1.0 keeps out
 // an accepted reflection whose I/sigma lies between 1 and 3.
-TEST_F(Preprocess, AnEntryBelowThreeWorksAsThree) {
+TEST_F(Preprocess, AThresholdBelowThreeIsRefusedAndThreeIsTaken) {
     load();
     // Reflection 13 has no peak: with the position test off it is accepted with an I/sigma
     // below 3 (checked here on its own fit).
@@ -302,8 +303,12 @@ TEST_F(Preprocess, AnEntryBelowThreeWorksAsThree) {
     const std::vector<int> h13 = {REFLN.IH(1), REFLN.IH(2), REFLN.IH(3)};
 
     read(STD_BY_NUMBER, 1);
-    script({"toggle 4 28 0", "set 5 2 1.0", "press 53", "run"});
+    script({"toggle 4 28 0", "set 5 2 1.0", "press 53", "set 5 2 3", "press 53", "run"});
     START_PREPROCESS();
+    const std::vector<std::string> shown = transcript();
+    EXPECT_NE(std::find(shown.begin(), shown.end(),
+                        kvtest::BOX + "The I/sigma threshold must be at least 3 and at most 1000; 1 is not taken"),
+              shown.end());
     bool stored13 = false;
     for (int n = 1; n <= FITVALS.NFIT; ++n)
         if (FITVALS.IHFIT(n, 1) == h13[0] && FITVALS.IHFIT(n, 2) == h13[1] && FITVALS.IHFIT(n, 3) == h13[2])

@@ -114,8 +114,9 @@ TEST_F(StartValues, DefaultRulesForEveryParameter) {
 
 TEST_F(StartValues, FlagsOffTakeTheEndMeanAndTheTypedValues) {
     FIXEDBG.IBGTYPE = 2;  // a model that would give something else
+    // The FWHM typed lies inside the scan's 0.12 degrees.
     FITPAR.PKVALS(1, 3) = 1000.0f;
-    type(22, 0.125f);
+    type(22, 0.1f);
     type(25, 0.75f);
     type(26, 0.25f);
     type(21, 999.0f);  // background and position have no typed alternative
@@ -124,16 +125,21 @@ TEST_F(StartValues, FlagsOffTakeTheEndMeanAndTheTypedValues) {
 
     const FITPAR_t& fp = FITPAR;
     EXPECT_EQ(fp.VALS(1), (30.0f + 50.0f) * 0.5f);
-    EXPECT_EQ(fp.VALS(2), 0.125f);
-    EXPECT_EQ(fp.VALS(3), (300.0f - 40.0f) * 0.125f);
+    EXPECT_EQ(fp.VALS(2), 0.1f);
+    EXPECT_EQ(fp.VALS(3), (300.0f - 40.0f) * 0.1f);
     EXPECT_EQ(fp.VALS(4), REFLN.XPOS(5));
     EXPECT_EQ(fp.VALS(5), 0.75f);
     EXPECT_EQ(fp.VALS(6), 0.25f);
+    // The typed background and position, replaced by their rules, are not dropped unsaid.
+    EXPECT_EQ(wl::script::transcript().back(),
+              "box Kelvorantide v3.72 | Start values typed but not yet fitted are replaced by their rules for reflection " +
+                  std::to_string(REFLN.ISEQ) + ": background 999 by 40, position 9 by " +
+                  shown_number(REFLN.XPOS(5)));
 
     // The typed values stay in force for the next scan while their flags stay off.
     make_scan(-35.0f, {10, 500, 20});
     SET_FIT_PARAMETERS();
-    EXPECT_EQ(fp.VALS(2), 0.125f);
+    EXPECT_EQ(fp.VALS(2), 0.1f);
     EXPECT_EQ(fp.VALS(5), 0.75f);
     EXPECT_EQ(fp.VALS(6), 0.25f);
     EXPECT_EQ(fp.VALS(1), 15.0f);

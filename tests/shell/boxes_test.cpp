@@ -116,13 +116,16 @@ TEST_F(SmallBoxes, ResultsBoxShowsTheRefinedValuesUntilOk) {
     EXPECT_EQ(transcript(), expected);
 }
 
-TEST_F(SmallBoxes, StepWidthBelowOneThousandthIsRefusedAndReplaced) {
+// A step width outside what a diffractometer drives is refused; the step in force before stays
+// in the field (never the range's bound) and a second OK takes it.
+TEST_F(SmallBoxes, StepWidthOutsideWhatADiffractometerDrivesIsRefusedAndTheStepBeforeStays) {
+    const std::string rule = "The omega step width must be at least 0.001 and at most 1 degrees; ";
     script({"set 6 71 0.0009", "press 672", "press 672"});
     float step = 0;
     GET_STEP_SIZE(step);
-    EXPECT_EQ(step, 0.001f);
+    EXPECT_EQ(step, 0.02f);  // the field's 0.02 from before
     EXPECT_EQ(transcript(), (std::vector<std::string>{"show " + kvtest::TITLE,
-                                                      "box " + kvtest::TITLE + " |   Step size too small",
+                                                      "box " + kvtest::TITLE + " | " + rule + "0.0009 is not taken",
                                                       "hide " + kvtest::TITLE}));
     // A typed 0.001 is accepted, and the next call offers the value of this one.
     script({"set 6 71 0.001", "press 672", "press 672"});
@@ -131,6 +134,12 @@ TEST_F(SmallBoxes, StepWidthBelowOneThousandthIsRefusedAndReplaced) {
     GET_STEP_SIZE(step);
     EXPECT_EQ(step, 0.001f);
     EXPECT_EQ(transcript().size(), 4u);  // no box
+    // 500 degrees makes no scan: refused, and the 0.001 in force stays.
+    script({"set 6 71 500", "press 672", "press 672"});
+    GET_STEP_SIZE(step);
+    EXPECT_EQ(step, 0.001f);
+    EXPECT_EQ(transcript().back(), "hide " + kvtest::TITLE);
+    EXPECT_EQ(transcript()[transcript().size() - 2], "box " + kvtest::TITLE + " | " + rule + "500 is not taken");
 }
 
 // The step box names the unit of the step and says which file holds none: the pre-filled 0.02
@@ -154,8 +163,7 @@ TEST_F(SmallBoxes, StepBoxNamesItsUnitAndTheFormatThatHoldsNoStep) {
 
 // What the step box cannot use is refused with a box and the dialog stays for a new number: a
 // text that is no number (a decimal comma included) or beyond a 32-bit real, refused by the
-// entry with the text typed; a step so large that the standard data file cannot hold it, refused
-// by the dialog. The step then typed is the one returned.
+// entry with the text typed; a step wider than a diffractometer drives, refused by the gate. The step then typed is the one returned.
 TEST_F(SmallBoxes, StepWidthThatCannotBeUsedIsRefusedAndTheNextOneTaken) {
     const std::string not_a_number = "\" is not a number: type digits with a decimal point, for example 0.025 or 2.5E-2";
     const struct {
@@ -164,8 +172,8 @@ TEST_F(SmallBoxes, StepWidthThatCannotBeUsedIsRefusedAndTheNextOneTaken) {
     } cases[] = {{"0,03", "\"0,03" + not_a_number},
                  {"abc", "\"abc" + not_a_number},
                  {"1e400", "\"1e400\" is too large: type a number between -3.4E+38 and 3.4E+38"},
-                 {"1e38", "  Step size too large: at most 9999.999"},
-                 {"10000", "  Step size too large: at most 9999.999"}};
+                 {"1e38", "The omega step width must be at least 0.001 and at most 1 degrees; 1e+38 is not taken"},
+                 {"1.0001", "The omega step width must be at least 0.001 and at most 1 degrees; 1.0001 is not taken"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         script({std::string("set 6 71 ") + c.typed, "press 672", "set 6 71 0.03", "press 672"});
@@ -175,10 +183,10 @@ TEST_F(SmallBoxes, StepWidthThatCannotBeUsedIsRefusedAndTheNextOneTaken) {
         EXPECT_EQ(transcript(), (std::vector<std::string>{"show " + kvtest::TITLE, "box " + kvtest::TITLE + " | " + c.box,
                                                           "hide " + kvtest::TITLE}));
     }
-    script({"set 6 71 9999.999", "press 672"});
+    script({"set 6 71 1", "press 672"});
     float step = 0.0f;
     GET_STEP_SIZE(step);
-    EXPECT_EQ(step, 9999.999f);
+    EXPECT_EQ(step, 1.0f);
 }
 
 TEST_F(SmallBoxes, NoParameterFileBoxWaitsThroughCancelledChoices) {

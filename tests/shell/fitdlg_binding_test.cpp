@@ -36,7 +36,7 @@ TEST_F(FittingDialog, WriteShowsTheRecordAndReadGivesItBack) {
         fp.FITLIM(p, 2) = 10.25f * p;
     }
     for (int p = 1; p <= 7; ++p) fp.TFLAG(p) = tflag[p - 1];
-    fp.FITLIM(4, 1) = 0.3f;  // a lower limit above the upper one is shown and kept as it is
+    fp.FITLIM(4, 1) = 0.3f;  // distances from the calculated position: a window from +0.2 to +0.3
     fp.FITLIM(4, 2) = -0.2f;
     fp.RWPMAX = 25.5f;
 
@@ -51,9 +51,11 @@ TEST_F(FittingDialog, WriteShowsTheRecordAndReadGivesItBack) {
         const bool on = tflag[p - 1] != 0;
         EXPECT_EQ(toggle(4, 70 + p), on);
         EXPECT_EQ(state(4, 80 + p), on ? STATUS_ACTIVE : STATUS_HIDDEN);
-        EXPECT_EQ(state(4, 90 + p), on ? STATUS_ACTIVE : STATUS_HIDDEN);
-        EXPECT_EQ(value(4, 80 + p), on ? double(fp.FITLIM(p, 1)) : 0.0);
-        EXPECT_EQ(value(4, 90 + p), on ? double(fp.FITLIM(p, 2)) : 0.0);
+        // The intensity test has a lower limit only; the fields of a test that is off hold the
+        // limits in force, hidden, for the moment it is switched on.
+        EXPECT_EQ(state(4, 90 + p), on && p != 3 ? STATUS_ACTIVE : STATUS_HIDDEN);
+        EXPECT_EQ(value(4, 80 + p), double(fp.FITLIM(p, 1)));
+        EXPECT_EQ(value(4, 90 + p), p == 3 ? 0.0 : double(fp.FITLIM(p, 2)));
     }
     EXPECT_EQ(state(4, 63), STATUS_HIDDEN);  // the intensity row has no visible default toggle
     EXPECT_EQ(toggle(4, 77), 1);
@@ -79,7 +81,7 @@ TEST_F(FittingDialog, WriteShowsTheRecordAndReadGivesItBack) {
         EXPECT_EQ(fp.TFLAG(p), tflag_back[p - 1]);
         const bool on = tflag_back[p - 1] == 1;
         EXPECT_EQ(fp.FITLIM(p, 1), on ? (p == 4 ? 0.3f : -1.5f * p) : 777.0f);
-        EXPECT_EQ(fp.FITLIM(p, 2), on ? (p == 4 ? -0.2f : 10.25f * p) : 777.0f);
+        EXPECT_EQ(fp.FITLIM(p, 2), on && p != 3 ? (p == 4 ? -0.2f : 10.25f * p) : 777.0f);
     }
     EXPECT_EQ(fp.TFLAG(7), 1);
     EXPECT_EQ(fp.RWPMAX, 25.5f);
@@ -99,30 +101,36 @@ TEST_F(FittingDialog, TestSwitchedOffAndOnAgainTakesTheLimitsItsFieldsLastShowed
     EXPECT_EQ(fp.FITLIM(2, 1), 0.01f);
 
     // New limits reach the record while the test is off (a re-read parameter file): the hidden
-    // fields keep their numbers.
-    fp.FITLIM(2, 1) = 9.0f;
-    fp.FITLIM(2, 2) = 99.0f;
+    // fields hold them, the limits in force.
+    fp.FITLIM(2, 1) = 0.02f;
+    fp.FITLIM(2, 2) = 0.4f;
     WRITE_FIT_PARAMETERS();
     EXPECT_EQ(state(4, 82), STATUS_HIDDEN);
     EXPECT_EQ(state(4, 92), STATUS_HIDDEN);
-    EXPECT_EQ(value(4, 82), double(0.01f));
+    EXPECT_EQ(value(4, 82), double(0.02f));
 
-    // Switched on again, this test takes 0.01 and 0.5 from its fields; the eta test, off since
-    // start-up, takes the 0 and 0 its fields were created with.
-    script({"toggle 4 72 1", "toggle 4 75 1"});
+    // Switched on again, this test shows and takes the limits in force; the eta and Rwp tests,
+    // off since start-up with fields of 0 that make no window of their ranges, show and take
+    // limits that reject nothing (eta 0 to 1, Rwp 100), never 0.
+    script({"toggle 4 72 1", "toggle 4 75 1", "toggle 4 77 1"});
     EXPECT_EQ(next_action(), 472);
     EXPECT_EQ(next_action(), 475);
+    EXPECT_EQ(next_action(), 477);
     READ_FIT_PARAMETERS();
-    EXPECT_EQ(fp.FITLIM(2, 1), 0.01f);
-    EXPECT_EQ(fp.FITLIM(2, 2), 0.5f);
+    EXPECT_EQ(fp.FITLIM(2, 1), 0.02f);
+    EXPECT_EQ(fp.FITLIM(2, 2), 0.4f);
     EXPECT_EQ(fp.FITLIM(5, 1), 0.0f);
-    EXPECT_EQ(fp.FITLIM(5, 2), 0.0f);
+    EXPECT_EQ(fp.FITLIM(5, 2), 1.0f);
+    EXPECT_EQ(fp.RWPMAX, 100.0f);
+    EXPECT_EQ(value(4, 95), 1.0);
+    EXPECT_EQ(value(4, 97), 100.0);
     WRITE_FIT_PARAMETERS();
     EXPECT_EQ(state(4, 82), STATUS_ACTIVE);
-    EXPECT_EQ(value(4, 92), double(0.5f));
+    EXPECT_EQ(value(4, 92), double(0.4f));
+    EXPECT_TRUE(transcript().empty());  // no message
 }
 
-TEST_F(FittingDialog, TypedNumbersReachTheRecordInFullWithoutChecks) {
+TEST_F(FittingDialog, TypedNumbersInRangeReachTheRecordInFull) {
     FITPAR.TFLAG(4) = 1;
     WRITE_FIT_PARAMETERS();
     script({"set 4 23 123456.789", "set 4 22 0.12345", "set 4 84 0.3", "set 4 94 -0.2", "toggle 4 28 1",
@@ -137,6 +145,33 @@ TEST_F(FittingDialog, TypedNumbersReachTheRecordInFullWithoutChecks) {
     EXPECT_EQ(FITPAR.FITLIM(4, 2), -0.2f);
     EXPECT_EQ(FITOPT.SKIP_WEAK, 1);
     EXPECT_TRUE(transcript().empty());  // no message
+}
+
+// Each typed limit passes the gate on its own: one refused leaves the limit in force (never a
+// bound of its range) and the other, typed inside, is taken; two that leave no window are both
+// refused.
+TEST_F(FittingDialog, ARefusedLimitLeavesTheOneInForceAndTakesTheOther) {
+    FITPAR_t& fp = FITPAR;
+    fp.TFLAG(2) = 1;
+    fp.FITLIM(2, 1) = 0.01f;
+    fp.FITLIM(2, 2) = 0.5f;
+    WRITE_FIT_PARAMETERS();
+    script({"set 4 82 0.02", "set 4 92 11", "press 492"});
+    EXPECT_EQ(next_action(), 492);
+    READ_FIT_PARAMETERS();
+    EXPECT_EQ(fp.FITLIM(2, 1), 0.02f);
+    EXPECT_EQ(fp.FITLIM(2, 2), 0.5f);
+    EXPECT_EQ(value(4, 92), double(0.5f));
+    EXPECT_EQ(transcript().back(),
+              "box " + kvtest::TITLE + " | An FWHM limit must be at least 0 and at most 10 degrees; 11 is not taken");
+    script({"set 4 82 0.6", "press 482"});
+    EXPECT_EQ(next_action(), 482);
+    READ_FIT_PARAMETERS();
+    EXPECT_EQ(fp.FITLIM(2, 1), 0.02f);
+    EXPECT_EQ(value(4, 82), double(0.02f));
+    EXPECT_EQ(transcript(), std::vector<std::string>{"box " + kvtest::TITLE +
+                                                     " | The lower FWHM limit must be below the upper one; 0.6 and "
+                                                     "0.5 are not taken"});
 }
 
 TEST_F(FittingDialog, RefinedResultShowsValuesEsdsRwpAndSixStatusCharacters) {

@@ -21,11 +21,11 @@ TEST(StepBoxScript, WhatTheStepBoxCannotUseIsRefusedAndTheStepTypedNextIsWritten
     for (const char* name : {"example.dat", "example.par"})
         fs::copy_file(fs::path(KV_SOURCE_DIR) / "examples" / name, dir / name);
     fs::create_directories(dir / "module");
-    // Old Vosket; a decimal comma, letters, a number beyond a 32-bit real and a step the
-    // standard data file cannot hold, then 0.03; "Write Std datafile"; exit.
+    // Old Vosket; a decimal comma, letters, a number beyond a 32-bit real and a step of 500
+    // degrees that makes no scan, then 0.03; "Write Std datafile"; exit.
     kvtest::write_bytes(dir / "go.txt", "file example.dat\ntoggle 4 4 1\npress 470\nfile example.par\n"
                                         "set 6 71 0,03\npress 672\nset 6 71 abc\npress 672\n"
-                                        "set 6 71 1e400\npress 672\nset 6 71 1e38\npress 672\n"
+                                        "set 6 71 1e400\npress 672\nset 6 71 500\npress 672\n"
                                         "set 6 71 0.03\npress 672\n"
                                         "press 319\nfile written.rfl\npress 316\nanswer 2\n");
     ASSERT_EQ(kvtest::run_kelvor_script(dir), 0) << kvtest::read_bytes(dir / "stderr.txt");
@@ -35,7 +35,8 @@ TEST(StepBoxScript, WhatTheStepBoxCannotUseIsRefusedAndTheStepTypedNextIsWritten
     const std::string expected = "show Kelvorantide v3.72\n" + box + "\"0,03" + not_a_number + box + "\"abc" +
                                  not_a_number + box +
                                  "\"1e400\" is too large: type a number between -3.4E+38 and 3.4E+38\n" + box +
-                                 "  Step size too large: at most 9999.999\nhide Kelvorantide v3.72\n";
+                                 "The omega step width must be at least 0.001 and at most 1 degrees; 500 is not taken\n"
+                                 "hide Kelvorantide v3.72\n";
     const std::string shown = kvtest::read_bytes(dir / "shown.txt");
     EXPECT_NE(shown.find(expected), std::string::npos) << shown;
 

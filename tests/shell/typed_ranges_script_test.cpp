@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "../scan_input/test_files.h"
+#include "shell/checked_entries.h"
 
 namespace {
 
@@ -29,12 +31,23 @@ struct Session {
 };
 
 // Runs the program on the main-road data set with the lines after the load and before the exit.
-Session play(const std::vector<std::string>& lines, const std::vector<std::string>& leave = LEAVE) {
+// The example data set of the source tree, in Old Vosket form: its load asks for the step width.
+const std::vector<std::string> STEP_LOAD = {"file example.dat", "toggle 4 4 1", "press 470", "file example.par"};
+
+Session play(const std::vector<std::string>& lines, const std::vector<std::string>& leave = LEAVE,
+             const std::vector<std::string>& load = LOAD) {
     Session s;
     s.dir = kvtest::test_dir();
-    kvtest::copy_data_set("mainroad", s.dir);
+    if (&load == &STEP_LOAD) {
+        fs::remove_all(s.dir);
+        fs::create_directories(s.dir);
+        for (const char* name : {"example.dat", "example.par"})
+            fs::copy_file(fs::path(KV_SOURCE_DIR) / "examples" / name, s.dir / name);
+    } else {
+        kvtest::copy_data_set("mainroad", s.dir);
+    }
     fs::create_directories(s.dir / "module");
-    std::vector<std::string> all = LOAD;
+    std::vector<std::string> all = load;
     all.insert(all.end(), lines.begin(), lines.end());
     all.insert(all.end(), leave.begin(), leave.end());
     kvtest::write_bytes(s.dir / "go.txt", kvtest::join(all, "\n"));
@@ -166,14 +179,23 @@ TEST(TypedRanges, FittingDialogJudgesLimitsAndStartValues) {
         {"4 96", "1.5", "press 496", "An Iratio limit must be at least 0 and at most 1; 1.5 is not taken"},
         {"4 96", "1", "press 496", ""},
         {"4 81", "-1", "press 481", ""},  // a lower background limit below 0 leaves the test open
-        {"4 84", "-0.5", "press 484", ""},  // a position window may lie off centre
+        {"4 84", "-0.1", "press 484", ""},  // a position window may lie off centre: +0.1 to +0.2
+        {"4 84", "-0.5", "press 484",
+         "The position limits must leave a window around the calculated position (the lower distance above minus "
+         "the upper one); -0.5 and 0.2 are not taken"},
         {"4 83", "-100", "press 483", ""},  // weak reflections may refine negative
         // Start values: a width inside the 51 steps of 0.025 degrees, eta between 0 and 1.
         {"4 22", "0", "press 104", "The FWHM start value must be above 0 and below 1.25 degrees; 0 is not taken"},
         {"4 22", "1.25", "press 104", "The FWHM start value must be above 0 and below 1.25 degrees; 1.25 is not taken"},
         {"4 22", "1.2", "press 104", ""},
         {"4 25", "1.5", "press 104", "The eta start value must be at least 0 and at most 1; 1.5 is not taken"},
-        {"4 23", "-5", "press 104", "The intensity start value must be at least 0; -5 is not taken"},
+        // The intensity start: above 0 and at most the highest count across the scan's width.
+        {"4 23", "-5", "press 104", "The intensity start value must be above 0 and at most 11322.5; -5 is not taken"},
+        {"4 23", "0", "press 104", "The intensity start value must be above 0 and at most 11322.5; 0 is not taken"},
+        {"4 23", "1e30", "press 104",
+         "The intensity start value must be above 0 and at most 11322.5; 1e+30 is not taken"},
+        {"4 21", "1e30", "press 104",
+         "The background start value must be at least 0 and at most 9058 counts; 1e+30 is not taken"},
     };
     std::vector<std::string> lines = {"press 321"};
     std::vector<std::string> expected;
@@ -196,6 +218,198 @@ TEST(TypedRanges, FittingDialogJudgesLimitsAndStartValues) {
     EXPECT_EQ(joined({boxes.begin(), boxes.end() - 1}), joined(expected));
     EXPECT_EQ(boxes.back().rfind(BOX + "The position start value must be at least ", 0), 0u) << boxes.back();
     EXPECT_NE(boxes.back().find(" degrees; 999 is not taken"), std::string::npos) << boxes.back();
+}
+
+// Every entry of the fitting dialog, from the program's table of typed entries, with a number it
+// refuses and the box that says so (the text before and after a bound that the scan on display
+// gives). Every way a user leaves an entry or moves the pass on reads it through the gate: a
+// pass's buttons, a tick of the automatic pass, a search, Enter in a limit field.
+struct Refusal {
+    std::string typed, head, tail;  // the box is BOX + head + (a bound of the scan) + tail
+};
+
+const std::map<std::pair<int, int>, Refusal>& fitting_refusals() {
+    static const std::map<std::pair<int, int>, Refusal> table = {
+        {{4, 21}, {"1e30", "The background start value must be at least 0 and at most ", " counts; 1e+30 is not taken"}},
+        {{4, 22}, {"50", "The FWHM start value must be above 0 and below ", " degrees; 50 is not taken"}},
+        {{4, 23}, {"0", "The intensity start value must be above 0 and at most ", "; 0 is not taken"}},
+        {{4, 24}, {"999", "The position start value must be at least ", " degrees; 999 is not taken"}},
+        {{4, 25}, {"1.5", "The eta start value must be at least 0 and at most 1; 1.5 is not taken", ""}},
+        {{4, 26}, {"-1", "The Iratio start value must be at least 0 and at most 1; -1 is not taken", ""}},
+        {{4, 81}, {"2e6", "The lower background limit must be below the upper one; 2000000 and 1000000 are not taken", ""}},
+        {{4, 91}, {"1e30", "A background limit must be at least -1000000000 and at most 1000000000 counts; "
+                           "1e+30 is not taken", ""}},
+        {{4, 82}, {"11", "An FWHM limit must be at least 0 and at most 10 degrees; 11 is not taken", ""}},
+        {{4, 92}, {"-1", "An FWHM limit must be at least 0 and at most 10 degrees; -1 is not taken", ""}},
+        {{4, 83}, {"1e30", "An intensity limit must be at least -1000000000 and at most 1000000000; 1e+30 is not taken",
+                   ""}},
+        {{4, 84}, {"11", "A position limit must be at least -10 and at most 10 degrees; 11 is not taken", ""}},
+        {{4, 94}, {"-11", "A position limit must be at least -10 and at most 10 degrees; -11 is not taken", ""}},
+        {{4, 85}, {"2", "An eta limit must be at least 0 and at most 1; 2 is not taken", ""}},
+        {{4, 95}, {"-2", "An eta limit must be at least 0 and at most 1; -2 is not taken", ""}},
+        {{4, 86}, {"2", "An Iratio limit must be at least 0 and at most 1; 2 is not taken", ""}},
+        {{4, 96}, {"1.5", "An Iratio limit must be at least 0 and at most 1; 1.5 is not taken", ""}},
+        {{4, 97}, {"0", "The Rwp limit must be above 0 and at most 100; 0 is not taken", ""}},
+    };
+    return table;
+}
+
+// The fitting dialog's entries as the program's table lists them.
+std::vector<ui::Slot> fitting_entries() {
+    std::vector<ui::Slot> slots;
+    for (const CheckedEntry& e : checked_entries())
+        if (e.slot.group == 4) slots.push_back(e.slot);
+    return slots;
+}
+
+// One way of leaving an entry: the lines before the first entry (after the pass has begun),
+// the lines after each typed number (ENTER: the entry's own callback), the lines that end.
+struct Way {
+    std::string name;
+    std::vector<std::string> begin, after, end;
+    bool limits_only = false;  // Enter: the start values deliver no callback of their own
+};
+const std::string ENTER = "ENTER";
+
+// Plays one pass with every entry typed and left by the way; checks one refusal per entry.
+void check_way(const std::vector<std::string>& open_pass, const Way& way, const std::vector<std::string>& leave) {
+    SCOPED_TRACE(way.name);
+    std::vector<std::string> lines = open_pass;
+    lines.push_back("toggle 4 77 1");  // the Rwp test, off in the parameter file
+    lines.insert(lines.end(), way.begin.begin(), way.begin.end());
+    std::vector<const Refusal*> expected;
+    for (const ui::Slot& slot : fitting_entries()) {
+        const auto it = fitting_refusals().find({slot.group, slot.item});
+        ASSERT_NE(it, fitting_refusals().end()) << "no refused number for the entry " << slot.group << " " << slot.item;
+        if (way.limits_only && slot.item < 80) continue;
+        lines.push_back("set " + std::to_string(slot.group) + " " + std::to_string(slot.item) + " " + it->second.typed);
+        for (const std::string& l : way.after)
+            lines.push_back(l == ENTER ? "press " + std::to_string(400 + slot.item) : l);
+        expected.push_back(&it->second);
+    }
+    lines.insert(lines.end(), way.end.begin(), way.end.end());
+    const Session s = play(lines, leave);
+    ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
+    std::vector<std::string> boxes;
+    bool in_pass = false;
+    for (const auto& l : s.shown) {
+        in_pass = in_pass || l == "show " + TITLE + ": Fitting Controls & Results";
+        if (in_pass && l.rfind(BOX, 0) == 0 && l.find("End of File") == std::string::npos &&
+            l.find("Reflections stored") == std::string::npos)
+            boxes.push_back(l);
+    }
+    ASSERT_EQ(boxes.size(), expected.size()) << joined(s.shown);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const Refusal& r = *expected[i];
+        EXPECT_EQ(boxes[i].rfind(BOX + r.head, 0), 0u) << boxes[i] << "\nexpected " << r.head;
+        EXPECT_TRUE(boxes[i].size() >= r.tail.size() && boxes[i].compare(boxes[i].size() - r.tail.size(), r.tail.size(), r.tail) == 0)
+            << boxes[i] << "\nexpected the end " << r.tail;
+    }
+}
+
+TEST(TypedRanges, EveryFittingDialogEntryIsJudgedWhicheverWayTheManualFitLeavesIt) {
+    if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
+    const std::vector<std::string> open = {"press 321", "press 103", "press 103", "press 103"};
+    const std::vector<std::string> leave = {"press 101", "press 101", "answer 2"};
+    const Way ways[] = {
+        {"Refit", {}, {"press 104"}, {}},
+        // Each move is followed by its way back, so the pass stays inside the data.
+        {"Next", {}, {"press 103", "press 102"}, {}},
+        {"Previous", {}, {"press 102", "press 103"}, {}},
+        {"a search by h k l", {}, {"press 106"}, {}},
+        {"a search by sequence number", {}, {"press 108"}, {}},
+        {"Enter", {}, {ENTER}, {}, true},
+    };
+    for (const Way& w : ways) check_way(open, w, leave);
+}
+
+TEST(TypedRanges, EveryFittingDialogEntryIsJudgedWhicheverWayTheAutomaticFitLeavesIt) {
+    if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
+    // No output file: the pass runs without one; "Save + Exit" in the peak-parameter dialog.
+    const std::vector<std::string> open = {"press 322", "answer 7", "press 541"};
+    const std::vector<std::string> leave = {"press 101", "press 101", "answer 2"};
+    const Way ways[] = {
+        {"a timer tick", {"press 118"}, {"ticks 1"}, {"press 119"}},
+        {"Start", {}, {"press 118", "press 119"}, {}},
+        {"Stop", {"press 118"}, {"press 119", "press 118"}, {"press 119"}},
+        {"a search while stopped", {}, {"press 106"}, {}},
+    };
+    for (const Way& w : ways) check_way(open, w, leave);
+}
+
+TEST(TypedRanges, EveryFittingDialogEntryIsJudgedWhenThePreprocessingDialogCloses) {
+    if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
+    const std::vector<std::string> open = {"press 331"};
+    const std::vector<std::string> leave = {"press 101", "answer 2"};
+    const Way ways[] = {
+        {"Quit", {}, {"press 54", "press 331"}, {"press 54"}},
+    };
+    for (const Way& w : ways) check_way(open, w, leave);
+}
+
+// The entries of the main window and of the modal dialogs, from the program's table: each with
+// the lines that bring it up, a number it refuses, the lines that leave it by each of its
+// dialog's buttons that use the number (a second press: the number in force before, taken back,
+// passes), and the refusal.
+TEST(TypedRanges, EveryOtherEntryIsJudgedByEachButtonThatTakesIt) {
+    if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
+    struct Case {
+        std::vector<std::string> open;   // up to the entry
+        std::string typed;
+        std::vector<std::string> leave;  // each way, then what closes
+        std::string refusal;
+    };
+    const std::string calc_fwhm_first = "run";  // the preprocessing pass fills the table Calc FWHM reads
+    const std::map<std::pair<int, int>, Case> cases = {
+        {{1, 7}, {{"press 321"}, "0", {"press 108", "press 101"},
+                  "A sequence number must be a whole number from 1 to 999999; 0 is not taken"}},
+        {{5, 2}, {{"press 331"}, "2.9", {"press 53", "press 54"},
+                  "The I/sigma threshold must be at least 3 and at most 1000; 2.9 is not taken"}},
+        {{5, 32}, {{"press 341"}, "0", {"press 541", "press 541"},
+                   "The FWHM coefficient a must be at least 0.001 and at most 10 degrees; 0 is not taken"}},
+        {{5, 33}, {{"press 341"}, "11", {"press 541", "press 541"},
+                   "The FWHM coefficient b must be at least 0 and at most 10 degrees; 11 is not taken"}},
+        {{5, 37}, {{"press 341"}, "2", {"press 541", "press 541"}, "Eta must be at least 0 and at most 1; 2 is not taken"}},
+        {{5, 38}, {{"press 341"}, "2", {"press 541", "press 541"},
+                   "The alpha2/alpha1 ratio Iratio must be at least 0 and at most 1; 2 is not taken"}},
+        {{5, 39}, {{"press 341"}, "0", {"press 541", "press 541"},
+                   "The alpha1 wavelength must be above 0 and at most 10 A; 0 is not taken"}},
+        {{5, 40}, {{"press 341"}, "11", {"press 541", "press 541"},
+                   "The alpha2 wavelength must be above 0 and at most 10 A; 11 is not taken"}},
+        {{5, 70}, {{"press 343", "toggle 5 64 1"}, "-1", {"press 579", "press 579"},
+                   "The background coefficient a must be at least 0 and at most 1000000000 counts; -1 is not taken"}},
+        {{5, 71}, {{"press 343", "toggle 5 64 1"}, "2", {"press 579", "press 579"},
+                   "The background coefficient b must be at least -1 and at most 1 per degree; 2 is not taken"}},
+        {{5, 72}, {{"press 343", "toggle 5 64 1"}, "-1", {"press 579", "press 579"},
+                   "The background coefficient c must be at least 0 and at most 1000000000 counts; -1 is not taken"}},
+        {{5, 73}, {{"press 343", "toggle 5 65 1"}, "0", {"press 579", "press 579"},
+                   "The number of end steps must be a whole number from 1 to 99; 0 is not taken"}},
+        {{6, 2}, {{"press 331", "press 53", calc_fwhm_first, "press 334"}, "0", {"press 65", "press 64"},
+                  "The FWHM coefficient a must be at least 0.001 and at most 10 degrees; 0 is not taken"}},
+        {{6, 3}, {{"press 331", "press 53", calc_fwhm_first, "press 334"}, "-1", {"press 65", "press 64"},
+                  "The FWHM coefficient b must be at least 0 and at most 10 degrees; -1 is not taken"}},
+        {{6, 71}, {{}, "2", {"press 672", "press 672"},
+                   "The omega step width must be at least 0.001 and at most 1 degrees; 2 is not taken"}},
+    };
+    for (const CheckedEntry& e : checked_entries()) {
+        if (e.slot.group == 4) continue;  // the fitting dialog: the tests above
+        const std::string slot = std::to_string(e.slot.group) + " " + std::to_string(e.slot.item);
+        SCOPED_TRACE(slot);
+        const auto it = cases.find({e.slot.group, e.slot.item});
+        ASSERT_NE(it, cases.end()) << "no refused number for the entry " << slot;
+        const Case& c = it->second;
+        std::vector<std::string> lines = c.open;
+        lines.push_back("set " + slot + " " + c.typed);
+        lines.insert(lines.end(), c.leave.begin(), c.leave.end());
+        const bool step = e.slot == ui::Slot{6, 71};
+        const Session s = step ? play({"set " + slot + " " + c.typed, "press 672", "press 672"}, LEAVE, STEP_LOAD)
+                               : play(lines, e.slot == ui::Slot{1, 7} ? std::vector<std::string>{"press 101", "answer 2"}
+                                                                      : LEAVE);
+        ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
+        int refusals = 0;
+        for (const auto& l : s.shown) refusals += l == BOX + c.refusal;
+        EXPECT_EQ(refusals, 1) << joined(s.shown);
+    }
 }
 
 }  // namespace

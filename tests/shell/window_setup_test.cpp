@@ -448,11 +448,13 @@ TEST_F(WindowSetup, IdleStateShowsOnlyExitAndTheFileLine) {
             EXPECT_FALSE(x.shown) << x.reg.title;
         }
     EXPECT_TRUE(w(GRAPHICS.IMASTER).shown);
-    // Only the intensity row's default toggle is hidden in the dialogs.
+    // Only the intensity row's default toggle and upper limit (the intensity test has a lower
+    // limit only) are hidden in the dialogs.
     for (const ui::DialogDef& d : ui::dialogs())
         for (const ui::WidgetDef& row : d.widgets)
             if (row.slot.kept()) {
-                const int expected = row.slot == ui::Slot{4, 63} ? wl::STATE_HIDDEN : wl::STATE_ACTIVE;
+                const bool hidden = row.slot == ui::Slot{4, 63} || row.slot == ui::Slot{4, 93};
+                const int expected = hidden ? wl::STATE_HIDDEN : wl::STATE_ACTIVE;
                 EXPECT_EQ(slot(row.slot.group, row.slot.item).state, expected) << row.slot.group << "," << row.slot.item;
             }
 }
@@ -499,7 +501,8 @@ TEST_F(WindowSetup, CallbackNumbersAreTheProgramsFixedSet) {
     for (int base : {430, 460, 480})
         for (int p = 1; p <= 6; ++p) expected.insert(base + p);
     for (int c = 471; c <= 477; ++c) expected.insert(c);
-    for (int c = 491; c <= 497; ++c) expected.insert(c);
+    for (int c = 491; c <= 497; ++c)
+        if (c != 493) expected.insert(c);  // the upper intensity limit is no entry
     for (int c = 562; c <= 565; ++c) expected.insert(c);
     for (int c = 592; c <= 596; ++c) expected.insert(c);
 
@@ -577,8 +580,8 @@ TEST_F(WindowSetup, InterfaceComposition) {
     // dialog, two of the FWHM dialog); the step box has a line naming the format.
     EXPECT_EQ(count[wl::KIND_VALUE], 58);
     EXPECT_EQ(zero_values, 50);
-    EXPECT_EQ(display_values, 24);
-    EXPECT_EQ(value_callbacks, 14);
+    EXPECT_EQ(display_values, 25);
+    EXPECT_EQ(value_callbacks, 13);
     EXPECT_EQ(count[wl::KIND_TEXT], 89);
     EXPECT_EQ(colour2, 43);
     EXPECT_EQ(colour7, 18);

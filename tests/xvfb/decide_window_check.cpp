@@ -5,7 +5,10 @@
 //   doubleaccept  with an output file open, a double click on "Accept" in the manual fit writes
 //              the reflection on display once: the second click was aimed at it too, never at
 //              the next reflection, which the user has not seen.
-// usage: decide_window_check exitenter|doubleaccept KELVORANTIDE FIXTURE_DIR
+//   hklgo      in the automatic fit before "Start", h k l typed into the search entry and then a
+//              click on its "Go": one click, one search, so the user hears once that the
+//              reflection is not there.
+// usage: decide_window_check exitenter|doubleaccept|hklgo KELVORANTIDE FIXTURE_DIR
 // Exit status 0 when the check holds; the reason for a failure on stderr.
 #include <signal.h>
 #include <sys/wait.h>
@@ -100,11 +103,50 @@ int run_double_accept(const fs::path& dir) {
     return report_end(dir);
 }
 
+int run_hkl_go(const fs::path& dir) {
+    const std::string master = start_loaded(dir);
+    if (master.empty()) return report_end(dir);
+    step("Integrate > Auto profile fit");
+    check(choose_menu(master, 2, 2, wl::fltk::kClassMessage), "Auto profile fit asks for an output file");
+    check(answer_box("no output file open"), "Yes opens an output file");
+    check(choose_file((dir / "out.int").string()), "the output file is named");
+    const std::string pk = dialog("Peak parameter default values");
+    check(!pk.empty(), "the peak-parameter dialog is shown");
+    if (failures) return report_end(dir);
+    click_cell(pk, 6, 0, 4, 1);  // "Save + Exit"
+    const std::string fit = dialog("Fitting Controls");
+    check(!fit.empty(), "the fitting dialog is shown");
+    if (failures) return report_end(dir);
+    step("h k l typed into the search entry, then a click on its Go");
+    const int bar = wl::fltk::kBarHeight;
+    click_cell(master, 5, 1, 3, 1, bar, bar);
+    run("xdotool key ctrl+a BackSpace");
+    run("xdotool type --delay 30 '9 9 9'");
+    // Held as a hand holds it: the press takes the focus from the entry, the release clicks.
+    run("xdotool " + cell_point(master, 8, 1, 1, 1, bar, bar) + " mousedown 1 sleep 0.4 mouseup 1");
+    const std::string box = wait_window(20, wl::fltk::kClassMessage);
+    check(!box.empty(), "the search says the reflection is not there");
+    if (!box.empty()) check(return_until_gone(box), "Return closes the notice");
+    // "Exit" of the pass comes after the click has been handled in full: a second search's box
+    // would stand in its way.
+    step("Exit of the pass");
+    click_cell(master, 16, 0, 2, 1, bar, bar);
+    check(wait_gone(fit, 20), "Exit ends the automatic fit");
+    exit_program(master);
+    const std::string shown = read_bytes(dir / "shown.txt");
+    int notices = 0;
+    for (std::size_t at = shown.find("Reflection not found"); at != std::string::npos;
+         at = shown.find("Reflection not found", at + 1))
+        ++notices;
+    check(notices == 1, "one click searched once, not " + std::to_string(notices) + " times:\n" + shown);
+    return report_end(dir);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s exitenter|doubleaccept KELVORANTIDE FIXTURE_DIR\n", argv[0]);
+        std::fprintf(stderr, "usage: %s exitenter|doubleaccept|hklgo KELVORANTIDE FIXTURE_DIR\n", argv[0]);
         return 2;
     }
     signal(SIGALRM, on_alarm);
@@ -116,6 +158,7 @@ int main(int argc, char** argv) {
     shot_dir = dir.string();
     if (mode == "exitenter") return run_exit_enter(dir);
     if (mode == "doubleaccept") return run_double_accept(dir);
+    if (mode == "hklgo") return run_hkl_go(dir);
     std::fprintf(stderr, "unknown mode %s\n", mode.c_str());
     return 2;
 }

@@ -37,9 +37,8 @@ namespace {
 void input_cb(Fl_Widget* b, void*);
 
 // A one-line or multi-line entry. An edit ends with Enter (one-line entries) or when the entry
-// loses the focus after a change; then the entry's callback, if it has one, is queued (the
-// h k l typed in the fit modes, a changed limit of the fitting dialog). A value entry whose text
-// is no number at that moment is refused (Model::end_edit) and queues its value-error callback.
+// loses the focus after a change; the model decides what that queues (Model::finish_edit: the
+// entry's callback on Enter only, the value-error callback for a text that is no number).
 template <class Base>
 class EntryField : public Base {
 public:
@@ -54,30 +53,27 @@ public:
         const bool multiline = this->input_type() == FL_MULTILINE_INPUT;
         if (event == FL_KEYBOARD && !multiline && !this->readonly() &&
             (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter)) {
-            commit();
+            commit(Model::EditEnd::Enter);
             return 1;
         }
-        if (event == FL_UNFOCUS && edited) commit();
+        if (event == FL_FOCUS && !this->readonly()) model().begin_typing(widget_id(this));
+        if (event == FL_UNFOCUS) {
+            if (edited) commit(Model::EditEnd::Left);
+            else model().end_typing(widget_id(this));
+        }
         return Base::handle(event);
     }
 
 private:
-    void commit() {
+    void commit(Model::EditEnd how) {
         const bool typed = edited;
         edited = false;
         const int id = widget_id(this);
-        Widget* w = model().find(id);
-        if (!w) return;
+        if (!model().find(id)) return;
         // Only a typed text is judged: Enter on a number shown as it was set (asterisks for one
         // too wide for its field included) leaves that number alone. The edit ends with what
-        // the entry shows, whatever the program wrote into the model meanwhile: a search typed
-        // while a pass puts each reflection's h k l there searches what was typed.
-        if (typed && !model().end_edit(id, this->value() ? this->value() : "", before)) {
-            // Refused: the library shows the box and the number from before the edit.
-            model().post_callback(id, Cb::ValueError);
-            return;
-        }
-        model().post_callback(id, Cb::Action);
+        // the entry shows: a search typed while a pass runs searches what was typed.
+        model().finish_edit(id, this->value() ? this->value() : "", before, typed, how);
     }
 };
 
@@ -88,6 +84,7 @@ void input_cb(Fl_Widget* b, void*) {
     auto* in = static_cast<Fl_Input_*>(b);
     if (in->readonly()) return;
     auto* one = dynamic_cast<EntryField<Fl_Input>*>(b);
+    model().begin_typing(id);
     if (one && !one->edited) {
         one->edited = true;
         one->before = w->value;

@@ -1,0 +1,18 @@
+// The program's table of every value entry a user can type a number into, each with the quantity
+// that judges it. It is the list of the gate's roads: GRAPHICS_SETUP registers each entry's first
+// number as the program's own, the routines that read an entry ask the table for its quantity,
+// and the tests walk it against the window tables, so an editable entry left out of it is found.
+#pragma once
+#include <span>
+
+#include "include/quantity_ranges.h"
+#include "shell/window_tables.h"
+
+struct CheckedEntry {
+    ui::Slot slot;
+    Quantity quantity;  // for the start values and the FWHM and position: bounded by the scan too
+};
+
+std::span<const CheckedEntry> checked_entries();
+// The row of an entry's slot; nullptr for an entry the program does not read as a number.
+const CheckedEntry* checked_entry(ui::Slot slot);
