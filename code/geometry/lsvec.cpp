@@ -12,7 +12,6 @@
 #include "include/FITVALS.h"
 #include "include/UNITCELL.h"
 #include "include/geometry.h"
-#include "include/profile_fit.h"
 #include "include/toolkit_services.h"
 
 namespace {

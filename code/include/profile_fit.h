@@ -1,28 +1,14 @@
 // Routines of the profile-fitting layer that other layers (and the layer's own passes) call:
-// the Gauss-Jordan solver, the pseudo-Voigt doublet model and its damped least-squares fit,
-// the fit/test/integration of the current reflection, the fixed-background models, and the
-// operations behind the fit modes. Angles are degrees; omega is relative to theta.
+// the pseudo-Voigt doublet model and its damped least-squares fit (its solver, MXLNEQ, is the
+// geometry's: include/geometry.h), the fit/test/integration of the current reflection, the
+// fixed-background models, and the operations behind the fit modes. Angles are degrees; omega is
+// relative to theta.
 #pragma once
 #include <cfloat>
 
 #include "include/DATA.h"
 #include "include/INTEGRAT.h"
 #include "runtime/farray.h"
-
-// ---------------------------------------------------------------------------------------------
-// Gauss-Jordan elimination with full pivoting on a column-major matrix of leading dimension IA:
-// inverts the leading N x N block in place and solves the M right-hand sides stored in columns
-// N+1..N+M. DET receives the determinant of the block, IRANK the number of pivots taken (IRANK
-// below N: a pivot fell below EPS, the matrix is of no further use). NTEMP(k) records the pivot of
-// step k as 256 x row + column. NA and NT are the capacities of A and NTEMP; arguments that do not
-// fit them (or N above 255) give IRANK = 0 and touch nothing.
-void MXLNEQ(float* A, int NA, int N, int IA, float& DET, int& IRANK, float EPS, int* NTEMP, int NT,
-            int M);
-template <int R, int C, int K>
-inline void MXLNEQ(rt::FArray2<float, R, C>& A, int N, int IA, float& DET, int& IRANK, float EPS,
-                   rt::FArray<int, K>& NTEMP, int M) {
-    MXLNEQ(A.data(), R * C, N, IA, DET, IRANK, EPS, NTEMP.data(), K, M);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Unit-area peak shapes of full width at half maximum W centred at X0, with their derivatives by

@@ -93,7 +93,6 @@ const std::vector<ParameterKey>& PARAMETER_KEYS() {
 
 namespace {
 
-constexpr int PAR_UNIT = 3;
 constexpr int PAR_WIDTH = 80;
 // Keys whose lines the reading looks at once more (their place in PARAMETER_KEYS).
 constexpr int FITLIM_KEY = 1;
