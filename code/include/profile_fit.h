@@ -11,6 +11,11 @@
 #include "runtime/farray.h"
 
 // ---------------------------------------------------------------------------------------------
+// The profile fit's test for an alpha2 component: a second wavelength of 0.1 Angstrom or more (a
+// NaN counts as two components).
+inline bool TWO_WAVELENGTHS(float wave2) { return !(wave2 < 0.1f); }
+
+// ---------------------------------------------------------------------------------------------
 // Unit-area peak shapes of full width at half maximum W centred at X0, with their derivatives by
 // the centre and by the width. GAUSS is cut off beyond 6 W; LORENTZ has no cut-off.
 float GAUSS(float X, float X0, float W, float& DGDX0, float& DGDW);
