@@ -10,9 +10,8 @@
 // Optional results of enquiries are pointers (nullptr: absent). The numbers in the comments of
 // the options structs are the argument positions (text lengths counted) the defaults refer to.
 //
-// The declarations are grouped in four headers; this one gathers them.
+// The declarations are grouped in three headers; this one gathers them.
 #pragma once
-#include "gui_toolkit/menu_f90_common.h"
 #include "gui_toolkit/menu_f90_create.h"
 #include "gui_toolkit/menu_f90_access.h"
 #include "gui_toolkit/menu_f90_more.h"

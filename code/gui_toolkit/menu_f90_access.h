@@ -1,6 +1,6 @@
 // The widget module's setters and enquiries, and the array forms built on them (see menu_f90.h).
 #pragma once
-#include "gui_toolkit/menu_f90_common.h"
+#include "gui_toolkit/menu_f90_create.h"
 
 // ---- setters ----
 // gmSetWidgetStatus, gmSetValueSetting(int, float): include/toolkit_services.h.

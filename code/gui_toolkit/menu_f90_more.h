@@ -1,7 +1,7 @@
 // The widget module's further operations, widget properties and descriptions, and the creation
 // of the other widget kinds (see menu_f90.h).
 #pragma once
-#include "gui_toolkit/menu_f90_common.h"
+#include "gui_toolkit/menu_f90_create.h"
 
 // ---- further operations: forwarders to the plain layer, escape operations, colour dialog,
 // printer control ----
