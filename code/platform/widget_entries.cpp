@@ -1,19 +1,16 @@
 // Entries of our widget library for value entries, text and value arrays, and text entries.
 #include "platform/widget_extra.h"
 
-#include <fnmatch.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "platform/wingui.h"
 #include "platform/widget_entry.h"
+#include "platform/wingui.h"
 
 using wl::model;
 using wl::trace_call;

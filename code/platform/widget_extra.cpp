@@ -1,5 +1,6 @@
-// Entries of our widget library for the individual widget kinds, acting on the model and on the
-// table of what a widget holds beyond the model's Widget.
+// The table of what a widget holds beyond the model's Widget, and the entries of our widget
+// library for menus, lists and combo boxes, icons and buttons, acting on the model and on that
+// table. The entries of the other kinds: widget_entries.cpp and widget_toggles.cpp.
 #include "platform/widget_extra.h"
 
 #include <fnmatch.h>
@@ -13,8 +14,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/wingui.h"
 #include "platform/widget_entry.h"
+#include "platform/wingui.h"
 
 namespace wl {
 namespace {

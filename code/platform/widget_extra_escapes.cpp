@@ -1,19 +1,11 @@
 // The escape operations of the extra widget kinds, fonts, editors, cells and added callbacks, as
 // rows of the escape table (escape_rows.h).
+#include <algorithm>
+#include <sstream>
+#include <string>
+
 #include "platform/escape_rows.h"
 #include "platform/widget_extra.h"
-
-#include <fnmatch.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "platform/wingui.h"
 
 namespace wl {

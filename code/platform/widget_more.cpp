@@ -1,12 +1,12 @@
 // Entries of our widget library for the colour dialog, array-wide settings, table list boxes
 // and video capture frames (see widget_more.h).
 #include "platform/widget_more.h"
-#include "platform/escape_rows.h"
 
 #include <algorithm>
 #include <cstring>
 #include <map>
 
+#include "platform/escape_rows.h"
 #include "platform/frontend.h"
 #include "platform/model.h"
 #include "platform/transcript.h"

@@ -2,19 +2,16 @@
 // for callbacks and widget properties.
 #include "platform/widget_extra.h"
 
-#include <fnmatch.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "platform/wingui.h"
 #include "platform/widget_entry.h"
+#include "platform/wingui.h"
 
 using wl::model;
 using wl::trace_call;

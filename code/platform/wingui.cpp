@@ -13,13 +13,12 @@
 #include <map>
 #include <string>
 
+#include "platform/escape_rows.h"
 #include "platform/frontend.h"
 #include "platform/graphics_model.h"
 #include "platform/model.h"
 #include "platform/transcript.h"
-#include "platform/escape_rows.h"
 #include "platform/widget_extra.h"
-#include "platform/widget_more.h"
 #include "runtime/fatal.h"
 
 namespace {
