@@ -14,7 +14,6 @@
 #include "include/FITVALS.h"
 #include "include/degrees.h"
 #include "include/geometry.h"
-#include "include/profile_fit.h"
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"

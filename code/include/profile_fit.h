@@ -91,9 +91,6 @@ void PREPROCESS();
 // The program ends in the middle of a pass: the log receives the summary of what the pass did, as
 // at its end (nothing when no pass with a summary is under way).
 void LOG_PASS_IN_PROGRESS();
-// ISET 0: the fitted-reflection table is not filled (its users greyed); otherwise filled.
-// NOZREF 1 greys "Zref" in either case.
-void SET_PREPROCESS(int ISET, int NOZREF);
 // A width in the fitted-reflection table counts as refined when its esd FWHMFIT(n, 2) is greater
 // than 0 and finite; a width held fixed has esd 0. A strong reflection's width is known far better
 // than any fixed floor, so none is set. The FWHM calibration and the centring share the rule.

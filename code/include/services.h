@@ -1,5 +1,5 @@
 // The services that every layer of the program may call, the scientific ones included: the
-// orderly end and the wait box. Implemented in code/services, below the science; the steps of
+// orderly end, the wait box and the state of the entries that need the fitted-reflection table. Implemented in code/services, below the science; the steps of
 // the orderly end that belong to the layers above are registered with it by the shell.
 #pragma once
 #include <string_view>
@@ -23,3 +23,7 @@ void SET_END_STEPS(const EndSteps& steps);
 void WAITBOX(int flag);
 // True while the "Working; Please wait..." box is up (between WAITBOX(1) and WAITBOX(other)).
 bool waitbox_shown();
+
+// ISET 0: the fitted-reflection table is not filled (its users greyed); otherwise filled.
+// NOZREF 1 greys "Zref" in either case.
+void SET_PREPROCESS(int ISET, int NOZREF);

@@ -1,6 +1,6 @@
 // The preprocessed flag IPREPROC and the "Utilities" entries that need the fitted-reflection
 // table: "Calc Unit Cell", "Calc Background", "Calc FWHM", "Zref" and "Delta-d/d".
-#include "include/profile_fit.h"
+#include "include/services.h"
 #include "include/shared.h"
 #include "include/toolkit_services.h"
 
