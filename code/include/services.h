@@ -1,5 +1,6 @@
 // The services that every layer of the program may call, the scientific ones included: the
-// orderly end, the wait box and the state of the entries that need the fitted-reflection table. Implemented in code/services, below the science; the steps of
+// orderly end, the wait box, the plot frame and the state of the entries that need the
+// fitted-reflection table. Implemented in code/services, below the science; the steps of
 // the orderly end that belong to the layers above are registered with it by the shell.
 #pragma once
 #include <string_view>
@@ -27,3 +28,7 @@ bool waitbox_shown();
 // ISET 0: the fitted-reflection table is not filled (its users greyed); otherwise filled.
 // NOZREF 1 greys "Zref" in either case.
 void SET_PREPROCESS(int ISET, int NOZREF);
+
+// Activates and clears the plot frame of the master window and takes its bounds into
+// PLOTFRAME (XMIN, YMIN, XMAX, YMAX).
+void PLOT_START();

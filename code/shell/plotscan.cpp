@@ -63,17 +63,6 @@ void show_reflection_fields() {
     for (int k = 1; k <= 4; ++k) gmSetValueSetting(GRAPHICS.IWID(1, 12 + k), r.ANGL(k));
 }
 
-}  // namespace
-
-void PLOT_START() {
-    PLOTFRAME_t& pf = PLOTFRAME;
-    FRAACT(GRAPHICS.IFRAME);
-    FRACLE(GRAPHICS.IFRAME);
-    FRAENQ(GRAPHICS.IFRAME, pf.XMIN, pf.YMIN, pf.XMAX, pf.YMAX);
-}
-
-namespace {
-
 // Draws the part of the segment that lies in the plot's box, 0 to XMAX across and the base line
 // (zero counts) to YMAX up: a curve that dips below zero counts is cut at the base line instead
 // of running over the texts under the plot. Clipped by the parameter of the segment (Liang and
