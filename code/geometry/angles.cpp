@@ -1,9 +1,10 @@
 // Setting angles and diffraction vectors of a four-circle diffractometer (Busing & Levy 1967,
-// phi-axis frame, reciprocal Angstrom without 2 pi). Angles in degrees, converted with 57.2958.
+// phi-axis frame, reciprocal Angstrom without 2 pi). Angles in degrees, converted with DEG_SETTING.
 #include <cmath>
 
 #include "include/DATA.h"
 #include "include/UNITCELL.h"
+#include "include/degrees.h"
 #include "include/geometry.h"
 
 namespace {
@@ -18,20 +19,20 @@ bool bisecting_angles(const geo::Vec3& v, float lambda, geo::Angles& ANGL) {
         for (int i = 1; i <= 4; ++i) ANGL(i) = 0.0f;
         return false;
     }
-    ANGL(1) = 2.0f * 57.2958f * std::asin(sinth);
+    ANGL(1) = 2.0f * DEG_SETTING * std::asin(sinth);
     ANGL(2) = 0.0f;
-    ANGL(3) = std::atan2(v(3), std::sqrt(v(1) * v(1) + v(2) * v(2))) * 57.2958f;
-    ANGL(4) = std::atan2(v(2), v(1)) * 57.2958f;
+    ANGL(3) = std::atan2(v(3), std::sqrt(v(1) * v(1) + v(2) * v(2))) * DEG_SETTING;
+    ANGL(4) = std::atan2(v(2), v(1)) * DEG_SETTING;
     return true;
 }
 
 }  // namespace
 
 void CALCH(const geo::Angles& ANGL, geo::Vec3& V) {
-    const float s = std::sin(ANGL(1) * 0.5f / 57.2958f);
-    const float om = float(GONIO.PARITY(2)) * ANGL(2) / 57.2958f;
-    const float ch = float(GONIO.PARITY(3)) * ANGL(3) / 57.2958f;
-    const float ph = float(GONIO.PARITY(4)) * ANGL(4) / 57.2958f;
+    const float s = std::sin(ANGL(1) * 0.5f / DEG_SETTING);
+    const float om = float(GONIO.PARITY(2)) * ANGL(2) / DEG_SETTING;
+    const float ch = float(GONIO.PARITY(3)) * ANGL(3) / DEG_SETTING;
+    const float ph = float(GONIO.PARITY(4)) * ANGL(4) / DEG_SETTING;
     const float cw = std::cos(om), sw = std::sin(om);
     const float cc = std::cos(ch), sc = std::sin(ch);
     const float cp = std::cos(ph), sp = std::sin(ph);

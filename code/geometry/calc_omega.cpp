@@ -5,6 +5,7 @@
 
 #include "include/DATA.h"
 #include "include/UNITCELL.h"
+#include "include/degrees.h"
 #include "include/geometry.h"
 
 namespace {
@@ -108,7 +109,7 @@ void CALC_ANGOFF(const geo::Angles& ANGL, geo::Angles& OFF) {
         OFF(2) = XTALOFF.OMZERO;
         return;
     }
-    for (int i = 1; i <= 4; ++i) TANGL(i) = ANGL(i) * 0.017453292f;
+    for (int i = 1; i <= 4; ++i) TANGL(i) = ANGL(i) * RAD_PER_DEG;
     const float cw = std::cos(TANGL(2)), sw = std::sin(TANGL(2));
     const float cc = std::cos(TANGL(3)), sc = std::sin(TANGL(3));
     const float cp = std::cos(TANGL(4)), sp = std::sin(TANGL(4));
@@ -123,7 +124,7 @@ void CALC_ANGOFF(const geo::Angles& ANGL, geo::Angles& OFF) {
     R(3, 3) = cc;
     for (int i = 1; i <= 3; ++i) D(i) = R(i, 1) * DELX(1) + R(i, 2) * DELX(2) + R(i, 3) * DELX(3);
     const float theta = TANGL(1) * 0.5f;
-    const float shift = ((D(1) * std::cos(theta) + D(2) * std::sin(theta)) / GONIO.GONCON1) / 0.017453292f;
+    const float shift = ((D(1) * std::cos(theta) + D(2) * std::sin(theta)) / GONIO.GONCON1) / RAD_PER_DEG;
     // Without a crystal-to-detector distance the offset moves nothing; no infinity reaches the fit.
     OFF(1) = std::isfinite(shift) ? shift : 0.0f;
     OFF(2) = OFF(1) + XTALOFF.OMZERO;

@@ -9,6 +9,7 @@
 #include "include/DATA.h"
 #include "include/FILES.h"
 #include "include/UNITCELL.h"
+#include "include/degrees.h"
 #include "include/geometry.h"
 #include "include/toolkit_services.h"
 #include "runtime/format.h"
@@ -83,9 +84,9 @@ bool cell_of_matrix(const geo::Mat3& M, rt::FArray<float, 7>& cell) {
     if (!(DET > 0.0f) || degenerate_metric(GSTAR, DET) || !all_finite(G)) return false;
     rt::FArray<float, 7> c;
     for (int i = 1; i <= 3; ++i) c(i) = std::sqrt(G(i, i));
-    c(4) = 57.2958f * std::acos(clamp_cos(G(2, 3) / (c(2) * c(3))));
-    c(5) = 57.2958f * std::acos(clamp_cos(G(1, 3) / (c(1) * c(3))));
-    c(6) = 57.2958f * std::acos(clamp_cos(G(1, 2) / (c(1) * c(2))));
+    c(4) = DEG_SETTING * std::acos(clamp_cos(G(2, 3) / (c(2) * c(3))));
+    c(5) = DEG_SETTING * std::acos(clamp_cos(G(1, 3) / (c(1) * c(3))));
+    c(6) = DEG_SETTING * std::acos(clamp_cos(G(1, 2) / (c(1) * c(2))));
     c(7) = 1.0f / std::sqrt(DET);
     if (!all_finite(c)) return false;
     cell = c;
@@ -135,7 +136,7 @@ void bcalc6(geo::Mat3& B, const geo::Vec6& direct, const geo::Vec6& recip) {
 int calcb6(const geo::Vec6& cell, geo::Mat3& B) {
     geo::Mat3 G;
     geo::Vec6 RCELL;
-    metric(cell, G, [](float a) { return a / 57.2958f; });
+    metric(cell, G, [](float a) { return a / DEG_SETTING; });
     float DET = 0.0f;
     MINV(G, G, DET, 3);
     geo::Mat3 b;
@@ -200,9 +201,9 @@ int RECIP_CELL() {
     column_metric(U.UB, GSTAR);
     geo::Vec6 r;
     for (int i = 1; i <= 3; ++i) r(i) = std::sqrt(GSTAR(i, i));
-    r(4) = std::acos(clamp_cos(GSTAR(2, 3) / r(2) / r(3))) * 57.295776f;
-    r(5) = std::acos(clamp_cos(GSTAR(1, 3) / r(1) / r(3))) * 57.295776f;
-    r(6) = std::acos(clamp_cos(GSTAR(1, 2) / r(1) / r(2))) * 57.295776f;
+    r(4) = std::acos(clamp_cos(GSTAR(2, 3) / r(2) / r(3))) * DEG_MONO;
+    r(5) = std::acos(clamp_cos(GSTAR(1, 3) / r(1) / r(3))) * DEG_MONO;
+    r(6) = std::acos(clamp_cos(GSTAR(1, 2) / r(1) / r(2))) * DEG_MONO;
     if (!all_finite(r)) return 1;
     for (int i = 1; i <= 6; ++i) U.RECELL(i) = r(i);
     return 0;
@@ -213,16 +214,16 @@ int CELL_TO_RECIP() {
     geo::Mat3 GSTAR;
     geo::Vec6 cell;
     for (int i = 1; i <= 6; ++i) cell(i) = UNITCELL.CELL(i);
-    metric(cell, G, [](float a) { return a * 0.017453292f; });
+    metric(cell, G, [](float a) { return a * RAD_PER_DEG; });
     float DET = 0.0f;
     MINV(G, GSTAR, DET, 3);
     // A cell that gives no positive definite metric has no reciprocal cell: keep the one in force.
     if (!(DET > 0.0f)) return 1;
     geo::Vec6 r;
     for (int i = 1; i <= 3; ++i) r(i) = std::sqrt(GSTAR(i, i));
-    r(4) = std::acos(clamp_cos(GSTAR(2, 3) / r(2) / r(3))) / 0.017453292f;
-    r(5) = std::acos(clamp_cos(GSTAR(1, 3) / r(1) / r(3))) / 0.017453292f;
-    r(6) = std::acos(clamp_cos(GSTAR(1, 2) / r(1) / r(2))) / 0.017453292f;
+    r(4) = std::acos(clamp_cos(GSTAR(2, 3) / r(2) / r(3))) / RAD_PER_DEG;
+    r(5) = std::acos(clamp_cos(GSTAR(1, 3) / r(1) / r(3))) / RAD_PER_DEG;
+    r(6) = std::acos(clamp_cos(GSTAR(1, 2) / r(1) / r(2))) / RAD_PER_DEG;
     if (!all_finite(r)) return 1;
     for (int i = 1; i <= 6; ++i) UNITCELL.RECELL(i) = r(i);
     return 0;
@@ -233,14 +234,14 @@ float TWOTHETA(const geo::Indices& HKL) {
     geo::Vec3 HT;
     geo::Vec6 rc;
     for (int i = 1; i <= 6; ++i) rc(i) = UNITCELL.RECELL(i);
-    metric(rc, GSTAR, [](float a) { return a * 0.017453292f; });
+    metric(rc, GSTAR, [](float a) { return a * RAD_PER_DEG; });
     const float h1 = float(HKL(1)), h2 = float(HKL(2)), h3 = float(HKL(3));
     for (int i = 1; i <= 3; ++i) HT(i) = GSTAR(i, 1) * h1 + GSTAR(i, 2) * h2 + GSTAR(i, 3) * h3;
     const float q = h1 * HT(1) + h2 * HT(2) + h3 * HT(3);  // 1/d^2
     // No positive 1/d^2 (the indices 0 0 0, or no reciprocal cell yet): the undeviated beam.
     if (!(q > 0.0f)) return 0.0f;
     const float sinth = WAVES.WAVE(1) * std::sqrt(q) * 0.5f;
-    if (std::fabs(sinth) <= 1.0f) return 2.0f * std::asin(sinth) * 45.0f / 0.7853982f;
+    if (std::fabs(sinth) <= 1.0f) return 2.0f * std::asin(sinth) * 45.0f / QUARTER_PI;
     return 180.0f;
 }
 
@@ -305,7 +306,7 @@ int PARAMS(int ISYS) {
         else if (std::fabs(c + 0.5f) < 1.1754944e-38f)
             ang(i) = 120.0f;
         else
-            ang(i) = 57.2958f * std::atan2(sine_of_cos(c), c);
+            ang(i) = DEG_SETTING * std::atan2(sine_of_cos(c), c);
     }
     W.A2 = a2;
     for (int i = 1; i <= 6; ++i) W.A1(i) = a1(i);

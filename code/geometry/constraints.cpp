@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "include/geometry.h"
-#include "include/profile_fit.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // fitted-reflection table the d-spacing of the observed 2theta is compared with the one that the
 // reciprocal cell gives for the row's indices, as d_obs/d_calc - 1; the values go to the log with
 // their minimum, maximum and average and are plotted against |2theta| in the plot frame of the
-// master window. Angles in degrees (converted with 0.017453292), d in the unit of WAVE(1).
+// master window. Angles in degrees (converted with RAD_PER_DEG), d in the unit of WAVE(1).
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -11,6 +11,7 @@
 #include "include/FILES.h"
 #include "include/FITVALS.h"
 #include "include/GRAPHICS.h"
+#include "include/degrees.h"
 #include "include/geometry.h"
 #include "include/shared.h"
 #include "include/shell_services.h"
@@ -23,7 +24,7 @@ namespace {
 
 // d-spacing of a 2theta in degrees.
 float d_spacing(float two_theta) {
-    return WAVES.WAVE(1) / std::fabs(2.0f * std::sin(two_theta * 0.017453292f * 0.5f));
+    return WAVES.WAVE(1) / std::fabs(2.0f * std::sin(two_theta * RAD_PER_DEG * 0.5f));
 }
 
 // An end of the delta-d/d axis rounded away from zero to its first significant digit plus one

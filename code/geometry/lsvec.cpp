@@ -11,8 +11,8 @@
 #include "include/FILES.h"
 #include "include/FITVALS.h"
 #include "include/UNITCELL.h"
+#include "include/degrees.h"
 #include "include/geometry.h"
-#include "include/profile_fit.h"
 #include "include/toolkit_services.h"
 
 namespace {
@@ -190,7 +190,7 @@ void LSVEC(int ISYS, int& IERR) {
         if (!(var > 0.0f)) var = 1.0e-24f;
         esd(c) = std::sqrt(var);
     }
-    for (int c = 4; c <= 6; ++c) esd(c) = 57.2958f * esd(c) / std::sqrt(1.0f - AA1(c) * AA1(c));
+    for (int c = 4; c <= 6; ++c) esd(c) = DEG_SETTING * esd(c) / std::sqrt(1.0f - AA1(c) * AA1(c));
 
     UNITCELL.CELL = cell;
     UNITCELL.ESD = esd;

@@ -8,6 +8,7 @@
 #include "include/FILES.h"
 #include "include/FITVALS.h"
 #include "include/UNITCELL.h"
+#include "include/degrees.h"
 #include "include/geometry.h"
 #include "include/toolkit_services.h"
 
@@ -26,7 +27,7 @@ void GET_XTALSHIFT(int N, const FitAngles& ANG, const FitIndices& IH, int ZEROFL
     rt::FArray<float, 16> ASQ;  // the NP x NP normal matrix, dense, column by column
     rt::FArray<float, 4> ATB, SOLN;
     if (N < 1 || N > MAXFIT) return;
-    const float Q = (1.0f / GONIO.GONCON1) / 0.017453292f;  // degrees of omega per unit offset
+    const float Q = (1.0f / GONIO.GONCON1) / RAD_PER_DEG;  // degrees of omega per unit offset
     const int NP = ZEROFLAG == 1 ? 4 : 3;
 
     geo::Angles a;
@@ -36,10 +37,10 @@ void GET_XTALSHIFT(int N, const FitAngles& ANG, const FitIndices& IH, int ZEROFL
         float ROM = 0.0f;
         CALOMEGA(a, h, ROM);
         DELOM(i) = a(2) - ROM;
-        const float th = a(1) * 0.017453292f * 0.5f;
-        const float om = ROM * 0.017453292f;
-        const float ch = a(3) * 0.017453292f;
-        const float ph = a(4) * 0.017453292f;
+        const float th = a(1) * RAD_PER_DEG * 0.5f;
+        const float om = ROM * RAD_PER_DEG;
+        const float ch = a(3) * RAD_PER_DEG;
+        const float ph = a(4) * RAD_PER_DEG;
         const float co = std::cos(om), so = std::sin(om);
         const float cc = std::cos(ch), sc = std::sin(ch);
         const float cp = std::cos(ph), sp = std::sin(ph);

@@ -7,13 +7,13 @@
 // good group, so that "Calc Unit Cell" refines from centred angles. A centred row's width is the
 // weighted mean of its group's refined widths and its background the mean of the eight, so that
 // "Calc FWHM" after "Zref" pairs each width with its own reflection. Angles in degrees, omega from
-// the bisecting position; this routine family converts degrees with 57.295.
+// the bisecting position; this routine family converts degrees with DEG_ZREF.
 #include <cmath>
 
 #include "include/FILES.h"
 #include "include/FITVALS.h"
+#include "include/degrees.h"
 #include "include/geometry.h"
-#include "include/profile_fit.h"
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
@@ -34,8 +34,6 @@ constexpr int PAT_A[8] = {+1, +1, -1, -1, +1, +1, -1, -1};    // offset along th
 constexpr int PAT_B[8] = {+1, -1, -1, +1, -1, +1, +1, -1};    // offset across the beam (omega)
 constexpr int PAT_E[8] = {+1, -1, +1, -1, -1, +1, -1, +1};    // offset along the phi axis (chi)
 constexpr int PAT_H[8] = {-1, +1, +1, -1, -1, +1, +1, -1};    // DELTA-H (chi)
-
-constexpr float R = 57.295f;
 
 int sign_of(float v) { return v >= 0.0f ? 1 : -1; }
 
@@ -135,19 +133,19 @@ void CALC_OFFSETS(rt::FArray2<float, 8, 4>& angles, const rt::FArray<float, 4>& 
     const float e = weighted(PAT_E, c) * 0.125f * P3;
     const float h = weighted(PAT_H, c) * 0.125f * P3;
 
-    const float theta = results(1) / 2.0f / R;
-    const float omega = results(2) / R;
-    const float chi = results(3) / R;
-    const float phi = angles(1, 4) / R;
+    const float theta = results(1) / 2.0f / DEG_ZREF;
+    const float omega = results(2) / DEG_ZREF;
+    const float chi = results(3) / DEG_ZREF;
+    const float phi = angles(1, 4) / DEG_ZREF;
     const float s_th = P1 * std::sin(theta), c_th = std::cos(theta);
     const float s_om = P2 * std::sin(omega), c_om = std::cos(omega);
     const float s_chi = P3 * std::sin(chi), c_chi = std::cos(chi);
     const float s_phi = P4 * std::sin(phi), c_phi = std::cos(phi);
 
     rt::FArray<float, 3> TPHI;
-    TPHI(1) = a * g1 / c_th / R;
-    TPHI(2) = b * g1 / s_th / R;
-    TPHI(3) = 2.0f * e * s_th / c_om / (1.0f / g1 + 1.0f / g2) / R;
+    TPHI(1) = a * g1 / c_th / DEG_ZREF;
+    TPHI(2) = b * g1 / s_th / DEG_ZREF;
+    TPHI(3) = 2.0f * e * s_th / c_om / (1.0f / g1 + 1.0f / g2) / DEG_ZREF;
 
     rt::FArray2<float, 3, 3> ROT;
     ROT(1, 1) = c_phi * c_om * c_chi - s_phi * s_om;
@@ -164,7 +162,7 @@ void CALC_OFFSETS(rt::FArray2<float, 8, 4>& angles, const rt::FArray<float, 4>& 
         for (int j = 1; j <= 3; ++j) s = s + ROT(i, j) * TPHI(j);
         results(6 + i) = s;
     }
-    results(10) = -(2.0f * g2 * h * s_th / c_om) / R;
+    results(10) = -(2.0f * g2 * h * s_th / c_om) / DEG_ZREF;
 }
 
 void RUN_ZREF() {

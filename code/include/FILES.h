@@ -42,6 +42,8 @@ inline OPENERS_t OPENERS;
 
 // The unit of the log, written while LOGOPEN is 1.
 constexpr int LOG_UNIT = 20;
+// The unit of the instrument parameter file, which stays open on it after it was read.
+constexpr int PAR_UNIT = 3;
 
 struct PROGID_t {
     float VERSION = 3.72f;

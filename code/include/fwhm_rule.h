@@ -5,8 +5,10 @@
 #pragma once
 #include <cmath>
 
+#include "include/degrees.h"
+
 // tan|theta| of a reflection at 2theta, as the rule takes it.
-inline float FWHM_RULE_TAN(float twotheta) { return std::tan(std::fabs(0.5f * twotheta) / 57.29578f); }
+inline float FWHM_RULE_TAN(float twotheta) { return std::tan(std::fabs(0.5f * twotheta) / DEG_FIT); }
 
 // The rule's width at tan|theta| t.
 inline float FWHM_RULE_AT(float a, float b, float t) { return a + b * t; }

@@ -1,4 +1,5 @@
-// Crystal geometry of the four-circle diffractometer: small dense linear algebra, setting angles
+// Crystal geometry of the four-circle diffractometer: small dense linear algebra (with the
+// Gauss-Jordan solver that the profile fit shares), setting angles
 // and diffraction vectors, the predicted omega of a reflection, and the unit-cell and metric
 // algebra. Conventions throughout:
 // - 32-bit floats; angles in degrees; an angle set is (2theta, omega, chi, phi) with omega measured
@@ -67,6 +68,20 @@ void MINV(const rt::FArray2<float, R, C>& A, rt::FArray2<float, R, C>& AINV, flo
 template <int M>
 void MINV(const rt::FArray<float, M>& A, rt::FArray<float, M>& AINV, float& DET, int N) {
     minv_dense(A.data(), AINV.data(), DET, N, M);
+}
+
+// Gauss-Jordan elimination with full pivoting on a column-major matrix of leading dimension IA:
+// inverts the leading N x N block in place and solves the M right-hand sides stored in columns
+// N+1..N+M. DET receives the determinant of the block, IRANK the number of pivots taken (IRANK
+// below N: a pivot fell below EPS, the matrix is of no further use). NTEMP(k) records the pivot of
+// step k as 256 x row + column. NA and NT are the capacities of A and NTEMP; arguments that do not
+// fit them (or N above 255) give IRANK = 0 and touch nothing.
+void MXLNEQ(float* A, int NA, int N, int IA, float& DET, int& IRANK, float EPS, int* NTEMP, int NT,
+            int M);
+template <int R, int C, int K>
+inline void MXLNEQ(rt::FArray2<float, R, C>& A, int N, int IA, float& DET, int& IRANK, float EPS,
+                   rt::FArray<int, K>& NTEMP, int M) {
+    MXLNEQ(A.data(), R * C, N, IA, DET, IRANK, EPS, NTEMP.data(), K, M);
 }
 
 // ---- Angles and diffraction vectors --------------------------------------------------------------

@@ -1,7 +1,8 @@
 // Routines of the profile-fitting layer that other layers (and the layer's own passes) call:
-// the Gauss-Jordan solver, the pseudo-Voigt doublet model and its damped least-squares fit,
-// the fit/test/integration of the current reflection, the fixed-background models, and the
-// operations behind the fit modes. Angles are degrees; omega is relative to theta.
+// the pseudo-Voigt doublet model and its damped least-squares fit (its solver, MXLNEQ, is the
+// geometry's: include/geometry.h), the fit/test/integration of the current reflection, the
+// fixed-background models, and the operations behind the fit modes. Angles are degrees; omega is
+// relative to theta.
 #pragma once
 #include <cfloat>
 #include <string>
@@ -11,19 +12,9 @@
 #include "runtime/farray.h"
 
 // ---------------------------------------------------------------------------------------------
-// Gauss-Jordan elimination with full pivoting on a column-major matrix of leading dimension IA:
-// inverts the leading N x N block in place and solves the M right-hand sides stored in columns
-// N+1..N+M. DET receives the determinant of the block, IRANK the number of pivots taken (IRANK
-// below N: a pivot fell below EPS, the matrix is of no further use). NTEMP(k) records the pivot of
-// step k as 256 x row + column. NA and NT are the capacities of A and NTEMP; arguments that do not
-// fit them (or N above 255) give IRANK = 0 and touch nothing.
-void MXLNEQ(float* A, int NA, int N, int IA, float& DET, int& IRANK, float EPS, int* NTEMP, int NT,
-            int M);
-template <int R, int C, int K>
-inline void MXLNEQ(rt::FArray2<float, R, C>& A, int N, int IA, float& DET, int& IRANK, float EPS,
-                   rt::FArray<int, K>& NTEMP, int M) {
-    MXLNEQ(A.data(), R * C, N, IA, DET, IRANK, EPS, NTEMP.data(), K, M);
-}
+// The profile fit's test for an alpha2 component: a second wavelength of 0.1 Angstrom or more (a
+// NaN counts as two components).
+inline bool TWO_WAVELENGTHS(float wave2) { return !(wave2 < 0.1f); }
 
 // ---------------------------------------------------------------------------------------------
 // Unit-area peak shapes of full width at half maximum W centred at X0, with their derivatives by
@@ -109,9 +100,6 @@ void PREPROCESS();
 // The program ends in the middle of a pass: the log receives the summary of what the pass did, as
 // at its end (nothing when no pass with a summary is under way).
 void LOG_PASS_IN_PROGRESS();
-// ISET 0: the fitted-reflection table is not filled (its users greyed); otherwise filled.
-// NOZREF 1 greys "Zref" in either case.
-void SET_PREPROCESS(int ISET, int NOZREF);
 // A width in the fitted-reflection table counts as refined when its esd FWHMFIT(n, 2) is greater
 // than 0 and finite; a width held fixed has esd 0. A strong reflection's width is known far better
 // than any fixed floor, so none is set. The FWHM calibration and the centring share the rule.

@@ -1,23 +1,19 @@
-// The application-shell routines that the scientific routines call by name: the fatal exit,
-// the wait box, the file openers, the dialogs bound to the shared records, the plot and the
-// report blocks. Implemented in code/shell.
+// The application-shell routines that the scientific routines call by name: the file openers,
+// the dialogs bound to the shared records, the plot and the report blocks. Implemented in
+// code/shell.
 #pragma once
 #include <string>
 #include <string_view>
 
 #include "include/FILES.h"
 #include "include/quantity_ranges.h"
+#include "include/services.h"  // the orderly end and the wait box, below the science
 #include "include/written_files.h"
 #include "runtime/format.h"
 
-// Ends the program in order and never returns: the message (first 60 characters, when not
-// blank) in an error box, the configuration file rewritten, the toolkit closed, status 0.
-[[noreturn]] void EXITINT(std::string_view message);
 // The exit request (a close box, "Exit"): asks "Are you sure you want to exit the program?",
 // ends the program through EXITINT on yes and returns when the user declines.
 void EXIT_PROGRAM();
-// 1: shows "Working; Please wait..."; any other value removes it and activates the master window.
-void WAITBOX(int flag);
 // Asks for the omega step width (at least 0.001 degrees).
 void GET_STEP_SIZE(float& step);
 // Report blocks: input classification summary and fit summary, written to unit.
@@ -90,7 +86,6 @@ void RUN_RESULTS_BOX(int n);
 
 // Scan plot and the main window.
 void PLOTSCAN();
-void PLOT_START();
 // Builds every window, menu and dialog once at start-up, the dialogs hidden.
 void GRAPHICS_SETUP();
 // Returns the main window to its idle look when a fit mode ends.

@@ -24,7 +24,7 @@ void log_end_steps_limited(int asked, int nstep, int used) {
                   " REFLECTION %d (%d %d %d): %d END STEPS PER SIDE ASKED FOR, THE SCAN HAS %d STEPS;"
                   " BACKGROUND FROM %d END STEPS",
                   r.ISEQ, r.IH(1), r.IH(2), r.IH(3), asked, nstep, used);
-    (void)rt::unit_write_record(20, line);
+    (void)rt::unit_write_record(LOG_UNIT, line);
 }
 
 }  // namespace

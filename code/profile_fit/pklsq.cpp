@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "include/degrees.h"
 #include "include/geometry.h"
 #include "include/profile_fit.h"
 
@@ -85,8 +86,6 @@ float PSVOIGT(float X, float X0, float ETA, float GAMMA, float& DPDT, float& DPD
 }
 
 namespace {
-
-constexpr float RADDEG = 57.29578f;
 
 // Work stores of the fit: fixed size, rewritten before they are read. The per-step stores hold
 // one value per step of the scan (structure of arrays, so that the shape evaluation runs across
@@ -439,12 +438,12 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
     }
 
     // One component below an alpha2 wavelength of 0.1 (a NaN counts as two components).
-    const bool two = !(WAVE(2) < 0.1f);
+    const bool two = TWO_WAVELENGTHS(WAVE(2));
     float ratio = 0.0f;
     float delta = 0.0f;
     if (two) {
         ratio = WAVE(2) / WAVE(1);
-        if (!ALPHA2_OFFSET(ratio, TTH, RADDEG, delta)) {
+        if (!ALPHA2_OFFSET(ratio, TTH, DEG_FIT, delta)) {
             // No alpha2 position exists (2theta near 180 degrees): the model cannot be built.
             IFLAG = 1;
             for (int i = 0; i < n; ++i) yc[i] = 0.0f;
@@ -503,7 +502,7 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
         const float R = VALS(6);
         const float TH1 = VALS(4);
         const float TH2 = VALS(4) + delta;
-        const float F = two ? ratio * std::cos(TH1 / RADDEG) / std::cos(TH2 / RADDEG) : 0.0f;
+        const float F = two ? ratio * std::cos(TH1 / DEG_FIT) / std::cos(TH2 / DEG_FIT) : 0.0f;
 
         shapes(xd, n, TH1, ETA, GAMMA, PK1);
         if (two) shapes(xd, n, TH2, ETA, GAMMA, PK2);

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int PAR_UNIT = 3;  // the instrument parameter file stays open here after it was read
-
 int dialog_widget(int item) { return GRAPHICS.IWID(4, item); }
 
 // A step number kept within the scan's storage, so that a reflection record that was never

@@ -12,6 +12,7 @@
 #include <string>
 #include <type_traits>
 
+#include "include/degrees.h"
 #include "include/profile_fit.h"
 #include "include/shared.h"
 #include "include/shell_services.h"
@@ -122,7 +123,7 @@ void WRAP(float& ANGLE) {
 // angle between the two diffraction planes enter the polarisation; without one the factor is
 // 2 sin 2theta / (1 + cos^2 2theta). Depends on |2theta| only.
 float CLORENZ(float TTH) {
-    const float R = 0.017453292f;
+    const float R = RAD_PER_DEG;
     if (MONOCH.MONO_TYPE == 1) {
         const float cm = std::cos(MONOCH.MONO_2THETA * R);
         const float M = cm * cm;
@@ -142,7 +143,7 @@ float CLORENZ(float TTH) {
 // phi-axis frame of Busing & Levy, for the angles 2theta, omega (relative to theta), chi, phi in
 // degrees, all circle senses +1. Their sum is 2 sin(theta) times the unit diffraction vector.
 void CALC_DIRNCOSINES(const rt::FArray<float, 4>& ANGLES, rt::FArray<float, 6>& DC) {
-    const float R = 0.017453292f;
+    const float R = RAD_PER_DEG;
     const float t = ANGLES(1) / 2.0f;
     const float w = ANGLES(2);
     const float x = ANGLES(3) * R;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "include/degrees.h"
 #include "include/geometry.h"
 #include "include/quantity_ranges.h"
 #include "include/scan_input.h"
@@ -93,7 +94,6 @@ const std::vector<ParameterKey>& PARAMETER_KEYS() {
 
 namespace {
 
-constexpr int PAR_UNIT = 3;
 constexpr int PAR_WIDTH = 80;
 // Keys whose lines the reading looks at once more (their place in PARAMETER_KEYS).
 constexpr int FITLIM_KEY = 1;
@@ -124,7 +124,7 @@ float monochromator_shift() {
     const float w1 = WAVES.WAVE(1);
     float d = 0.0f;
     if (!(w1 > 0.0f)) return 0.0f;
-    if (!ALPHA2_OFFSET(WAVES.WAVE(2) / w1, std::fabs(MONOCH.MONO_2THETA), 57.295776f, d)) return 0.0f;
+    if (!ALPHA2_OFFSET(WAVES.WAVE(2) / w1, std::fabs(MONOCH.MONO_2THETA), DEG_MONO, d)) return 0.0f;
     const float shift = static_cast<float>(MONOCH.MONO_SENSE) * d;
     return std::isfinite(shift) ? shift : 0.0f;
 }

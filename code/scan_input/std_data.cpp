@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "include/degrees.h"
 #include "include/geometry.h"
 #include "include/scan_input.h"
 #include "include/shared.h"
@@ -143,7 +144,7 @@ int read_counts(int unit, int nstep, rt::FArray<float, MAXSTEP>& counts) {
 float alpha2_offset(float twotheta) {
     const float w1 = WAVES.WAVE(1);
     float d = 0.0f;
-    if (w1 > 0.0f) (void)ALPHA2_OFFSET(WAVES.WAVE(2) / w1, twotheta, 57.29578f, d);
+    if (w1 > 0.0f) (void)ALPHA2_OFFSET(WAVES.WAVE(2) / w1, twotheta, DEG_FIT, d);
     return d;
 }
 

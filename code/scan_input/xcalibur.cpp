@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "include/degrees.h"
 #include "include/geometry.h"
 #include "include/scan_input.h"
 #include "include/shared.h"
@@ -25,7 +26,7 @@ namespace {
 using scanin::IN_UNIT;
 using scanin::unchecked_values;
 
-constexpr float DTOR = 0.017453292f;
+constexpr float DTOR = RAD_PER_DEG;
 
 
 // Scan codes of the file and the program's codes they become ("FT", attenuated, is apart).

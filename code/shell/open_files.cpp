@@ -33,7 +33,7 @@ constexpr std::size_t kNameField = 255;
 const char* const kTryAgain = "Error opening file: Try again";
 const char* const kTooLong = "File path longer than 255 characters: Try again";
 
-void log_put(const std::string& rec) { put_record(20, rec); }
+void log_put(const std::string& rec) { put_record(LOG_UNIT, rec); }
 
 rt::OpenSpec spec_of(rt::FileStatus status, rt::FileAction action, bool append = false, bool cc = false) {
     rt::OpenSpec s;

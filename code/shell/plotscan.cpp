@@ -15,14 +15,13 @@
 
 #include "gui_toolkit/frames.h"
 #include "gui_toolkit/menu_f90.h"
+#include "include/degrees.h"
 #include "include/profile_fit.h"
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
 
 namespace {
-
-constexpr float DEG = 57.295776f;  // degrees per radian of this plot
 
 // Palette colours of the plot.
 constexpr int BLACK = 1, RED = 2, ORANGE = 3, GREEN = 5, BLUE = 7;
@@ -63,17 +62,6 @@ void show_reflection_fields() {
     SHOW_CHECKED(GRAPHICS.IWID(1, 7), double(r.ISEQ));  // the exact number, beyond 2^24 too
     for (int k = 1; k <= 4; ++k) gmSetValueSetting(GRAPHICS.IWID(1, 12 + k), r.ANGL(k));
 }
-
-}  // namespace
-
-void PLOT_START() {
-    PLOTFRAME_t& pf = PLOTFRAME;
-    FRAACT(GRAPHICS.IFRAME);
-    FRACLE(GRAPHICS.IFRAME);
-    FRAENQ(GRAPHICS.IFRAME, pf.XMIN, pf.YMIN, pf.XMAX, pf.YMAX);
-}
-
-namespace {
 
 // Draws the part of the segment that lies in the plot's box, 0 to XMAX across and the base line
 // (zero counts) to YMAX up: a curve that dips below zero counts is cut at the base line instead
@@ -175,11 +163,13 @@ void PLOTSCAN() {
 
     // Alpha2 component: the alpha1 position moved by the doublet's separation at this 2theta
     // and by the monochromator shift. A separation without a value (a ratio of the wavelengths
-    // that puts the sine beyond 1) leaves it out.
+    // that puts the sine beyond 1) leaves it out. The plot keeps its own test: it differs from
+    // the fit's (TWO_WAVELENGTHS) at a second wavelength of exactly 0.1, which the fit models
+    // and the plot leaves out (a NaN gives no separation, so it is left out under either test).
     if (WAVES.WAVE(2) > 0.1f) {
-        const float theta = (r.ANGL(1) * 0.5f) / DEG;
+        const float theta = (r.ANGL(1) * 0.5f) / DEG_MONO;
         rt::FArray<float, NPAR> vals2 = fp.VALS;
-        vals2(4) = fp.VALS(4) + std::asin((WAVES.WAVE(2) / WAVES.WAVE(1)) * std::sin(theta)) * DEG - r.ANGL(1) / 2.0f +
+        vals2(4) = fp.VALS(4) + std::asin((WAVES.WAVE(2) / WAVES.WAVE(1)) * std::sin(theta)) * DEG_MONO - r.ANGL(1) / 2.0f +
                    r.DOMONO;
         if (std::isfinite(vals2(4))) {
             CALC_PROFILE(2, r.XPOS, vals2, MAXSTEP, n, WORK);
@@ -199,6 +189,8 @@ void PLOTSCAN() {
     const float ylow = pf.YMAX - 0.3f * pf.YLEN;
     MOVTO2(std::min(x1, right), pf.YMAX);
     LINTO2(std::min(x1, right), ylow);
+    // The alpha2 marker follows the number of wavelengths read (NWAVE), not the fit's test: a
+    // second wavelength can be known while NWAVE is 1, and then no marker is drawn.
     if (WAVES.NWAVE == 2) {
         const float x2 = within(x1 + pf.XSCALE * (r.DOMA2 + r.DOMONO), 0.0f, pf.XMAX);
         MOVTO2(std::min(x2, right), ylow);

@@ -1,5 +1,6 @@
-// The scan plot of the current reflection in the plot frame of the master window (PLOTSCAN and
-// PLOT_START in include/shell_services.h), and its two pieces.
+// The scan plot of the current reflection in the plot frame of the master window (PLOTSCAN in
+// include/shell_services.h, which starts with PLOT_START of include/services.h), and its two
+// pieces.
 #pragma once
 #include "include/DATA.h"
 #include "include/INTEGRAT.h"

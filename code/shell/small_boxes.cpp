@@ -1,7 +1,7 @@
-// Small modal boxes of the shell: the choice and the results of a cell refinement, the wait box,
-// the step-size dialog and the two boxes that offer to open a missing file. Each works on its
-// dialog built once at start-up and found through its IWID slots; before the dialogs exist (a
-// handle of 0) the wait box and the step-size dialog keep only their state.
+// Small modal boxes of the shell: the choice and the results of a cell refinement, the step-size
+// dialog and the two boxes that offer to open a missing file. Each works on its dialog built once
+// at start-up and found through its IWID slots; before the dialogs exist (a handle of 0) the
+// step-size dialog keeps only its state. (The wait box is a service: code/services.)
 #include "shell/small_boxes.h"
 
 #include <string_view>
@@ -14,26 +14,8 @@
 #include "shell/parameter_dialogs.h"
 
 namespace {
-bool wait_box_up = false;
 float step_field = 0.02f;  // what the step-size field holds while the dialog is not built
 }  // namespace
-
-bool waitbox_shown() { return wait_box_up; }
-
-// 1 shows "Working; Please wait..." and makes it the active window; any other value removes it
-// (also when it is not shown) and makes the master window active again.
-void WAITBOX(int flag) {
-    wait_box_up = flag == 1;
-    const int box = GRAPHICS.IWID(6, 60);
-    if (box == 0) return;
-    if (flag == 1) {
-        gmDrawWindow(box);
-        gmSetActiveWindow(box);
-    } else {
-        gmRemoveWindow(box);
-        gmSetActiveWindow(GRAPHICS.IMASTER);
-    }
-}
 
 // Asks for the omega step width in degrees, saying that the file of the format being loaded
 // holds none. The field is never refilled, so each call offers the value of the previous one; a

@@ -3,7 +3,7 @@
 // refinement (its 3 x 3 start and its bordered system with one right-hand side).
 #include <cmath>
 
-#include "include/profile_fit.h"
+#include "include/geometry.h"
 
 void MXLNEQ(float* A, int NA, int N, int IA, float& DET, int& IRANK, float EPS, int* NTEMP, int NT,
             int M) {

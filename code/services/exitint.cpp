@@ -1,19 +1,20 @@
 // The orderly end of the program: every regular end passes here.
-#include <cstdlib>
 #include <string_view>
 
-#include "include/profile_fit.h"
+#include "include/services.h"
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "gui_toolkit/f77gui.h"
 #include "gui_toolkit/minigino.h"
 #include "include/toolkit_services.h"
-#include "platform/transcript.h"
 #include "runtime/fatal.h"
 #include "runtime/ftext.h"
-#include "runtime/units.h"
-#include "shell/config_file.h"
-#include "shell/kelvor_main.h"
+
+namespace {
+constinit EndSteps end_steps;
+}  // namespace
+
+void SET_END_STEPS(const EndSteps& steps) { end_steps = steps; }
 
 // Shows the message, when it is not blank, in an error box: its first 60 characters, every
 // character outside the codes 32..122 (tabs, control characters, "{", "~", codes above 127)
@@ -32,26 +33,16 @@ void EXITINT(std::string_view message) {
         }
         // The log, while open, keeps why the program ended.
         LOG_WRITE("(1X,A)", local.sub(1, local.trulen()));
-        CHECK_LOG();
+        if (end_steps.check_log) end_steps.check_log(false);
         gmDisplayErrorBox(PROGID.PROG_TITLE.view(), local.sub(1, local.trulen()));
     }
-    LOG_PASS_IN_PROGRESS();  // a pass cut short leaves its summary, as at its end
-    CHECK_LOG(true);  // the last lines of the log reach it, or a box says they did not
-    WRITE_DEFAULTS_TO_FILE();
+    // A pass cut short leaves its summary, as at its end.
+    if (end_steps.pass_summary) end_steps.pass_summary();
+    // The last lines of the log reach it, or a box says they did not.
+    if (end_steps.check_log) end_steps.check_log(true);
+    if (end_steps.write_defaults) end_steps.write_defaults();
     gmCloseMenu();
     GCLOSEDEVICE();
     GCLOSEGINO();
     rt::program_exit(0);
-}
-
-void END_ON_REQUEST() { EXITINT(""); }
-
-void END_WITHOUT_WINDOW() {
-    LOG_PASS_IN_PROGRESS();
-    CHECK_LOG(true);
-    WRITE_DEFAULTS_TO_FILE();
-    rt::units_close_all();
-    // Called from inside the display library: nothing may unwind through it. A transcript that did
-    // not take every line fails the run.
-    std::_Exit(wl::transcript::failure().empty() ? 0 : 2);
 }

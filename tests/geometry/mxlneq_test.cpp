@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "include/profile_fit.h"
+#include "include/geometry.h"
 
 namespace {
 
