@@ -50,6 +50,7 @@ const WrittenFileEntry& WRITTEN_FILE(WrittenFile file);
 enum class WriteAsk {
     OfferOther,  // Yes writes, No chooses another file (Enter), Cancel writes nothing
     YesNo,       // Yes writes, No writes nothing (Enter): the program named the file itself
+    OverwriteOrAppend,  // any existing file: Overwrite (Yes), Append (No, Enter), Cancel writes nothing
     Never,       // the file in use, opened again: no question
 };
 

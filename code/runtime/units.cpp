@@ -154,8 +154,10 @@ int open_staged(Unit& u, const std::string& target, const OpenSpec& spec) {
     u.target = target;
     u.temp = name_beside(target);
     int fd = ::open(u.temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS) && exists &&
-        ::access(target.c_str(), W_OK) == 0) {
+    // A folder that takes no new file: one the user may not write, or a file system out of
+    // inodes (or over the user's quota of them) whose blocks may still hold the new content.
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENOSPC || errno == EDQUOT) &&
+        exists && ::access(target.c_str(), W_OK) == 0) {
         u.temp.clear();
         fd = open_scratch_fd();
     }

@@ -34,13 +34,16 @@ struct Entry {
     WrittenFileEntry e;
     bool carriage_control;  // printer-style records (column 1 is line control)
     Question q;
+    // The writer cuts its own refused records back, one entry at a time, and closes the file
+    // itself: the gate opens it and asks, and keeps no mark of its own.
+    bool writer_cuts_back = false;
 };
 
 const Entry kTable[] = {
     {{WrittenFile::IntegratedData, "integrated data file", 2, WritePolicy::Append,
       "an existing file: Overwrite (Yes), Append (No, Enter) or Cancel (Open output file)",
       "The file keeps the reflections written before and is closed."},
-     false, {": Open output file", "", ""}},
+     false, {": Open output file", "", ""}, true},
     {{WrittenFile::AutomaticLog, "log", LOG_UNIT, WritePolicy::Append,
       "a file that holds something and does not begin as a log: Yes appends, No (Enter) logs nothing",
       "The log keeps its whole lines and is closed: nothing more is logged until a log is opened."},
@@ -143,8 +146,18 @@ bool begins_as_own(WrittenFile file, const std::string& path) {
            rest.rfind("     THIS FILE CREATED BY KELVO-RANTIDE", 0) == 0;
 }
 
-// 0 write, 1 choose another file, 2 write nothing.
-int ask(const Entry& x, const std::string& path, WriteAsk how) {
+// 0 write (an appended file: at its end), 1 choose another file, 2 write nothing, 3 write it from
+// its start (the user chose to overwrite it).
+int ask(const Entry& x, const std::string& path, bool existed, WriteAsk how) {
+    if (how == WriteAsk::OverwriteOrAppend) {
+        // Any file of that name, also an empty one: the question the output file has always had.
+        if (!existed) return 0;
+        // Enter presses "No": the answer that keeps what the file holds.
+        const int answer = gmDisplayMessageBox(PROGID.PROG_TITLE.str() + x.q.title,
+                                               "Output file already exists: Overwrite (YES) or Append (No)", 1,
+                                               4 + MB_DEFAULT_SECOND);
+        return answer == 1 ? 2 : answer == 6 ? 3 : 0;
+    }
     if (how == WriteAsk::Never || !holds_something(path)) return 0;
     // A file the user has just chosen is named as chosen; one the program named, with its folder.
     const std::size_t slash = path.find_last_of('/');
@@ -202,6 +215,14 @@ int OPEN_WRITTEN(WrittenFile file, int unit, const std::string& path, WriteAsk h
     const Entry& x = entry(file);
     reason.clear();
     const bool had_old = holds_something(path);
+    struct stat st {};
+    const bool existed = ::stat(path.c_str(), &st) == 0;
+    // A pipe would hold the program until some other program read it, and a socket takes no
+    // records: neither is a file to write.
+    if (existed && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
+        reason = "it is a pipe or a socket, not a file";
+        return WRITE_REFUSED;
+    }
     rt::OpenSpec spec;
     spec.status = rt::FileStatus::Unknown;
     spec.action = rt::FileAction::Write;
@@ -216,11 +237,18 @@ int OPEN_WRITTEN(WrittenFile file, int unit, const std::string& path, WriteAsk h
         reason = OPEN_REFUSAL_REASON(ios, errno);
         return WRITE_REFUSED;
     }
-    const int decision = ask(x, path, how);
-    if (decision != 0) {
+    const int decision = ask(x, path, existed, how);
+    if (decision == 1 || decision == 2) {
         rt::unit_close(unit);  // nothing was written: a new file beside the old one goes
         return decision == 1 ? WRITE_ELSEWHERE : WRITE_NOTHING;
     }
+    // Overwritten: emptied now (a device is written as it is).
+    if (decision == 3 && S_ISREG(st.st_mode) && rt::unit_cut_back(unit, 0) != rt::IOS_OK) {
+        reason = rt::write_failure_reason();
+        rt::unit_close(unit);
+        return WRITE_REFUSED;
+    }
+    if (x.writer_cuts_back) return WRITE_READY;
     Writing w{file, path, key_of(path), had_old, 0};
     if (x.e.policy == WritePolicy::Replace && had_old && how != WriteAsk::Never) agreed().insert(w.key);
     if (x.e.policy == WritePolicy::Append) w.mark = rt::unit_mark(unit);
