@@ -1,5 +1,7 @@
 // File units: open statuses, record ends, positioning, scratch files and the one-file-one-unit rule.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -432,6 +434,36 @@ TEST_F(Units, FormattedReadFromUnitTakesTheRecordsItNeeds) {
     int a = 0, b = 0;
     EXPECT_EQ(rt::read_unit(25, "(TR1 I8 ///// I8)", a, b), rt::IOS_END);
     EXPECT_EQ(a, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A file system out of inodes takes no new file beside the old one, while the old file's blocks
+// may still hold the new content: the old file is rewritten in place, whole or not at all.
+TEST_F(Units, StagedFileInAFolderOutOfInodesIsRewrittenInPlace) {
+    const std::string disk = path("disk");
+    ASSERT_EQ(::mkdir(disk.c_str(), 0755), 0);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m,nr_inodes=4") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs (needs root): " << std::strerror(errno);
+    const std::string file = disk + "/settings.dat";
+    spit(file, "OLD SETTINGS\r\n");
+    // Every inode taken.
+    for (int k = 0; k < 100; ++k) {
+        const std::string f = disk + "/f" + std::to_string(k);
+        const int fd = ::open(f.c_str(), O_CREAT | O_WRONLY, 0644);
+        if (fd < 0) break;
+        ::close(fd);
+    }
+    rt::OpenSpec s = spec(rt::FileStatus::Unknown, rt::FileAction::Write);
+    s.staged = true;
+    ASSERT_EQ(rt::unit_open(30, file, s), rt::IOS_OK);
+    EXPECT_EQ(rt::unit_write_record(30, "NEW SETTINGS, LONGER THAN THE OLD ONES"), rt::IOS_OK);
+    EXPECT_EQ(slurp(file), "OLD SETTINGS\r\n");  // untouched until the commit
+    EXPECT_EQ(rt::unit_commit(30), rt::IOS_OK);
+    EXPECT_EQ(slurp(file), "NEW SETTINGS, LONGER THAN THE OLD ONES\r\n");
+    ::umount2(disk.c_str(), MNT_DETACH);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "../scan_input/test_files.h"
+#include "include/profile_fit.h"
 #include "include/shell_services.h"
 #include "include/written_files.h"
 #include "main_ui.h"
@@ -223,12 +225,13 @@ TEST_F(WrittenFiles, EveryFileWrittenKeepsTheOldFileOrWholeRecordsAndNamesTheFai
         const auto it = journeys().find(e.file);
         ASSERT_NE(it, journeys().end()) << "no journey writes the " << e.what;
         const Journey& j = it->second;
-        {
-            SCOPED_TRACE("file-size limit");
-            const fs::path at = dir / ("limit_" + std::to_string(int(e.file)));
+        // A limit inside the writing, and one that refuses its first byte.
+        for (const long limit : {j.limit, 1L}) {
+            SCOPED_TRACE("file-size limit " + std::to_string(limit));
+            const fs::path at = dir / ("limit_" + std::to_string(int(e.file)) + "_" + std::to_string(limit));
             data_set(at);
             if (!j.old.empty()) kvtest::write_bytes(at / j.target, j.old);
-            walk(e, j, at, j.limit, "File too large");
+            walk(e, j, at, limit, "File too large");
         }
         {
             SCOPED_TRACE("full disk");
@@ -381,6 +384,55 @@ TEST_F(LogInUse, DeletedLogIsTold) {
     EXPECT_EQ(transcript(), std::vector<std::string>{"box " + kvtest::TITLE + " | The log " + log +
                                                      " was deleted while in use: the lines written to it are lost. "
                                                      "Nothing more is logged until a log is opened."});
+}
+
+}  // namespace
+
+namespace {
+
+class ExportOnAFullDisk : public kvtest::SmallSetTest {};
+
+// An export the disk does not take is cut back to where it began, and the next export, once there
+// is room, follows the earlier whole blocks directly: no cut line stays between them.
+TEST_F(ExportOnAFullDisk, ExportCutBackAndTheNextExportFollowsWholeBlocks) {
+    const std::filesystem::path disk = dir / "disk";
+    const kvtest::SmallTmpfs tmpfs(disk, "size=64k");
+    if (!tmpfs.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs (needs root): " << tmpfs.reason();
+    build_ui();
+    REFLN.NSTEP = 25;
+    REFLN.IH(1) = 1;
+    REFLN.IH(2) = -2;
+    REFLN.IH(3) = 3;
+    for (int i = 1; i <= 25; ++i) {
+        REFLN.XPOS(i) = 0.01f * float(i - 13);
+        REFLN.COUNTS(i) = float(100 + i);
+        REFLN.YC(i) = float(99 + i);
+    }
+    const std::string block_head = " PROFILE FOR REFLECTION HKL =     1   -2    3\r\n";
+    // Earlier blocks that nearly fill their last page, so that the disk takes no further block.
+    const std::string earlier = page_of("", block_head + "   OMEGA       OBS   COUNTS    CALC\r\n");
+    const std::filesystem::path file = disk / "mine.dat";
+    kvtest::write_bytes(file, earlier);
+    {
+        std::ofstream filler(disk / "filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), long(block.size())) && filler.flush()) {
+        }
+    }
+    script({"file " + file.string(), "file " + file.string()});
+    EXPORT_SCAN();
+    EXPECT_EQ(kvtest::read_bytes(file), earlier);
+    ASSERT_EQ(transcript().size(), 2u);
+    EXPECT_EQ(transcript()[1], "box " + kvtest::TITLE + " | Error writing scan export file mine.dat"
+                                   ": No space left on device. The file is left as it was before this export.");
+    std::filesystem::remove(disk / "filler");
+    EXPORT_SCAN();
+    const std::string now = kvtest::read_bytes(file);
+    ASSERT_EQ(now.compare(0, earlier.size(), earlier), 0) << now;
+    const std::string added = now.substr(earlier.size());
+    EXPECT_EQ(added.rfind(block_head, 0), 0u) << now;
+    EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 27) << now;
+    EXPECT_EQ(added.substr(added.size() - 2), "\r\n");
 }
 
 }  // namespace
