@@ -93,7 +93,8 @@ struct Writing {
     WrittenFile file;
     std::string name;   // as the user or the program named it
     std::string key;    // the file and the data set it was written for (see agreed)
-    bool had_old = false;
+    bool existed = false;  // the name was taken before this writing began
+    bool was_file = false; // by a regular file (a replaced file's failure leaves it as it was)
     long mark = 0;      // appended: the length to cut back to
 };
 
@@ -181,10 +182,23 @@ int ask(const Entry& x, const std::string& path, bool existed, WriteAsk how) {
     return gmDisplayMessageBox(title, text, 2, 3 + MB_DEFAULT_SECOND) == 2 ? 0 : 2;
 }
 
-void failure_box(const Writing& w, const std::string& reason) {
+// An appended file that this writing made and that holds none of its records when it fails goes
+// again: nothing of it stays behind (true when it went).
+bool remove_if_made_empty(int unit, const Writing& w) {
+    if (w.existed || w.mark != 0) return false;
+    (void)rt::unit_close(unit, true);  // removed only while the name still leads to this file
+    return true;
+}
+
+// The box of a writing that failed: the file, the reason, and what the file holds now.
+void failure_box(const Writing& w, const std::string& reason, bool removed = false) {
     const Entry& x = entry(w.file);
     std::string after = x.e.after_failure;
-    if (x.e.policy == WritePolicy::Replace) after = w.had_old ? "The file is left as it was." : "No file was made.";
+    if (x.e.policy == WritePolicy::Replace) after = w.was_file ? "The file is left as it was." : "No file was made.";
+    if (removed) {
+        after = "No file was made.";
+        if (x.e.unit == LOG_UNIT) after += " Nothing more is logged until a log is opened.";
+    }
     GUIERR(PROGID.PROG_TITLE.view(), "Error writing " + std::string(x.e.what) + " " + w.name + ": " + reason + ". " + after);
 }
 
@@ -249,7 +263,7 @@ int OPEN_WRITTEN(WrittenFile file, int unit, const std::string& path, WriteAsk h
         return WRITE_REFUSED;
     }
     if (x.writer_cuts_back) return WRITE_READY;
-    Writing w{file, path, key_of(path), had_old, 0};
+    Writing w{file, path, key_of(path), existed, existed && S_ISREG(st.st_mode), 0};
     if (x.e.policy == WritePolicy::Replace && had_old && how != WriteAsk::Never) agreed().insert(w.key);
     if (x.e.policy == WritePolicy::Append) w.mark = rt::unit_mark(unit);
     writings()[unit] = w;
@@ -272,8 +286,9 @@ bool FINISH_WRITTEN(int unit) {
     if (rt::unit_flush(unit) != rt::IOS_OK) {
         const std::string reason = rt::write_failure_reason();
         (void)rt::unit_cut_back(unit, w.mark);
+        const bool removed = remove_if_made_empty(unit, w);
         (void)rt::unit_close(unit);
-        failure_box(w, reason);
+        failure_box(w, reason, removed);
         return false;
     }
     if (rt::unit_close(unit) == rt::IOS_OK) return true;
@@ -289,9 +304,13 @@ void DROP_WRITTEN(int unit, const std::string& reason) {
     }
     const Writing w = it->second;
     writings().erase(it);
-    if (entry(w.file).e.policy == WritePolicy::Append) (void)rt::unit_cut_back(unit, w.mark);
+    bool removed = false;
+    if (entry(w.file).e.policy == WritePolicy::Append) {
+        (void)rt::unit_cut_back(unit, w.mark);
+        removed = remove_if_made_empty(unit, w);
+    }
     (void)rt::unit_close(unit);  // a replaced file's new one goes, the old one stays
-    if (!reason.empty()) failure_box(w, reason);
+    if (!reason.empty()) failure_box(w, reason, removed);
 }
 
 bool CHECK_WRITTEN(int unit) {

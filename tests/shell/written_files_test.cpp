@@ -392,8 +392,9 @@ namespace {
 
 class ExportOnAFullDisk : public kvtest::SmallSetTest {};
 
-// An export the disk does not take is cut back to where it began, and the next export, once there
-// is room, follows the earlier whole blocks directly: no cut line stays between them.
+// An export the disk does not take is cut back to where it began (a file it made goes again), and
+// the next export, once there is room, follows the earlier whole blocks directly: no cut line stays
+// between them.
 TEST_F(ExportOnAFullDisk, ExportCutBackAndTheNextExportFollowsWholeBlocks) {
     const std::filesystem::path disk = dir / "disk";
     const kvtest::SmallTmpfs tmpfs(disk, "size=64k");
@@ -419,12 +420,17 @@ TEST_F(ExportOnAFullDisk, ExportCutBackAndTheNextExportFollowsWholeBlocks) {
         while (filler.write(block.data(), long(block.size())) && filler.flush()) {
         }
     }
-    script({"file " + file.string(), "file " + file.string()});
+    script({"file " + file.string(), "file " + (disk / "fresh.dat").string(), "file " + file.string()});
     EXPORT_SCAN();
     EXPECT_EQ(kvtest::read_bytes(file), earlier);
-    ASSERT_EQ(transcript().size(), 2u);
+    // A new file that took none of the export is not left behind empty.
+    EXPORT_SCAN();
+    EXPECT_FALSE(std::filesystem::exists(disk / "fresh.dat"));
+    ASSERT_EQ(transcript().size(), 4u);
     EXPECT_EQ(transcript()[1], "box " + kvtest::TITLE + " | Error writing scan export file mine.dat"
                                    ": No space left on device. The file is left as it was before this export.");
+    EXPECT_EQ(transcript()[3], "box " + kvtest::TITLE + " | Error writing scan export file fresh.dat"
+                                   ": No space left on device. No file was made.");
     std::filesystem::remove(disk / "filler");
     EXPORT_SCAN();
     const std::string now = kvtest::read_bytes(file);
