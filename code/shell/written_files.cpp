@@ -52,7 +52,7 @@ const Entry kTable[] = {
       "a file that holds something and does not begin as a log: Yes appends, No (Enter) chooses again, Cancel "
       "keeps the log in use",
       "The log keeps its whole lines and is closed: nothing more is logged until a log is opened."},
-     true, {": Open log file", "a log", "open no log"}},
+     true, {": Open log file", "a log", "keep the log in use"}},
     {{WrittenFile::ScanExport, "scan export file", 40, WritePolicy::Append,
       "a file that holds something and does not begin as a scan export: Yes appends, No (Enter) chooses again, "
       "Cancel exports nothing",

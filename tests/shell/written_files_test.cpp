@@ -332,7 +332,8 @@ TEST_F(WrittenFiles, LogThatCannotBeMadeIsToldAndCifsOfRun1aAndRun1bStayApart) {
 
 // The configuration file in a folder that takes no new file (the user may write the file but not
 // its folder): it is rewritten in place, and a file-size limit that the new lines would pass leaves
-// the old bytes whole. Run as an ordinary user (the folder's permissions do not stop root).
+// the old bytes whole; a file the user may not write is kept, with a box. Run as an ordinary user
+// (permissions do not stop root).
 TEST_F(WrittenFiles, ConfigurationFileInAFolderThatTakesNoNewFileIsRewrittenInPlaceOrKeptWhole) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
     const uid_t nobody = 65534;
@@ -363,6 +364,18 @@ TEST_F(WrittenFiles, ConfigurationFileInAFolderThatTakesNoNewFileIsRewrittenInPl
         }
         EXPECT_EQ(std::distance(fs::directory_iterator(dir / "module"), fs::directory_iterator()), 1);
     }
+    // A file the user may not write keeps its settings, and the box says why.
+    const fs::path file = dir / "module" / "Kelvor_defaults.dat";
+    kvtest::write_bytes(file, old);
+    ASSERT_EQ(::chown(file.c_str(), nobody, nobody), 0);
+    fs::permissions(file, fs::perms(0444));
+    const Result r = run(dir, {LOAD_INPUT, "press 470", "file mainroad.par", "press 101", "answer 2"}, 0, "", nobody);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(kvtest::read_bytes(file), old);
+    EXPECT_NE(r.out.find("box " + TITLE + " | Error opening configuration file " + file.string() +
+                         ": Permission denied. The settings of this run are not kept\n"),
+              std::string::npos)
+        << r.out;
     fs::permissions(dir / "module", fs::perms(0755));
 }
 
