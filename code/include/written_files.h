@@ -62,7 +62,8 @@ enum { WRITE_READY = 0, WRITE_ELSEWHERE = 1, WRITE_NOTHING = 2, WRITE_REFUSED = 
 // already replaced, then under a name beside it; an appended file after the question when it
 // holds something its writer does not write, then at its end, its length kept to cut back to.
 // WRITE_REFUSED when the system refused the open (or the name is a pipe): reason says why, nothing
-// is shown. With OverwriteOrAppend the file is emptied when the user chose to overwrite it.
+// is shown. With OverwriteOrAppend, a file the user chose to overwrite is written beside the old
+// one and replaces it once its first records are on the disk.
 int OPEN_WRITTEN(WrittenFile file, int unit, const std::string& path, WriteAsk ask, std::string& reason);
 // Ends the writing on unit: a replaced file takes the old one's place, an appended one is closed.
 // False after the box naming the file and the reason when a record did not reach the file: the

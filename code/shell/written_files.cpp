@@ -256,11 +256,18 @@ int OPEN_WRITTEN(WrittenFile file, int unit, const std::string& path, WriteAsk h
         rt::unit_close(unit);  // nothing was written: a new file beside the old one goes
         return decision == 1 ? WRITE_ELSEWHERE : WRITE_NOTHING;
     }
-    // Overwritten: emptied now (a device is written as it is).
-    if (decision == 3 && S_ISREG(st.st_mode) && rt::unit_cut_back(unit, 0) != rt::IOS_OK) {
-        reason = rt::write_failure_reason();
-        rt::unit_close(unit);
-        return WRITE_REFUSED;
+    if (decision == 3) {
+        // Overwritten: the new records go to a file beside the old one, which they replace as soon
+        // as the first of them are on the disk; a failure before that leaves the old file whole.
+        spec.append = false;
+        spec.staged = true;
+        spec.replace_at_first_flush = true;
+        errno = 0;
+        const int again = rt::unit_open(unit, path, spec);
+        if (again != rt::IOS_OK) {
+            reason = OPEN_REFUSAL_REASON(again, errno);
+            return WRITE_REFUSED;
+        }
     }
     if (x.writer_cuts_back) return WRITE_READY;
     Writing w{file, path, key_of(path), existed, existed && S_ISREG(st.st_mode), 0};

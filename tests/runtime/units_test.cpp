@@ -467,3 +467,33 @@ TEST_F(Units, StagedFileInAFolderOutOfInodesIsRewrittenInPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file written on for a session replaces the old one as soon as its first records are on the
+// disk, and is written on under its name; closed before that, it leaves the old file whole.
+TEST_F(Units, FileReplacedAtItsFirstFlushKeepsTheOldOneUntilRecordsAreOnTheDisk) {
+    const std::string file = path("out.int");
+    rt::OpenSpec s = spec(rt::FileStatus::Unknown, rt::FileAction::Write);
+    s.staged = true;
+    s.replace_at_first_flush = true;
+
+    spit(file, "OLD\r\n");
+    ASSERT_EQ(rt::unit_open(2, file, s), rt::IOS_OK);
+    EXPECT_EQ(rt::unit_close(2), rt::IOS_OK);  // nothing written: the old file stays
+    EXPECT_EQ(slurp(file), "OLD\r\n");
+
+    ASSERT_EQ(rt::unit_open(2, file, s), rt::IOS_OK);
+    EXPECT_EQ(rt::unit_write_record(2, "FIRST"), rt::IOS_OK);
+    EXPECT_EQ(slurp(file), "OLD\r\n");  // only buffered
+    EXPECT_EQ(rt::unit_flush(2), rt::IOS_OK);
+    EXPECT_EQ(slurp(file), "FIRST\r\n");
+    EXPECT_FALSE(rt::unit_file_unlinked(2));
+    EXPECT_EQ(rt::unit_write_record(2, "SECOND"), rt::IOS_OK);
+    EXPECT_EQ(rt::unit_close(2), rt::IOS_OK);
+    EXPECT_EQ(slurp(file), "FIRST\r\nSECOND\r\n");
+    // Nothing of this process is left beside it.
+    EXPECT_EQ(std::system(("test $(ls -A " + dir + " | wc -l) -eq 1").c_str()), 0);
+}
+
+}  // namespace

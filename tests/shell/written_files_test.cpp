@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -273,6 +274,54 @@ TEST_F(WrittenFiles, AFileThatHoldsSomethingElseIsWrittenOnlyAfterTheQuestionAnd
         const std::string question = r.out.substr(ask + 1, r.out.find('\n', ask + 1) - ask - 1);
         EXPECT_EQ(question.find("Are you sure you want to exit"), std::string::npos) << r.out;
         EXPECT_EQ(kvtest::read_bytes(at / j.target), foreign);
+    }
+}
+
+// "Overwrite" of an existing integrated data file: the new reflections replace the old file only
+// once the first of them is on the disk. Under a file-size limit or on a full disk the old file
+// stays whole; with room, the file holds the new reflections alone.
+TEST_F(WrittenFiles, OverwrittenIntegratedDataFileIsReplacedOnlyByRecordsOnTheDisk) {
+    const std::string old = page_of("", "  1  2  3 OLD ENTRY\r\n");
+    const std::vector<std::string> lines = {LOAD_INPUT, "press 470", "file mainroad.par", "press 314",
+                                            "file out.int", "answer 6", "press 322", "press 541",
+                                            "press 118", "run", "press 101", "answer 2"};
+    struct Case {
+        const char* what;
+        long limit;
+        bool full;
+        const char* reason;  // "" the writing succeeds
+    };
+    for (const Case c : {Case{"limit", 50, false, "File too large"}, Case{"full disk", 0, true, "No space left on device"},
+                         Case{"room", 0, false, ""}}) {
+        SCOPED_TRACE(c.what);
+        const fs::path at = dir / (std::string("overwrite_") + (c.full ? "full" : std::to_string(c.limit)));
+        std::unique_ptr<kvtest::SmallTmpfs> disk;
+        if (c.full) {
+            disk = std::make_unique<kvtest::SmallTmpfs>(at, "size=1m");
+            if (!disk->mounted()) continue;
+        }
+        data_set(at);
+        kvtest::write_bytes(at / "out.int", old);
+        if (c.full) {
+            std::ofstream filler(at / "filler", std::ios::binary);
+            const std::string block(4096, 'x');
+            while (filler.write(block.data(), long(block.size())) && filler.flush()) {
+            }
+        }
+        const Result r = run(at, lines, c.limit);
+        EXPECT_EQ(r.status, 0) << r.out;
+        const std::string now = kvtest::read_bytes(at / "out.int");
+        if (*c.reason != 0) {
+            EXPECT_EQ(now, old);
+            EXPECT_NE(r.out.find("box " + TITLE + " | Error writing integrated data file out.int: " + c.reason + "."),
+                      std::string::npos)
+                << r.out;
+        } else {
+            EXPECT_EQ(now.find("OLD ENTRY"), std::string::npos) << now;
+            EXPECT_EQ(std::count(now.begin(), now.end(), '\n'), 20) << now;
+        }
+        for (const auto& f : fs::directory_iterator(at))
+            EXPECT_EQ(f.path().filename().string().find(".kelvor-"), std::string::npos) << f.path();
     }
 }
 
