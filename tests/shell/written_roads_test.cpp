@@ -42,7 +42,8 @@ struct Road {
 };
 
 // Every place in code/ that opens, creates or renames a file (the unit layer aside: it is the
-// gate's own tool, and its staged files are what the gate asks for).
+// gate's own tool, and its staged files are what the gate asks for), but for the opens that say on
+// their line that they only read (see reads_only).
 const Road ROADS[] = {
     {"code/shell/written_files.cpp", "rt::unit_open(unit, path, spec)", "gate"},
     // Read at start-up, or made empty when missing; rewritten at the end through the gate.
@@ -50,12 +51,6 @@ const Road ROADS[] = {
     {"code/shell/config_file.cpp", "rt::unit_open(kConfigUnit, target, fresh)", "Configuration"},
     {"code/scan_input/convert.cpp", "FileStatus::Scratch", "WorkingFile"},
     {"code/platform/transcript.cpp", "std::fopen(path.c_str(), \"we\")", "Transcript"},
-    {"code/scan_input/convert.cpp", "working_spec(rt::FileStatus::Old, rt::FileAction::Read)", "read"},
-    {"code/shell/open_files.cpp", "rt::unit_open(1, path, spec_of(rt::FileStatus::Old, rt::FileAction::Read))",
-     "read"},
-    {"code/shell/open_files.cpp", "rt::unit_open(3, name, spec_of(rt::FileStatus::Old, rt::FileAction::Read))",
-     "read"},
-    {"code/platform/wingui.cpp", "std::fopen(r.file.c_str(), \"rb\")", "read"},
     // The graphics library's file open: its one caller in the program reads GINO.CON, which must
     // exist (status old).
     {"code/gui_toolkit/gino_setup.cpp", "result = rt::unit_open(unit, path, how)", "read"},
@@ -126,10 +121,17 @@ bool opens_no_file(const Place& p) {
            std::regex_search(p.text, printer);
 }
 
+// An open that says on its line that it only reads: a unit opened for reading, a stream opened
+// with a mode that reads.
+bool reads_only(const Place& p) {
+    static const std::regex read(R"(FileAction::Read\)|fopen\([^;]*,\s*"rb?e?"\))");
+    return std::regex_search(p.text, read);
+}
+
 TEST(WrittenRoads, EveryPlaceThatOpensAFileIsARoadOfTheTable) {
     std::map<const Road*, int> used;
     for (const Place& p : places()) {
-        if (opens_no_file(p)) continue;
+        if (opens_no_file(p) || reads_only(p)) continue;
         const Road* match = nullptr;
         for (const Road& r : ROADS)
             if (p.file == r.file && p.text.find(r.snippet) != std::string::npos) {
