@@ -178,6 +178,22 @@ TEST(WrittenRoads, EveryFileOfTheTableHasItsRoadAndTheGateIsTheOnlyOtherWriter) 
     }
 }
 
+// The graphics library's file open reads only: every call of it asks for an existing file
+// (status code 4, "old").
+TEST(WrittenRoads, TheGraphicsLibrarysFileOpenIsOnlyAskedToRead) {
+    const std::regex call(R"(\bGFOPNF\(\s*\w+\s*,\s*[^,]+,\s*(\w+)\s*,)");
+    int calls = 0;
+    for (const fs::path& p : sources()) {
+        const std::string text = read(p);
+        for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) {
+            if ((*it)[0].str().find("int&") != std::string::npos) continue;  // its declaration
+            ++calls;
+            EXPECT_EQ((*it)[1].str(), "4") << from_source(p) << ": " << (*it)[0].str();
+        }
+    }
+    EXPECT_GT(calls, 0);
+}
+
 // The library's own writers are no roads of the program: no layer of the program calls them.
 TEST(WrittenRoads, NoLayerOfTheProgramCallsTheLibrarysOwnWriters) {
     std::set<std::string> entries;
