@@ -161,6 +161,8 @@ int open_scratch_fd() {
 int open_staged(Unit& u, const std::string& target, const OpenSpec& spec) {
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
+    // A file its owner has made read-only is not replaced behind its back by a rename.
+    if (exists && ::access(target.c_str(), W_OK) != 0) return IOS_OPEN_FAILED;
     u.target = target;
     u.temp = name_beside(target);
     int fd = ::open(u.temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

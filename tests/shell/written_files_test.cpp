@@ -325,6 +325,28 @@ TEST_F(WrittenFiles, OverwrittenIntegratedDataFileIsReplacedOnlyByRecordsOnTheDi
     }
 }
 
+// A file its owner has made read-only is not replaced behind its back by a new file renamed over
+// it: the box names it and the reason, and it stays as it was. Run as an ordinary user.
+TEST_F(WrittenFiles, ReadOnlyFileIsNotReplaced) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
+    const uid_t nobody = 65534;
+    data_set(dir);
+    const std::string old = repeat("AN OLD STANDARD DATA FILE\r\n", 5);
+    kvtest::write_bytes(dir / "old.rfl", old);
+    for (const fs::path& p : {dir, dir / "module", dir / "scratch", dir / "old.rfl"})
+        ASSERT_EQ(::chown(p.c_str(), nobody, nobody), 0);
+    fs::permissions(dir / "old.rfl", fs::perms(0444));
+    const Result r = run(dir, {LOAD_INPUT, "press 470", "file mainroad.par", "press 319", "file old.rfl",
+                               "press 101", "answer 2"},
+                         0, "", nobody);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(kvtest::read_bytes(dir / "old.rfl"), old);
+    EXPECT_NE(r.out.find("box " + TITLE + " | Error opening file: Try again (" + (dir / "old.rfl").string() +
+                         ": Permission denied)\n"),
+              std::string::npos)
+        << r.out;
+}
+
 // "Open log file" cancelled keeps the log in use: later lines still reach it.
 TEST_F(WrittenFiles, CancelInOpenLogFileKeepsTheLogInUse) {
     data_set(dir);
