@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -493,7 +494,7 @@ TEST_F(Units, FileReplacedAtItsFirstFlushKeepsTheOldOneUntilRecordsAreOnTheDisk)
     EXPECT_EQ(rt::unit_close(2), rt::IOS_OK);
     EXPECT_EQ(slurp(file), "FIRST\r\nSECOND\r\n");
     // Nothing of this process is left beside it.
-    EXPECT_EQ(std::system(("test $(ls -A " + dir + " | wc -l) -eq 1").c_str()), 0);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
 }
 
 }  // namespace
