@@ -50,6 +50,7 @@ const WrittenFileEntry& WRITTEN_FILE(WrittenFile file);
 enum class WriteAsk {
     OfferOther,  // Yes writes, No chooses another file (Enter), Cancel writes nothing
     YesNo,       // Yes writes, No writes nothing (Enter): the program named the file itself
+    OverwriteOrAppend,  // any existing file: Overwrite (Yes), Append (No, Enter), Cancel writes nothing
     Never,       // the file in use, opened again: no question
 };
 
@@ -60,11 +61,14 @@ enum { WRITE_READY = 0, WRITE_ELSEWHERE = 1, WRITE_NOTHING = 2, WRITE_REFUSED = 
 // replaced file after the question when it holds something that this data set's session has not
 // already replaced, then under a name beside it; an appended file after the question when it
 // holds something its writer does not write, then at its end, its length kept to cut back to.
-// WRITE_REFUSED when the system refused the open: reason says why, nothing is shown.
+// WRITE_REFUSED when the system refused the open (or the name is a pipe): reason says why, nothing
+// is shown. With OverwriteOrAppend, a file the user chose to overwrite is written beside the old
+// one and replaces it once its first records are on the disk.
 int OPEN_WRITTEN(WrittenFile file, int unit, const std::string& path, WriteAsk ask, std::string& reason);
 // Ends the writing on unit: a replaced file takes the old one's place, an appended one is closed.
 // False after the box naming the file and the reason when a record did not reach the file: the
-// old file is whole, an appended file is cut back to where this writing began (or its last check).
+// old file is whole, an appended file is cut back to where this writing began (or its last check),
+// and one that this writing made and that keeps none of its records is removed again.
 bool FINISH_WRITTEN(int unit);
 // Gives the writing up: a replaced file leaves the old one as it was, an appended one is cut back
 // to where this writing began (or its last check). A reason that is not empty is shown in the box

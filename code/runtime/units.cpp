@@ -38,6 +38,7 @@ struct Unit {
     bool staged = false;      // written beside the file it replaces (see OpenSpec::staged)
     std::string target;       // staged: the file that the records replace (links followed)
     std::string temp;         // staged: the new file beside it ("" when the records wait in scratch)
+    bool replace_at_flush = false;  // staged: takes the target's place at the first flush with records
     dev_t dev = 0;
     ino_t ino = 0;
 };
@@ -71,7 +72,16 @@ int write_failed(Unit& u) {
 int flush_checked(Unit& u) {
     if (u.write_errno != 0) return IOS_WRITE_FAILED;
     errno = 0;
-    return std::fflush(u.f) == 0 ? IOS_OK : write_failed(u);
+    if (std::fflush(u.f) != 0) return write_failed(u);
+    if (!u.replace_at_flush || ftello(u.f) <= 0) return IOS_OK;
+    // The first records are on the disk: the new file takes the old one's place, and the unit
+    // writes on under its name.
+    errno = 0;
+    if (::fsync(fileno(u.f)) != 0 || std::rename(u.temp.c_str(), u.target.c_str()) != 0) return write_failed(u);
+    u.replace_at_flush = false;
+    u.staged = false;
+    u.temp.clear();
+    return IOS_OK;
 }
 
 Unit* find(int unit) {
@@ -151,11 +161,15 @@ int open_scratch_fd() {
 int open_staged(Unit& u, const std::string& target, const OpenSpec& spec) {
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
+    // A file its owner has made read-only is not replaced behind its back by a rename.
+    if (exists && ::access(target.c_str(), W_OK) != 0) return IOS_OPEN_FAILED;
     u.target = target;
     u.temp = name_beside(target);
     int fd = ::open(u.temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS) && exists &&
-        ::access(target.c_str(), W_OK) == 0) {
+    // A folder that takes no new file: one the user may not write, or a file system out of
+    // inodes (or over the user's quota of them) whose blocks may still hold the new content.
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENOSPC || errno == EDQUOT) &&
+        exists && ::access(target.c_str(), W_OK) == 0) {
         u.temp.clear();
         fd = open_scratch_fd();
     }
@@ -270,6 +284,7 @@ int unit_open(int unit, const std::string& path, const OpenSpec& spec) {
         // Only the old connection of this very unit may be closed before the new one opens.
         unit_close(unit);
 
+        bool empty_in_place = false;  // replaced at the first flush, where no new file can be made
         if (spec.staged && spec.action != FileAction::Read) {
             const std::string target = link_target(path);
             struct stat tst {};
@@ -278,6 +293,15 @@ int unit_open(int unit, const std::string& path, const OpenSpec& spec) {
                 const int ios = open_staged(u, target, spec);
                 if (ios != IOS_OK) return ios;
                 u.path = path;
+                if (spec.replace_at_first_flush && u.temp.empty()) {
+                    // Records that go on for a session cannot wait in a scratch file.
+                    std::fclose(u.f);
+                    u = Unit();
+                    u.carriage_control = spec.carriage_control;
+                    empty_in_place = true;
+                } else {
+                    u.replace_at_flush = spec.replace_at_first_flush;
+                }
             }
         }
         if (!u.f) {
@@ -290,7 +314,7 @@ int unit_open(int unit, const std::string& path, const OpenSpec& spec) {
             }
             if (spec.action != FileAction::Read) {
                 if (spec.status == FileStatus::New) flags |= O_EXCL;
-                if (spec.status == FileStatus::Replace) flags |= O_TRUNC;
+                if (spec.status == FileStatus::Replace || empty_in_place) flags |= O_TRUNC;
             }
             int fd = ::open(path.c_str(), flags, 0666);
             if (fd < 0 && spec.action == FileAction::ReadWrite && exists && errno == EACCES &&
@@ -324,6 +348,9 @@ int unit_close(int unit, bool delete_file) {
     int ios = u.write_errno != 0 ? IOS_WRITE_FAILED : IOS_OK;
     errno = 0;
     if (u.std_stream) return std::fflush(u.f) == 0 ? ios : write_failed(u);
+    // Records still buffered for a file that replaces another at its first flush: they take its
+    // place now, if they reach the disk.
+    if (u.replace_at_flush && ios == IOS_OK && flush_checked(u) != IOS_OK) ios = IOS_WRITE_FAILED;
     // fclose flushes what is still buffered: its failure means records were lost.
     if (u.f && std::fclose(u.f) != 0 && u.can_write) ios = write_failed(u);
     // A staged file that was not committed never takes the old file's place.

@@ -44,6 +44,12 @@ struct OpenSpec {
     // the program ending) removes the new file. A symbolic link is written through, to the file
     // it leads to; a path that is no regular file (a device) is written directly.
     bool staged = false;
+    // With staged: a file written on for a long time (the integrated data file of a session). Its
+    // new file takes the old file's place as soon as the first records have reached the disk (the
+    // first flush that finds records), and the unit then writes on under the file's name. A close
+    // before that, or a failure of those first records, leaves the old file whole. Where the
+    // folder takes no new file, the old file is emptied at the open instead.
+    bool replace_at_first_flush = false;
 };
 
 // Connects path to unit. A unit already connected is closed first (as Fortran reopens).

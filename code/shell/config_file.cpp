@@ -157,10 +157,16 @@ void WRITE_DEFAULTS_TO_FILE() {
     if (!rt::unit_connected(kConfigUnit)) return;
     rt::unit_close(kConfigUnit);  // only read so far
     const std::string file = FILEINFO.DEFAULTS_FILE.str();
-    // A file the user has made read-only keeps its settings.
+    // Something other than a file was refused at start-up, with its box. A file the user may not
+    // write keeps its settings, and the box says so.
     const std::string target = link_target(file);
     struct stat old {};
-    if (::stat(target.c_str(), &old) == 0 && (!S_ISREG(old.st_mode) || ::access(target.c_str(), W_OK) != 0)) return;
+    if (::stat(target.c_str(), &old) == 0 && !S_ISREG(old.st_mode)) return;
+    if (::stat(target.c_str(), &old) == 0 && ::access(target.c_str(), W_OK) != 0) {
+        OPEN_FAILED_BOX(WrittenFile::Configuration, file,
+                        std::string(std::strerror(errno)) + ". The settings of this run are not kept");
+        return;
+    }
     std::string reason;
     if (OPEN_WRITTEN(WrittenFile::Configuration, kConfigUnit, file, WriteAsk::Never, reason) != WRITE_READY) {
         OPEN_FAILED_BOX(WrittenFile::Configuration, file, reason + ". The settings of this run are not kept");

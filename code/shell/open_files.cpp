@@ -5,6 +5,7 @@
 // again; a path longer than the field that keeps it is refused the same way, never cut.
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -285,8 +286,6 @@ void OPEN_OUT() {
     req.default_extension = "int";
     req.directory = start;
     req.save = true;
-    const rt::OpenSpec as_new = spec_of(rt::FileStatus::New, rt::FileAction::Write);
-    const rt::OpenSpec as_old = spec_of(rt::FileStatus::Old, rt::FileAction::Write);
     std::string path;
     int filter = 1;
     for (;;) {
@@ -303,29 +302,24 @@ void OPEN_OUT() {
             fi.OUTOPEN = 0;
             continue;
         }
-        if (rt::unit_open(2, path, as_new) == rt::IOS_OK) break;
-        // An existing file (the file in use on another unit is refused here).
-        if (rt::unit_open(2, path, as_old) != rt::IOS_OK) {
-            GUIERR(PROGID.PROG_TITLE.view(), kTryAgain);
-            fi.OUTOPEN = 0;
-            continue;
+        // Through the gate of written files: an existing file is overwritten or appended to only
+        // after the question, and a file that cannot be written (the file in use among them) is
+        // named in the box with the reason.
+        std::error_code ec;
+        const bool existed = std::filesystem::exists(path, ec);
+        std::string reason;
+        const int opened = OPEN_WRITTEN(WrittenFile::IntegratedData, 2, path, WriteAsk::OverwriteOrAppend, reason);
+        if (opened == WRITE_READY) {
+            // An existing file the user did not choose to overwrite (that one is written beside
+            // it) is appended to.
+            appended = existed && !rt::unit_staged(2);
+            break;
         }
-        rt::unit_close(2);
-        // Enter presses "No": the answer that keeps what the file holds.
-        const int answer = gmDisplayMessageBox(title_with(": Open output file"),
-                                               "Output file already exists: Overwrite (YES) or Append (No)", 1,
-                                               4 + MB_DEFAULT_SECOND);
-        if (answer == 1) {
+        if (opened == WRITE_NOTHING) {
             clear_output_fields();
             return;
         }
-        const rt::OpenSpec again = answer == 6 ? spec_of(rt::FileStatus::Replace, rt::FileAction::Write)
-                                               : spec_of(rt::FileStatus::Old, rt::FileAction::Write, true);
-        if (rt::unit_open(2, path, again) == rt::IOS_OK) {
-            appended = answer != 6;
-            break;
-        }
-        GUIERR(PROGID.PROG_TITLE.view(), kTryAgain);
+        GUIERR(PROGID.PROG_TITLE.view(), std::string(kTryAgain) + " (" + path + ": " + reason + ")");
         fi.OUTOPEN = 0;
     }
     fi.OUT_DIR = dir_of(path);

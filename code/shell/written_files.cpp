@@ -34,13 +34,16 @@ struct Entry {
     WrittenFileEntry e;
     bool carriage_control;  // printer-style records (column 1 is line control)
     Question q;
+    // The writer cuts its own refused records back, one entry at a time, and closes the file
+    // itself: the gate opens it and asks, and keeps no mark of its own.
+    bool writer_cuts_back = false;
 };
 
 const Entry kTable[] = {
     {{WrittenFile::IntegratedData, "integrated data file", 2, WritePolicy::Append,
       "an existing file: Overwrite (Yes), Append (No, Enter) or Cancel (Open output file)",
       "The file keeps the reflections written before and is closed."},
-     false, {": Open output file", "", ""}},
+     false, {": Open output file", "", ""}, true},
     {{WrittenFile::AutomaticLog, "log", LOG_UNIT, WritePolicy::Append,
       "a file that holds something and does not begin as a log: Yes appends, No (Enter) logs nothing",
       "The log keeps its whole lines and is closed: nothing more is logged until a log is opened."},
@@ -49,7 +52,7 @@ const Entry kTable[] = {
       "a file that holds something and does not begin as a log: Yes appends, No (Enter) chooses again, Cancel "
       "keeps the log in use",
       "The log keeps its whole lines and is closed: nothing more is logged until a log is opened."},
-     true, {": Open log file", "a log", "open no log"}},
+     true, {": Open log file", "a log", "keep the log in use"}},
     {{WrittenFile::ScanExport, "scan export file", 40, WritePolicy::Append,
       "a file that holds something and does not begin as a scan export: Yes appends, No (Enter) chooses again, "
       "Cancel exports nothing",
@@ -90,7 +93,8 @@ struct Writing {
     WrittenFile file;
     std::string name;   // as the user or the program named it
     std::string key;    // the file and the data set it was written for (see agreed)
-    bool had_old = false;
+    bool existed = false;  // the name was taken before this writing began
+    bool was_file = false; // by a regular file (a replaced file's failure leaves it as it was)
     long mark = 0;      // appended: the length to cut back to
 };
 
@@ -143,8 +147,18 @@ bool begins_as_own(WrittenFile file, const std::string& path) {
            rest.rfind("     THIS FILE CREATED BY KELVO-RANTIDE", 0) == 0;
 }
 
-// 0 write, 1 choose another file, 2 write nothing.
-int ask(const Entry& x, const std::string& path, WriteAsk how) {
+// 0 write (an appended file: at its end), 1 choose another file, 2 write nothing, 3 write it from
+// its start (the user chose to overwrite it).
+int ask(const Entry& x, const std::string& path, bool existed, WriteAsk how) {
+    if (how == WriteAsk::OverwriteOrAppend) {
+        // Any file of that name, also an empty one: the question the output file has always had.
+        if (!existed) return 0;
+        // Enter presses "No": the answer that keeps what the file holds.
+        const int answer = gmDisplayMessageBox(PROGID.PROG_TITLE.str() + x.q.title,
+                                               "Output file already exists: Overwrite (YES) or Append (No)", 1,
+                                               4 + MB_DEFAULT_SECOND);
+        return answer == 1 ? 2 : answer == 6 ? 3 : 0;
+    }
     if (how == WriteAsk::Never || !holds_something(path)) return 0;
     // A file the user has just chosen is named as chosen; one the program named, with its folder.
     const std::size_t slash = path.find_last_of('/');
@@ -168,10 +182,23 @@ int ask(const Entry& x, const std::string& path, WriteAsk how) {
     return gmDisplayMessageBox(title, text, 2, 3 + MB_DEFAULT_SECOND) == 2 ? 0 : 2;
 }
 
-void failure_box(const Writing& w, const std::string& reason) {
+// An appended file that this writing made and that holds none of its records when it fails goes
+// again: nothing of it stays behind (true when it went).
+bool remove_if_made_empty(int unit, const Writing& w) {
+    if (w.existed || w.mark != 0) return false;
+    (void)rt::unit_close(unit, true);  // removed only while the name still leads to this file
+    return true;
+}
+
+// The box of a writing that failed: the file, the reason, and what the file holds now.
+void failure_box(const Writing& w, const std::string& reason, bool removed = false) {
     const Entry& x = entry(w.file);
     std::string after = x.e.after_failure;
-    if (x.e.policy == WritePolicy::Replace) after = w.had_old ? "The file is left as it was." : "No file was made.";
+    if (x.e.policy == WritePolicy::Replace) after = w.was_file ? "The file is left as it was." : "No file was made.";
+    if (removed) {
+        after = "No file was made.";
+        if (x.e.unit == LOG_UNIT) after += " Nothing more is logged until a log is opened.";
+    }
     GUIERR(PROGID.PROG_TITLE.view(), "Error writing " + std::string(x.e.what) + " " + w.name + ": " + reason + ". " + after);
 }
 
@@ -202,6 +229,14 @@ int OPEN_WRITTEN(WrittenFile file, int unit, const std::string& path, WriteAsk h
     const Entry& x = entry(file);
     reason.clear();
     const bool had_old = holds_something(path);
+    struct stat st {};
+    const bool existed = ::stat(path.c_str(), &st) == 0;
+    // A pipe would hold the program until some other program read it, and a socket takes no
+    // records: neither is a file to write.
+    if (existed && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
+        reason = "it is a pipe or a socket, not a file";
+        return WRITE_REFUSED;
+    }
     rt::OpenSpec spec;
     spec.status = rt::FileStatus::Unknown;
     spec.action = rt::FileAction::Write;
@@ -216,12 +251,26 @@ int OPEN_WRITTEN(WrittenFile file, int unit, const std::string& path, WriteAsk h
         reason = OPEN_REFUSAL_REASON(ios, errno);
         return WRITE_REFUSED;
     }
-    const int decision = ask(x, path, how);
-    if (decision != 0) {
+    const int decision = ask(x, path, existed, how);
+    if (decision == 1 || decision == 2) {
         rt::unit_close(unit);  // nothing was written: a new file beside the old one goes
         return decision == 1 ? WRITE_ELSEWHERE : WRITE_NOTHING;
     }
-    Writing w{file, path, key_of(path), had_old, 0};
+    if (decision == 3) {
+        // Overwritten: the new records go to a file beside the old one, which they replace as soon
+        // as the first of them are on the disk; a failure before that leaves the old file whole.
+        spec.append = false;
+        spec.staged = true;
+        spec.replace_at_first_flush = true;
+        errno = 0;
+        const int again = rt::unit_open(unit, path, spec);
+        if (again != rt::IOS_OK) {
+            reason = OPEN_REFUSAL_REASON(again, errno);
+            return WRITE_REFUSED;
+        }
+    }
+    if (x.writer_cuts_back) return WRITE_READY;
+    Writing w{file, path, key_of(path), existed, existed && S_ISREG(st.st_mode), 0};
     if (x.e.policy == WritePolicy::Replace && had_old && how != WriteAsk::Never) agreed().insert(w.key);
     if (x.e.policy == WritePolicy::Append) w.mark = rt::unit_mark(unit);
     writings()[unit] = w;
@@ -244,8 +293,9 @@ bool FINISH_WRITTEN(int unit) {
     if (rt::unit_flush(unit) != rt::IOS_OK) {
         const std::string reason = rt::write_failure_reason();
         (void)rt::unit_cut_back(unit, w.mark);
+        const bool removed = remove_if_made_empty(unit, w);
         (void)rt::unit_close(unit);
-        failure_box(w, reason);
+        failure_box(w, reason, removed);
         return false;
     }
     if (rt::unit_close(unit) == rt::IOS_OK) return true;
@@ -261,9 +311,13 @@ void DROP_WRITTEN(int unit, const std::string& reason) {
     }
     const Writing w = it->second;
     writings().erase(it);
-    if (entry(w.file).e.policy == WritePolicy::Append) (void)rt::unit_cut_back(unit, w.mark);
+    bool removed = false;
+    if (entry(w.file).e.policy == WritePolicy::Append) {
+        (void)rt::unit_cut_back(unit, w.mark);
+        removed = remove_if_made_empty(unit, w);
+    }
     (void)rt::unit_close(unit);  // a replaced file's new one goes, the old one stays
-    if (!reason.empty()) failure_box(w, reason);
+    if (!reason.empty()) failure_box(w, reason, removed);
 }
 
 bool CHECK_WRITTEN(int unit) {

@@ -1,11 +1,14 @@
 // File units: open statuses, record ends, positioning, scratch files and the one-file-one-unit rule.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -432,6 +435,66 @@ TEST_F(Units, FormattedReadFromUnitTakesTheRecordsItNeeds) {
     int a = 0, b = 0;
     EXPECT_EQ(rt::read_unit(25, "(TR1 I8 ///// I8)", a, b), rt::IOS_END);
     EXPECT_EQ(a, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A file system out of inodes takes no new file beside the old one, while the old file's blocks
+// may still hold the new content: the old file is rewritten in place, whole or not at all.
+TEST_F(Units, StagedFileInAFolderOutOfInodesIsRewrittenInPlace) {
+    const std::string disk = path("disk");
+    ASSERT_EQ(::mkdir(disk.c_str(), 0755), 0);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m,nr_inodes=4") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs (needs root): " << std::strerror(errno);
+    const std::string file = disk + "/settings.dat";
+    spit(file, "OLD SETTINGS\r\n");
+    // Every inode taken.
+    for (int k = 0; k < 100; ++k) {
+        const std::string f = disk + "/f" + std::to_string(k);
+        const int fd = ::open(f.c_str(), O_CREAT | O_WRONLY, 0644);
+        if (fd < 0) break;
+        ::close(fd);
+    }
+    rt::OpenSpec s = spec(rt::FileStatus::Unknown, rt::FileAction::Write);
+    s.staged = true;
+    ASSERT_EQ(rt::unit_open(30, file, s), rt::IOS_OK);
+    EXPECT_EQ(rt::unit_write_record(30, "NEW SETTINGS, LONGER THAN THE OLD ONES"), rt::IOS_OK);
+    EXPECT_EQ(slurp(file), "OLD SETTINGS\r\n");  // untouched until the commit
+    EXPECT_EQ(rt::unit_commit(30), rt::IOS_OK);
+    EXPECT_EQ(slurp(file), "NEW SETTINGS, LONGER THAN THE OLD ONES\r\n");
+    ::umount2(disk.c_str(), MNT_DETACH);
+}
+
+}  // namespace
+
+namespace {
+
+// A file written on for a session replaces the old one as soon as its first records are on the
+// disk, and is written on under its name; closed before that, it leaves the old file whole.
+TEST_F(Units, FileReplacedAtItsFirstFlushKeepsTheOldOneUntilRecordsAreOnTheDisk) {
+    const std::string file = path("out.int");
+    rt::OpenSpec s = spec(rt::FileStatus::Unknown, rt::FileAction::Write);
+    s.staged = true;
+    s.replace_at_first_flush = true;
+
+    spit(file, "OLD\r\n");
+    ASSERT_EQ(rt::unit_open(2, file, s), rt::IOS_OK);
+    EXPECT_EQ(rt::unit_close(2), rt::IOS_OK);  // nothing written: the old file stays
+    EXPECT_EQ(slurp(file), "OLD\r\n");
+
+    ASSERT_EQ(rt::unit_open(2, file, s), rt::IOS_OK);
+    EXPECT_EQ(rt::unit_write_record(2, "FIRST"), rt::IOS_OK);
+    EXPECT_EQ(slurp(file), "OLD\r\n");  // only buffered
+    EXPECT_EQ(rt::unit_flush(2), rt::IOS_OK);
+    EXPECT_EQ(slurp(file), "FIRST\r\n");
+    EXPECT_FALSE(rt::unit_file_unlinked(2));
+    EXPECT_EQ(rt::unit_write_record(2, "SECOND"), rt::IOS_OK);
+    EXPECT_EQ(rt::unit_close(2), rt::IOS_OK);
+    EXPECT_EQ(slurp(file), "FIRST\r\nSECOND\r\n");
+    // Nothing of this process is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
 }
 
 }  // namespace

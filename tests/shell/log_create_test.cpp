@@ -28,7 +28,7 @@ TEST_F(LogFile, ChosenLogGetsBannerAndInputSummaryAndStaysOpen) {
     EXPECT_EQ(transcript(), (std::vector<std::string>{
                                 ASK_LOG + path("mine"),
                                 "ask " + kvtest::TITLE + ": Open log file | mine.log does not begin as a log: Append to it "
-                                                         "(Yes), choose another file (No) or open no log (Cancel) -> 6"}));
+                                                         "(Yes), choose another file (No) or keep the log in use (Cancel) -> 6"}));
     EXPECT_EQ(FILEINFO.LOGOPEN, 1);
     ASSERT_TRUE(rt::unit_connected(20));
     EXPECT_EQ(rt::unit_write_record(20, " LATER LINE"), rt::IOS_OK);

@@ -194,7 +194,8 @@ TEST_F(OutputFile, TheInputFileInUseIsRefusedAndTheChoiceOfferedAgain) {
     EXPECT_EQ(kvtest::read_bytes(dir / "scan.hkl"), "H\r\n");
     const std::vector<std::string> expected = {
         ASK_OUT + path("scan.hkl"),
-        "box " + kvtest::TITLE + " | Error opening file: Try again",
+        "box " + kvtest::TITLE + " | Error opening file: Try again (" + path("scan.hkl") +
+            ": the file is in use by this program)",
         ASK_OUT + path("out.hkl"),
     };
     EXPECT_EQ(transcript(), expected);

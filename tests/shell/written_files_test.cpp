@@ -9,14 +9,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "../scan_input/test_files.h"
+#include "include/profile_fit.h"
 #include "include/shell_services.h"
 #include "include/written_files.h"
 #include "main_ui.h"
@@ -223,12 +226,13 @@ TEST_F(WrittenFiles, EveryFileWrittenKeepsTheOldFileOrWholeRecordsAndNamesTheFai
         const auto it = journeys().find(e.file);
         ASSERT_NE(it, journeys().end()) << "no journey writes the " << e.what;
         const Journey& j = it->second;
-        {
-            SCOPED_TRACE("file-size limit");
-            const fs::path at = dir / ("limit_" + std::to_string(int(e.file)));
+        // A limit inside the writing, and one that refuses its first byte.
+        for (const long limit : {j.limit, 1L}) {
+            SCOPED_TRACE("file-size limit " + std::to_string(limit));
+            const fs::path at = dir / ("limit_" + std::to_string(int(e.file)) + "_" + std::to_string(limit));
             data_set(at);
             if (!j.old.empty()) kvtest::write_bytes(at / j.target, j.old);
-            walk(e, j, at, j.limit, "File too large");
+            walk(e, j, at, limit, "File too large");
         }
         {
             SCOPED_TRACE("full disk");
@@ -271,6 +275,76 @@ TEST_F(WrittenFiles, AFileThatHoldsSomethingElseIsWrittenOnlyAfterTheQuestionAnd
         EXPECT_EQ(question.find("Are you sure you want to exit"), std::string::npos) << r.out;
         EXPECT_EQ(kvtest::read_bytes(at / j.target), foreign);
     }
+}
+
+// "Overwrite" of an existing integrated data file: the new reflections replace the old file only
+// once the first of them is on the disk. Under a file-size limit or on a full disk the old file
+// stays whole; with room, the file holds the new reflections alone.
+TEST_F(WrittenFiles, OverwrittenIntegratedDataFileIsReplacedOnlyByRecordsOnTheDisk) {
+    const std::string old = page_of("", "  1  2  3 OLD ENTRY\r\n");
+    const std::vector<std::string> lines = {LOAD_INPUT, "press 470", "file mainroad.par", "press 314",
+                                            "file out.int", "answer 6", "press 322", "press 541",
+                                            "press 118", "run", "press 101", "answer 2"};
+    struct Case {
+        const char* what;
+        long limit;
+        bool full;
+        const char* reason;  // "" the writing succeeds
+    };
+    for (const Case c : {Case{"limit", 50, false, "File too large"}, Case{"full disk", 0, true, "No space left on device"},
+                         Case{"room", 0, false, ""}}) {
+        SCOPED_TRACE(c.what);
+        const fs::path at = dir / (std::string("overwrite_") + (c.full ? "full" : std::to_string(c.limit)));
+        std::unique_ptr<kvtest::SmallTmpfs> disk;
+        if (c.full) {
+            disk = std::make_unique<kvtest::SmallTmpfs>(at, "size=1m");
+            if (!disk->mounted()) continue;
+        }
+        data_set(at);
+        kvtest::write_bytes(at / "out.int", old);
+        if (c.full) {
+            std::ofstream filler(at / "filler", std::ios::binary);
+            const std::string block(4096, 'x');
+            while (filler.write(block.data(), long(block.size())) && filler.flush()) {
+            }
+        }
+        const Result r = run(at, lines, c.limit);
+        EXPECT_EQ(r.status, 0) << r.out;
+        const std::string now = kvtest::read_bytes(at / "out.int");
+        if (*c.reason != 0) {
+            EXPECT_EQ(now, old);
+            EXPECT_NE(r.out.find("box " + TITLE + " | Error writing integrated data file out.int: " + c.reason + "."),
+                      std::string::npos)
+                << r.out;
+        } else {
+            EXPECT_EQ(now.find("OLD ENTRY"), std::string::npos) << now;
+            EXPECT_EQ(std::count(now.begin(), now.end(), '\n'), 20) << now;
+        }
+        for (const auto& f : fs::directory_iterator(at))
+            EXPECT_EQ(f.path().filename().string().find(".kelvor-"), std::string::npos) << f.path();
+    }
+}
+
+// A file its owner has made read-only is not replaced behind its back by a new file renamed over
+// it: the box names it and the reason, and it stays as it was. Run as an ordinary user.
+TEST_F(WrittenFiles, ReadOnlyFileIsNotReplaced) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
+    const uid_t nobody = 65534;
+    data_set(dir);
+    const std::string old = repeat("AN OLD STANDARD DATA FILE\r\n", 5);
+    kvtest::write_bytes(dir / "old.rfl", old);
+    for (const fs::path& p : {dir, dir / "module", dir / "scratch", dir / "old.rfl"})
+        ASSERT_EQ(::chown(p.c_str(), nobody, nobody), 0);
+    fs::permissions(dir / "old.rfl", fs::perms(0444));
+    const Result r = run(dir, {LOAD_INPUT, "press 470", "file mainroad.par", "press 319", "file old.rfl",
+                               "press 101", "answer 2"},
+                         0, "", nobody);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(kvtest::read_bytes(dir / "old.rfl"), old);
+    EXPECT_NE(r.out.find("box " + TITLE + " | Error opening file: Try again (" + (dir / "old.rfl").string() +
+                         ": Permission denied)\n"),
+              std::string::npos)
+        << r.out;
 }
 
 // "Open log file" cancelled keeps the log in use: later lines still reach it.
@@ -329,7 +403,8 @@ TEST_F(WrittenFiles, LogThatCannotBeMadeIsToldAndCifsOfRun1aAndRun1bStayApart) {
 
 // The configuration file in a folder that takes no new file (the user may write the file but not
 // its folder): it is rewritten in place, and a file-size limit that the new lines would pass leaves
-// the old bytes whole. Run as an ordinary user (the folder's permissions do not stop root).
+// the old bytes whole; a file the user may not write is kept, with a box. Run as an ordinary user
+// (permissions do not stop root).
 TEST_F(WrittenFiles, ConfigurationFileInAFolderThatTakesNoNewFileIsRewrittenInPlaceOrKeptWhole) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
     const uid_t nobody = 65534;
@@ -360,6 +435,18 @@ TEST_F(WrittenFiles, ConfigurationFileInAFolderThatTakesNoNewFileIsRewrittenInPl
         }
         EXPECT_EQ(std::distance(fs::directory_iterator(dir / "module"), fs::directory_iterator()), 1);
     }
+    // A file the user may not write keeps its settings, and the box says why.
+    const fs::path file = dir / "module" / "Kelvor_defaults.dat";
+    kvtest::write_bytes(file, old);
+    ASSERT_EQ(::chown(file.c_str(), nobody, nobody), 0);
+    fs::permissions(file, fs::perms(0444));
+    const Result r = run(dir, {LOAD_INPUT, "press 470", "file mainroad.par", "press 101", "answer 2"}, 0, "", nobody);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(kvtest::read_bytes(file), old);
+    EXPECT_NE(r.out.find("box " + TITLE + " | Error opening configuration file " + file.string() +
+                         ": Permission denied. The settings of this run are not kept\n"),
+              std::string::npos)
+        << r.out;
     fs::permissions(dir / "module", fs::perms(0755));
 }
 
@@ -381,6 +468,61 @@ TEST_F(LogInUse, DeletedLogIsTold) {
     EXPECT_EQ(transcript(), std::vector<std::string>{"box " + kvtest::TITLE + " | The log " + log +
                                                      " was deleted while in use: the lines written to it are lost. "
                                                      "Nothing more is logged until a log is opened."});
+}
+
+}  // namespace
+
+namespace {
+
+class ExportOnAFullDisk : public kvtest::SmallSetTest {};
+
+// An export the disk does not take is cut back to where it began (a file it made goes again), and
+// the next export, once there is room, follows the earlier whole blocks directly: no cut line stays
+// between them.
+TEST_F(ExportOnAFullDisk, ExportCutBackAndTheNextExportFollowsWholeBlocks) {
+    const std::filesystem::path disk = dir / "disk";
+    const kvtest::SmallTmpfs tmpfs(disk, "size=64k");
+    if (!tmpfs.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs (needs root): " << tmpfs.reason();
+    build_ui();
+    REFLN.NSTEP = 25;
+    REFLN.IH(1) = 1;
+    REFLN.IH(2) = -2;
+    REFLN.IH(3) = 3;
+    for (int i = 1; i <= 25; ++i) {
+        REFLN.XPOS(i) = 0.01f * float(i - 13);
+        REFLN.COUNTS(i) = float(100 + i);
+        REFLN.YC(i) = float(99 + i);
+    }
+    const std::string block_head = " PROFILE FOR REFLECTION HKL =     1   -2    3\r\n";
+    // Earlier blocks that nearly fill their last page, so that the disk takes no further block.
+    const std::string earlier = page_of("", block_head + "   OMEGA       OBS   COUNTS    CALC\r\n");
+    const std::filesystem::path file = disk / "mine.dat";
+    kvtest::write_bytes(file, earlier);
+    {
+        std::ofstream filler(disk / "filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), long(block.size())) && filler.flush()) {
+        }
+    }
+    script({"file " + file.string(), "file " + (disk / "fresh.dat").string(), "file " + file.string()});
+    EXPORT_SCAN();
+    EXPECT_EQ(kvtest::read_bytes(file), earlier);
+    // A new file that took none of the export is not left behind empty.
+    EXPORT_SCAN();
+    EXPECT_FALSE(std::filesystem::exists(disk / "fresh.dat"));
+    ASSERT_EQ(transcript().size(), 4u);
+    EXPECT_EQ(transcript()[1], "box " + kvtest::TITLE + " | Error writing scan export file mine.dat"
+                                   ": No space left on device. The file is left as it was before this export.");
+    EXPECT_EQ(transcript()[3], "box " + kvtest::TITLE + " | Error writing scan export file fresh.dat"
+                                   ": No space left on device. No file was made.");
+    std::filesystem::remove(disk / "filler");
+    EXPORT_SCAN();
+    const std::string now = kvtest::read_bytes(file);
+    ASSERT_EQ(now.compare(0, earlier.size(), earlier), 0) << now;
+    const std::string added = now.substr(earlier.size());
+    EXPECT_EQ(added.rfind(block_head, 0), 0u) << now;
+    EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 27) << now;
+    EXPECT_EQ(added.substr(added.size() - 2), "\r\n");
 }
 
 }  // namespace
