@@ -232,13 +232,23 @@ void SHOW_OUTPUT_FORMAT() {
 }
 
 int LAYOUT_OF_FILE(const std::string& path) {
+    // Only a regular file has a first line to read: a device or a pipe may never end one.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return -1;
     std::ifstream in(path, std::ios::binary);
-    std::string line;
+    char buf[256];  // longer than a line of any of the three layouts
     bool any = false;
-    while (std::getline(in, line)) {
+    for (;;) {
+        in.getline(buf, sizeof buf);
+        const std::streamsize got = in.gcount();
+        if (got == 0 && !in) break;
+        // A line too long for the buffer is no entry of the three layouts.
+        if (in.fail() && !in.eof()) return 0;
+        std::string line(buf, std::size_t(in.eof() ? got : got - 1));
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.find_first_not_of(' ') == std::string::npos) {
             any = any || !line.empty();
+            if (!in) break;
             continue;
         }
         // An Rfine line ends with the count of the lines that follow it in columns 77-79 (0, or
@@ -312,7 +322,7 @@ void OPEN_OUT() {
         if (opened == WRITE_READY) {
             // An existing file the user did not choose to overwrite (that one is written beside
             // it) is appended to.
-            appended = existed && !rt::unit_staged(2);
+            appended = existed && std::filesystem::is_regular_file(path, ec) && !rt::unit_staged(2);
             break;
         }
         if (opened == WRITE_NOTHING) {

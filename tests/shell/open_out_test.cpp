@@ -125,12 +125,17 @@ TEST_F(OutputFile, TheFirstLineOfAFileTellsItsLayout) {
     } cases[] = {
         {"", -1}, {"\r\n  \r\n", 0}, {rfine + "\r\n", 1}, {"\r\n" + extended + "\r\nFACTORS\r\n", 2},
         {shelx + "\r\n", 3}, {cosines + "\r\n", 3}, {shelx + " \r\n", 0}, {"old\r\n" + rfine + "\r\n", 0},
+        {rfine, 1}, {std::string(100000, 'x'), 0}, {std::string(3, '\0') + "\n" + rfine + "\n", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         kvtest::write_bytes(dir / "f", c.text);
         EXPECT_EQ(LAYOUT_OF_FILE(path("f")), c.layout);
     }
+    // A device never ends its first line (/dev/zero reads as NULs for ever): it holds no entries.
+    std::filesystem::remove(dir / "f");
+    std::filesystem::create_symlink("/dev/zero", dir / "f");
+    EXPECT_EQ(LAYOUT_OF_FILE(path("f")), -1);
 }
 
 // A file appended to keeps the layout its first line shows, whatever its name and the filter say
