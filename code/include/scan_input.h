@@ -132,11 +132,11 @@ void CONVERT_TO_STD();
 // record, where a reflection line belongs; a reflection line where Xscans counts belong), a
 // blank field of a reflection, angle or header line, a non-positive wavelength, values these
 // formats do not check, a standard that is not in the list (or a CAD4 standard listed twice),
-// a last line cut inside the leading blanks of a record, and a CAD4 file that ends inside a
-// reflection raise rt::InputError; an Xcalibur file that ends inside a reflection, or a CAD4 or
-// Xcalibur count line cut short, or holding a blank or negative count, drops it with 13. Every
-// header reader marks unit 1 as a user's text file (rt::unit_mark_user_text): a control
-// character in a line is damage.
+// and a CAD4 file that ends inside a reflection raise rt::InputError; an Xcalibur file that ends
+// inside a reflection, or a CAD4 or Xcalibur count line cut short, or holding a blank or negative
+// count, drops it with 13. A blank last line, with or without its line end, is a blank line
+// after the last record. Every header reader marks unit 1 as a user's text file
+// (rt::unit_mark_user_text): a control character in a line is damage.
 
 // Xcalibur header values kept for the scan reader: XCALNEW 0 old layout, 1 new layout (a comment
 // line holding "Version"); LINE_LENGTH, the number of characters of the line GET_LINE read last,

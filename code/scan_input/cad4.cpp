@@ -154,7 +154,6 @@ void READ_SCAN_CAD4(int& IERR) {
             IERR = 12;
             return;
         }
-        scanin::no_cut_blank_line(line);
         if (line.find_first_not_of(' ') == std::string::npos) continue;
         unchecked_values(record_number(line, irec), "the record number");
         if (irec != 1) {

@@ -49,17 +49,17 @@ bool count_group(rt::FArray<int, MAXSTEP>& icount, int first, int last) {
 }
 
 // Counts of a scan longer than the current reflection holds: read group by group, so that the
-// file stays in step, and not kept.
+// file stays in step, and not kept. Each group ends with its line, as the groups that are kept.
 void pass_over_counts(long nstep) {
     rt::FArray<int, 10> group;
-    for (long g = 0; g < nstep / 10; ++g) {
-        const int ios = rt::list_read_unit_items(UNIT, {rt::in_item(group)});
+    const auto pass_over = [&](int n) {
+        bool more = false;
+        const int ios = rt::list_read_unit_data_items(UNIT, {rt::in_slice(group, 1, n)}, &more);
         if (ios == rt::IOS_END || ios == rt::IOS_BAD_RECORD) scanin::unchecked_line(ios, "a reflection");
-    }
-    if (nstep % 10 != 0) {
-        const int ios = rt::list_read_unit_items(UNIT, {rt::in_slice(group, 1, int(nstep % 10))});
-        if (ios == rt::IOS_END || ios == rt::IOS_BAD_RECORD) scanin::unchecked_line(ios, "a reflection");
-    }
+        if (more) scanin::damaged("more than " + std::to_string(n) + " counts in a group of counts");
+    };
+    for (long g = 0; g < nstep / 10; ++g) pass_over(10);
+    if (nstep % 10 != 0) pass_over(int(nstep % 10));
 }
 
 }  // namespace

@@ -35,21 +35,6 @@ inline int read_line(std::string& line, std::size_t width, std::size_t* length =
     return ios;
 }
 
-// True when the line just read, `length` characters long, is the last of a file cut inside it:
-// it has no line end and stops before column `needed`, so its last fields lost their digits
-// (padded with blanks they would read as other numbers, or as zeros).
-inline bool cut_inside(std::size_t length, std::size_t needed) {
-    return rt::unit_record_unended(IN_UNIT) && length < needed;
-}
-
-// A last line without its line end that holds nothing but blanks: the file was cut inside the
-// leading blanks of its next record, and whatever followed is lost. Passed over as a blank
-// line, it would end the data with the success notice.
-inline void no_cut_blank_line(const std::string& line) {
-    if (rt::unit_record_unended(IN_UNIT) && line.find_first_not_of(' ') == std::string::npos)
-        rt::input_error(IN_UNIT, "the file ends inside a line");
-}
-
 // The number of values of a free-form list (separated by blanks or commas, up to a '/'). A line
 // that holds more values than its format gives it had a number split by a blank, or a value
 // moved in from elsewhere: what a list read would leave unread is never passed over unseen.
@@ -63,6 +48,34 @@ inline int list_values(std::string_view text) {
         in_value = !sep;
     }
     return n;
+}
+
+// True when every value of a free-form list (up to a '/') is a plain decimal number: digits
+// with at most one decimal point and a sign only in front. A sign inside a value (two numbers
+// run together where a blank was lost, "3.6282-2") would read as an exponent: another number.
+inline bool plain_numbers(std::string_view text) {
+    bool in_value = false, point = false, digit = false;
+    for (const char c : text) {
+        if (c == '/') break;
+        if (c == ' ' || c == ',' || c == '\t') {
+            if (in_value && !digit) return false;
+            in_value = false;
+            continue;
+        }
+        if (!in_value) {
+            in_value = true;
+            point = digit = false;
+            if (c == '-' || c == '+') continue;
+        }
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return !in_value || digit;
 }
 
 // A fixed-column field of a line: its first column (from 1) and its width.

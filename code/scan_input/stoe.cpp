@@ -50,13 +50,11 @@ int digit_count(float value) {
 }
 
 // Reads the next data line, cut or padded to the data width. False at end of file; a line that
-// cannot be read, or a last line cut before anything but its leading blanks, is the user's
-// damaged file.
+// cannot be read is the user's damaged file.
 bool data_line(std::string& line) {
     const int ios = rt::unit_read_record(UNIT, line);
     if (ios == rt::IOS_END) return false;
     scanin::unchecked_line(ios, "the data");
-    scanin::no_cut_blank_line(line);
     line.resize(DATA_WIDTH, ' ');
     return true;
 }
@@ -162,6 +160,7 @@ void READ_SCAN_STOE(int& IERR) {
     // Sixteen values, no more: a seventeenth is a number split by a blank (every value after it
     // read one place late) or text out of its place.
     if (ios == rt::IOS_OK && scanin::list_values(fields) > 16) scanin::damaged("more than sixteen values in the reflection line");
+    if (ios == rt::IOS_OK && !scanin::plain_numbers(fields)) scanin::damaged("a value of the reflection line that is no plain number");
     if (ios == rt::IOS_END) {
         // Fewer than sixteen values: the h k l 0 0 0 that ends the data, or a reflection that
         // cannot be used. It is dropped but keeps its number, and its count lines are passed
@@ -218,7 +217,13 @@ void READ_SCAN_STOE(int& IERR) {
     for (;;) {
         if (!data_line(line)) {
             // A file cut before the counts or inside them: the reflection is dropped, and the
-            // next call meets the end of the file.
+            // next call meets the end of the file. More counts than the step count say are no
+            // cut: a count line doubled, or the line of the last reflection lost, whose counts
+            // ran into this one.
+            if (count_lines && n >= 2 && n - 1 > long(values(1)))
+                scanin::damaged_at(reflection_line, "reflection " + std::to_string(r.ISEQ) + " states " +
+                                                        std::to_string(values(1)) + " steps and its count lines hold " +
+                                                        std::to_string(n - 1) + " counts");
             if (!count_lines || n < 2 || long(values(1)) != n - 1) {
                 IERR = 13;
                 return;

@@ -185,7 +185,6 @@ void GET_LINE(rt::FText<80>& STRING, char LABEL, int& IERR) {
     // A line that cannot be read, or of another kind than the one the layout puts there, is the
     // user's damaged file.
     if (ios != rt::IOS_OK) scanin::damaged(scanin::unreadable_line(ios));
-    scanin::no_cut_blank_line(rec);
     // The length without trailing blanks: a line padded with blanks is the same line.
     const std::size_t last = rec.find_last_not_of(' ');
     XCALHDR.LINE_LENGTH = last == std::string::npos ? 0 : last + 1;
@@ -336,11 +335,15 @@ void READ_SCAN_XCAL(int& IERR) {
         step_back();
     }
     // One line of another kind may stand before the counts; a reflection line or a Z line
-    // there means the counts of this reflection are missing.
+    // there means the counts of this reflection are missing. A line of a kind starts with its
+    // letter: a blank line, or one starting with anything else, is an E line or a count line
+    // damaged (its letter lost or shifted), whose angles or counts would be lost unseen.
     GET_LINE(line, ' ', eof);
     if (eof != 0) return cut_short(IERR);
     if (line(1) == '#' || line(1) == 'R' || line(1) == 'Z')
         scanin::damaged(std::string("a line starting with ") + line(1) + " where the counts belong");
+    const bool letter = (line(1) >= 'A' && line(1) <= 'Z') || (line(1) >= 'a' && line(1) <= 'z');
+    if (!letter) scanin::damaged("a line of no kind (its first character is no letter) where the counts belong");
     if (line(1) == 'S') step_back();
 
     // Standard reflection, and the steps of the scan.

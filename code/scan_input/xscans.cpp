@@ -131,7 +131,6 @@ void DECODE_DATA(int& IERR) {
             IERR = 13;
             return;
         }
-        scanin::no_cut_blank_line(line);
         // A reflection line where counts belong: a count line of this reflection was lost.
         if (reflection_line(line)) scanin::damaged("a reflection line where counts belong");
         for (const char c : line) {
@@ -175,7 +174,6 @@ void READ_SCAN_XSCANS(int& IERR) {
         if (ios != rt::IOS_OK && ios != rt::IOS_END) unchecked_line(ios, "the data");
         IERR = scanin::read_status(ios);
         if (IERR != 0) return;
-        scanin::no_cut_blank_line(line);
         if (reflection_line(line)) break;
         if (line.find_first_not_of(' ') != std::string::npos)
             scanin::damaged("a line that is no reflection line where one belongs");
