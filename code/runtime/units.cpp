@@ -41,6 +41,7 @@ struct Unit {
     bool replace_at_flush = false;  // staged: takes the target's place at the first flush with records
     dev_t dev = 0;
     ino_t ino = 0;
+    UnlinkedHandler on_unlinked = nullptr;  // see unit_watch_unlinked
 };
 
 std::map<int, Unit>& table() {
@@ -483,9 +484,9 @@ bool unit_record_too_long(int unit) {
     return u && u->too_long;
 }
 
-int unit_write_record(int unit, std::string_view record) {
-    Unit* u = find(unit);
-    if (!u) return IOS_NOT_CONNECTED;
+namespace {
+
+int write_record(Unit* u, std::string_view record) {
     if (!u->can_write) return IOS_NOT_PERMITTED;
     if (u->write_errno != 0 || switch_to(*u, Unit::WRITE) != IOS_OK) return IOS_WRITE_FAILED;
     u->at_end = false;
@@ -496,6 +497,41 @@ int unit_write_record(int unit, std::string_view record) {
     if (std::fwrite("\r\n", 1, 2, u->f) != 2) return write_failed(*u);
     ++u->records;
     return IOS_OK;
+}
+
+// After a write to a watched unit: its handler, once, when the file has lost its last name.
+void tell_if_unlinked(int unit) {
+    Unit* u = find(unit);
+    if (!u || !u->on_unlinked || !u->f || u->std_stream || u->scratch) return;
+    struct stat st;
+    if (fstat(fileno(u->f), &st) != 0 || st.st_nlink != 0) return;
+    const UnlinkedHandler tell = u->on_unlinked;
+    u->on_unlinked = nullptr;
+    tell(unit);  // may close the unit: u is not used after this
+}
+
+}  // namespace
+
+int unit_write_record(int unit, std::string_view record) {
+    Unit* u = find(unit);
+    if (!u) return IOS_NOT_CONNECTED;
+    const int ios = write_record(u, record);
+    if (u->on_unlinked) tell_if_unlinked(unit);
+    return ios;
+}
+
+int unit_write_records(int unit, const std::vector<std::string>& records) {
+    Unit* u = find(unit);
+    if (!u) return IOS_NOT_CONNECTED;
+    int ios = IOS_OK;
+    for (const std::string& rec : records)
+        if ((ios = write_record(u, rec)) != IOS_OK) break;
+    if (u->on_unlinked) tell_if_unlinked(unit);
+    return ios;
+}
+
+void unit_watch_unlinked(int unit, UnlinkedHandler on_unlinked) {
+    if (Unit* u = find(unit)) u->on_unlinked = on_unlinked;
 }
 
 int unit_rewind(int unit) {

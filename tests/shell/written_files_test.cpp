@@ -470,6 +470,49 @@ TEST_F(LogInUse, DeletedLogIsTold) {
                                                      "Nothing more is logged until a log is opened."});
 }
 
+// Every log of the table, deleted while in use, is told on the first line written to it after the
+// loss, by each way a road writes to the log (a line of a pass, a formatted group of a refinement
+// or a report), without waiting for a check: once, and nothing more is logged.
+TEST_F(LogInUse, DeletedLogIsToldOnTheFirstLineWrittenAfter) {
+    using Write = void (*)();
+    const std::vector<std::pair<const char*, Write>> writes = {
+        {"one line", [] { (void)rt::unit_write_record(LOG_UNIT, " A LINE OF A PASS"); }},
+        {"a formatted group", [] { LOG_WRITE("(/ / ' RESULTS OF A REFINEMENT' / ' CELL' 3F9.5)", 1.0, 2.0, 3.0); }},
+    };
+    int logs = 0;
+    for (const WrittenFileEntry& e : WRITTEN_FILE_TABLE()) {
+        if (e.unit != LOG_UNIT) continue;
+        ++logs;
+        for (const auto& [how, write] : writes) {
+            SCOPED_TRACE(std::string(e.what) + ", " + how);
+            const std::size_t before = transcript().size();
+            auto shown = [before] {
+                const std::vector<std::string> t = transcript();
+                return std::vector<std::string>(t.begin() + long(before), t.end());
+            };
+            std::string reason;
+            const std::string log = (dir / "in_use.log").string();
+            ASSERT_EQ(OPEN_WRITTEN(e.file, LOG_UNIT, log, WriteAsk::Never, reason), WRITE_READY) << reason;
+            FILEINFO.LOGOPEN = 1;
+            write();
+            EXPECT_TRUE(shown().empty());
+            std::filesystem::remove(log);
+            write();  // told here, before any check
+            const std::vector<std::string> told = {"box " + kvtest::TITLE + " | The log " + log +
+                                                   " was deleted while in use: the lines written to it are lost. "
+                                                   "Nothing more is logged until a log is opened."};
+            EXPECT_EQ(shown(), told);
+            EXPECT_EQ(FILEINFO.LOGOPEN, 0);
+            EXPECT_FALSE(rt::unit_connected(LOG_UNIT));
+            write();
+            EXPECT_TRUE(CHECK_LOG());
+            EXPECT_EQ(shown(), told);
+            EXPECT_FALSE(std::filesystem::exists(log));
+        }
+    }
+    EXPECT_EQ(logs, 2);  // the automatic log and the chosen one
+}
+
 }  // namespace
 
 namespace {
