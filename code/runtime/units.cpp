@@ -41,6 +41,7 @@ struct Unit {
     bool replace_at_flush = false;  // staged: takes the target's place at the first flush with records
     dev_t dev = 0;
     ino_t ino = 0;
+    bool remove_if_left_empty = false;  // see OpenSpec
     UnlinkedHandler on_unlinked = nullptr;  // see unit_watch_unlinked
 };
 
@@ -334,6 +335,7 @@ int unit_open(int unit, const std::string& path, const OpenSpec& spec) {
     }
     struct stat st;
     if (fstat(fileno(u.f), &st) == 0) { u.dev = st.st_dev; u.ino = st.st_ino; }
+    u.remove_if_left_empty = spec.remove_if_left_empty && spec.status == FileStatus::New;
     if (spec.status == FileStatus::Scratch) unit_close(unit);
     if (spec.append) std::fseek(u.f, 0, SEEK_END);
     table()[unit] = u;
@@ -357,9 +359,11 @@ int unit_close(int unit, bool delete_file) {
     // A staged file that was not committed never takes the old file's place.
     if (u.staged && !u.temp.empty()) ::unlink(u.temp.c_str());
     if (u.staged) return ios;
-    if (delete_file && !u.scratch && !u.path.empty() && u.dev != 0) {
+    if ((delete_file || u.remove_if_left_empty) && !u.scratch && !u.path.empty() && u.dev != 0) {
         struct stat st;
-        if (::stat(u.path.c_str(), &st) == 0 && st.st_dev == u.dev && st.st_ino == u.ino) ::unlink(u.path.c_str());
+        if (::stat(u.path.c_str(), &st) == 0 && st.st_dev == u.dev && st.st_ino == u.ino &&
+            (delete_file || st.st_size == 0))
+            ::unlink(u.path.c_str());
     }
     return ios;
 }

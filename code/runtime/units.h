@@ -51,6 +51,9 @@ struct OpenSpec {
     // before that, or a failure of those first records, leaves the old file whole. Where the
     // folder takes no new file, the old file is emptied at the open instead.
     bool replace_at_first_flush = false;
+    // A file that this open makes (status New) and that is written only later: removed at its
+    // close, on every way out, while it still holds nothing, so that no empty file stays behind.
+    bool remove_if_left_empty = false;
 };
 
 // Connects path to unit. A unit already connected is closed first (as Fortran reopens).

@@ -255,6 +255,31 @@ TEST_F(WrittenFiles, EveryFileWrittenKeepsTheOldFileOrWholeRecordsAndNamesTheFai
     }
 }
 
+// Where no file of that name was there before, a writing refused from its first byte leaves no
+// file behind (the configuration file made empty at start-up included) and the box says so; a run
+// that ends early leaves no empty configuration file either.
+TEST_F(WrittenFiles, AFileWrittenForTheFirstTimeAndRefusedLeavesNoFile) {
+    for (const WrittenFileEntry& e : WRITTEN_FILE_TABLE()) {
+        if (e.policy != WritePolicy::Replace) continue;
+        SCOPED_TRACE(e.what);
+        const Journey& j = journeys().at(e.file);
+        const fs::path at = dir / ("first_" + std::to_string(int(e.file)));
+        data_set(at);
+        // No question comes: nothing is there to replace.
+        std::vector<std::string> actions = j.actions;
+        std::erase_if(actions, [](const std::string& l) { return l.rfind("answer ", 0) == 0; });
+        const Result r = run(at, script(e.file, j, actions), 1);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_FALSE(fs::exists(at / j.target));
+        EXPECT_NE(r.out.find(j.target + ": File too large. No file was made.\n"), std::string::npos) << r.out;
+    }
+    const fs::path at = dir / "ended_early";
+    data_set(at);
+    const Result r = run(at, {LOAD_INPUT, "press 470", "file mainroad.par", "answer 6"}, 0);  // no question comes
+    EXPECT_NE(r.status, 0) << r.out;
+    EXPECT_FALSE(fs::exists(at / "module" / "Kelvor_defaults.dat"));
+}
+
 TEST_F(WrittenFiles, AFileThatHoldsSomethingElseIsWrittenOnlyAfterTheQuestionAndEnterKeepsIt) {
     const std::string foreign = "SOMETHING OF THE USER'S OWN\r\n";
     for (const WrittenFileEntry& e : WRITTEN_FILE_TABLE()) {
