@@ -42,6 +42,7 @@ struct Unit {
     dev_t dev = 0;
     ino_t ino = 0;
     bool remove_if_left_empty = false;  // see OpenSpec
+    bool shared_end = false;  // appended: every write goes to the file's end, in whole records
     UnlinkedHandler on_unlinked = nullptr;  // see unit_watch_unlinked
 };
 
@@ -108,8 +109,9 @@ Unit* find(int unit) {
 int switch_to(Unit& u, Unit::Op op) {
     if (u.last == Unit::WRITE && op != Unit::WRITE && flush_checked(u) != IOS_OK) return IOS_WRITE_FAILED;
     if (u.last != op && u.last != Unit::NONE) std::fseek(u.f, 0, SEEK_CUR);
-    if (op == Unit::WRITE && u.last != Unit::WRITE) {
-        // A write ends the file at the record written: drop whatever lies behind the position.
+    if (op == Unit::WRITE && u.last != Unit::WRITE && !u.shared_end) {
+        // A write ends the file at the record written: drop whatever lies behind the position
+        // (not in a file written at its shared end, where what lies behind is another's).
         if (flush_checked(u) != IOS_OK) return IOS_WRITE_FAILED;
         off_t pos = ftello(u.f);
         struct stat st;
@@ -316,6 +318,9 @@ int unit_open(int unit, const std::string& path, const OpenSpec& spec) {
             }
             if (spec.action != FileAction::Read) {
                 if (spec.status == FileStatus::New) flags |= O_EXCL;
+                // Another program (another instance) may add to the same file meanwhile: each
+                // write goes to the end as it is then, over nothing written before.
+                if (spec.append) flags |= O_APPEND;
                 if (spec.status == FileStatus::Replace || empty_in_place) flags |= O_TRUNC;
             }
             int fd = ::open(path.c_str(), flags, 0666);
@@ -338,6 +343,7 @@ int unit_open(int unit, const std::string& path, const OpenSpec& spec) {
     u.remove_if_left_empty = spec.remove_if_left_empty && spec.status == FileStatus::New;
     if (spec.status == FileStatus::Scratch) unit_close(unit);
     if (spec.append) std::fseek(u.f, 0, SEEK_END);
+    u.shared_end = spec.append && spec.action != FileAction::Read && !u.staged;
     table()[unit] = u;
     return IOS_OK;
 }
@@ -496,6 +502,13 @@ int write_record(Unit* u, std::string_view record) {
     u->at_end = false;
     if (u->carriage_control && !record.empty()) record.remove_prefix(1);
     errno = 0;
+    // A file written at its shared end receives whole records: the buffer goes out before a
+    // record that it cannot take whole, so that no write of another program falls into a record.
+    if (u->shared_end && !u->std_stream) {
+        const std::size_t pending = __fpending(u->f);
+        if (pending > 0 && pending + record.size() + 2 > __fbufsize(u->f) && flush_checked(*u) != IOS_OK)
+            return IOS_WRITE_FAILED;
+    }
     if (!record.empty() && std::fwrite(record.data(), 1, record.size(), u->f) != record.size()) return write_failed(*u);
     if (u->std_stream) return std::fputc('\n', u->f) == EOF ? write_failed(*u) : IOS_OK;
     if (std::fwrite("\r\n", 1, 2, u->f) != 2) return write_failed(*u);
