@@ -162,11 +162,18 @@ int open_scratch_fd() {
 
 // Opens the new file of a staged unit: beside the target, or (where the folder takes no new file
 // but the target may be written) a scratch file whose records are copied in at the commit.
+// A regular file that grants no one the right to write it: read-only for the superuser too, who
+// could write it anyway.
+bool made_read_only(const struct stat& st) { return S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0; }
+
 int open_staged(Unit& u, const std::string& target, const OpenSpec& spec) {
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
     // A file its owner has made read-only is not replaced behind its back by a rename.
-    if (exists && ::access(target.c_str(), W_OK) != 0) return IOS_OPEN_FAILED;
+    if (exists && (::access(target.c_str(), W_OK) != 0 || made_read_only(old))) {
+        if (errno == 0 || made_read_only(old)) errno = EACCES;
+        return IOS_OPEN_FAILED;
+    }
     u.target = target;
     u.temp = name_beside(target);
     int fd = ::open(u.temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -323,7 +330,9 @@ int unit_open(int unit, const std::string& path, const OpenSpec& spec) {
                 if (spec.append) flags |= O_APPEND;
                 if (spec.status == FileStatus::Replace || empty_in_place) flags |= O_TRUNC;
             }
-            int fd = ::open(path.c_str(), flags, 0666);
+            int fd = -1;
+            errno = EACCES;
+            if (!(spec.action != FileAction::Read && exists && made_read_only(st))) fd = ::open(path.c_str(), flags, 0666);
             if (fd < 0 && spec.action == FileAction::ReadWrite && exists && errno == EACCES &&
                 (spec.status == FileStatus::Old || spec.status == FileStatus::Unknown)) {
                 // A file we may only read is still connected, for reading.

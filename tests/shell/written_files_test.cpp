@@ -372,6 +372,34 @@ TEST_F(WrittenFiles, ReadOnlyFileIsNotReplaced) {
         << r.out;
 }
 
+// Every file of the table that no one may write (mode 444) stays as it is, for the superuser too,
+// who could write it: the box names the file and the reason, and the session goes on.
+TEST_F(WrittenFiles, FileThatNoOneMayWriteIsLeftAsItIsAndTheBoxSaysWhy) {
+    const std::string foreign = "SOMETHING OF THE USER'S OWN\r\n";
+    for (const WrittenFileEntry& e : WRITTEN_FILE_TABLE()) {
+        const Journey& j = journeys().at(e.file);
+        if (j.target.empty() || e.policy == WritePolicy::RunRecord) continue;
+        SCOPED_TRACE(e.what);
+        const fs::path at = dir / ("read_only_" + std::to_string(int(e.file)));
+        data_set(at);
+        kvtest::write_bytes(at / j.target, foreign);
+        fs::permissions(at / j.target, fs::perms(0444));
+        // The question of a file that holds something does not come: the file is refused first.
+        std::vector<std::string> actions = j.existing_actions;
+        std::erase_if(actions, [](const std::string& l) { return l.rfind("answer ", 0) == 0 || l == "cancel"; });
+        // After the box the browser asks again (cancelled here), except that of the standard data
+        // file, which gives up.
+        const auto chosen = std::find_if(actions.begin(), actions.end(),
+                                         [](const std::string& l) { return l.rfind("file ", 0) == 0; });
+        if (chosen != actions.end() && e.file != WrittenFile::StandardData) actions.insert(chosen + 1, "cancel");
+        const Result r = run(at, script(e.file, j, actions), 0);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(kvtest::read_bytes(at / j.target), foreign);
+        const std::string name = fs::path(j.target).filename().string();
+        EXPECT_NE(r.out.find(name + ": Permission denied"), std::string::npos) << r.out;
+    }
+}
+
 // "Open log file" cancelled keeps the log in use: later lines still reach it.
 TEST_F(WrittenFiles, CancelInOpenLogFileKeepsTheLogInUse) {
     data_set(dir);
