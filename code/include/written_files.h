@@ -26,7 +26,8 @@ enum class WrittenFile {
 
 enum class WritePolicy {
     Replace,    // written beside the old file, renamed over it when complete
-    Append,     // appended to; cut back to the last whole record on failure
+    Append,     // appended to at its end, in whole records (another instance may append too);
+                // cut back to the last whole record on failure
     Scratch,    // no name: deleted when closed; a failure ends the load that needed it
     RunRecord,  // the run's own record, named on the command line: a failure fails the run
 };

@@ -774,9 +774,7 @@ int write_unit_items(int unit, std::string_view fmt, const std::vector<OutItem>&
     if (!unit_connected(unit)) return IOS_NOT_CONNECTED;
     int r = format_records(fmt, items, recs);
     if (r != IOS_OK) return r;
-    for (const auto& rec : recs)
-        if (int e = unit_write_record(unit, rec)) return e;
-    return IOS_OK;
+    return unit_write_records(unit, recs);
 }
 
 namespace {

@@ -41,6 +41,9 @@ struct Unit {
     bool replace_at_flush = false;  // staged: takes the target's place at the first flush with records
     dev_t dev = 0;
     ino_t ino = 0;
+    bool remove_if_left_empty = false;  // see OpenSpec
+    bool shared_end = false;  // appended: every write goes to the file's end, in whole records
+    UnlinkedHandler on_unlinked = nullptr;  // see unit_watch_unlinked
 };
 
 std::map<int, Unit>& table() {
@@ -106,8 +109,9 @@ Unit* find(int unit) {
 int switch_to(Unit& u, Unit::Op op) {
     if (u.last == Unit::WRITE && op != Unit::WRITE && flush_checked(u) != IOS_OK) return IOS_WRITE_FAILED;
     if (u.last != op && u.last != Unit::NONE) std::fseek(u.f, 0, SEEK_CUR);
-    if (op == Unit::WRITE && u.last != Unit::WRITE) {
-        // A write ends the file at the record written: drop whatever lies behind the position.
+    if (op == Unit::WRITE && u.last != Unit::WRITE && !u.shared_end) {
+        // A write ends the file at the record written: drop whatever lies behind the position
+        // (not in a file written at its shared end, where what lies behind is another's).
         if (flush_checked(u) != IOS_OK) return IOS_WRITE_FAILED;
         off_t pos = ftello(u.f);
         struct stat st;
@@ -158,11 +162,18 @@ int open_scratch_fd() {
 
 // Opens the new file of a staged unit: beside the target, or (where the folder takes no new file
 // but the target may be written) a scratch file whose records are copied in at the commit.
+// A regular file that grants no one the right to write it: read-only for the superuser too, who
+// could write it anyway.
+bool made_read_only(const struct stat& st) { return S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0; }
+
 int open_staged(Unit& u, const std::string& target, const OpenSpec& spec) {
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
     // A file its owner has made read-only is not replaced behind its back by a rename.
-    if (exists && ::access(target.c_str(), W_OK) != 0) return IOS_OPEN_FAILED;
+    if (exists && (::access(target.c_str(), W_OK) != 0 || made_read_only(old))) {
+        if (errno == 0 || made_read_only(old)) errno = EACCES;
+        return IOS_OPEN_FAILED;
+    }
     u.target = target;
     u.temp = name_beside(target);
     int fd = ::open(u.temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -314,9 +325,14 @@ int unit_open(int unit, const std::string& path, const OpenSpec& spec) {
             }
             if (spec.action != FileAction::Read) {
                 if (spec.status == FileStatus::New) flags |= O_EXCL;
+                // Another program (another instance) may add to the same file meanwhile: each
+                // write goes to the end as it is then, over nothing written before.
+                if (spec.append) flags |= O_APPEND;
                 if (spec.status == FileStatus::Replace || empty_in_place) flags |= O_TRUNC;
             }
-            int fd = ::open(path.c_str(), flags, 0666);
+            int fd = -1;
+            errno = EACCES;
+            if (!(spec.action != FileAction::Read && exists && made_read_only(st))) fd = ::open(path.c_str(), flags, 0666);
             if (fd < 0 && spec.action == FileAction::ReadWrite && exists && errno == EACCES &&
                 (spec.status == FileStatus::Old || spec.status == FileStatus::Unknown)) {
                 // A file we may only read is still connected, for reading.
@@ -333,8 +349,10 @@ int unit_open(int unit, const std::string& path, const OpenSpec& spec) {
     }
     struct stat st;
     if (fstat(fileno(u.f), &st) == 0) { u.dev = st.st_dev; u.ino = st.st_ino; }
+    u.remove_if_left_empty = spec.remove_if_left_empty && spec.status == FileStatus::New;
     if (spec.status == FileStatus::Scratch) unit_close(unit);
     if (spec.append) std::fseek(u.f, 0, SEEK_END);
+    u.shared_end = spec.append && spec.action != FileAction::Read && !u.staged;
     table()[unit] = u;
     return IOS_OK;
 }
@@ -356,9 +374,11 @@ int unit_close(int unit, bool delete_file) {
     // A staged file that was not committed never takes the old file's place.
     if (u.staged && !u.temp.empty()) ::unlink(u.temp.c_str());
     if (u.staged) return ios;
-    if (delete_file && !u.scratch && !u.path.empty() && u.dev != 0) {
+    if ((delete_file || u.remove_if_left_empty) && !u.scratch && !u.path.empty() && u.dev != 0) {
         struct stat st;
-        if (::stat(u.path.c_str(), &st) == 0 && st.st_dev == u.dev && st.st_ino == u.ino) ::unlink(u.path.c_str());
+        if (::stat(u.path.c_str(), &st) == 0 && st.st_dev == u.dev && st.st_ino == u.ino &&
+            (delete_file || st.st_size == 0))
+            ::unlink(u.path.c_str());
     }
     return ios;
 }
@@ -483,19 +503,61 @@ bool unit_record_too_long(int unit) {
     return u && u->too_long;
 }
 
-int unit_write_record(int unit, std::string_view record) {
-    Unit* u = find(unit);
-    if (!u) return IOS_NOT_CONNECTED;
+namespace {
+
+int write_record(Unit* u, std::string_view record) {
     if (!u->can_write) return IOS_NOT_PERMITTED;
     if (u->write_errno != 0 || switch_to(*u, Unit::WRITE) != IOS_OK) return IOS_WRITE_FAILED;
     u->at_end = false;
     if (u->carriage_control && !record.empty()) record.remove_prefix(1);
     errno = 0;
+    // A file written at its shared end receives whole records: the buffer goes out before a
+    // record that it cannot take whole, so that no write of another program falls into a record.
+    if (u->shared_end && !u->std_stream) {
+        const std::size_t pending = __fpending(u->f);
+        if (pending > 0 && pending + record.size() + 2 > __fbufsize(u->f) && flush_checked(*u) != IOS_OK)
+            return IOS_WRITE_FAILED;
+    }
     if (!record.empty() && std::fwrite(record.data(), 1, record.size(), u->f) != record.size()) return write_failed(*u);
     if (u->std_stream) return std::fputc('\n', u->f) == EOF ? write_failed(*u) : IOS_OK;
     if (std::fwrite("\r\n", 1, 2, u->f) != 2) return write_failed(*u);
     ++u->records;
     return IOS_OK;
+}
+
+// After a write to a watched unit: its handler, once, when the file has lost its last name.
+void tell_if_unlinked(int unit) {
+    Unit* u = find(unit);
+    if (!u || !u->on_unlinked || !u->f || u->std_stream || u->scratch) return;
+    struct stat st;
+    if (fstat(fileno(u->f), &st) != 0 || st.st_nlink != 0) return;
+    const UnlinkedHandler tell = u->on_unlinked;
+    u->on_unlinked = nullptr;
+    tell(unit);  // may close the unit: u is not used after this
+}
+
+}  // namespace
+
+int unit_write_record(int unit, std::string_view record) {
+    Unit* u = find(unit);
+    if (!u) return IOS_NOT_CONNECTED;
+    const int ios = write_record(u, record);
+    if (u->on_unlinked) tell_if_unlinked(unit);
+    return ios;
+}
+
+int unit_write_records(int unit, const std::vector<std::string>& records) {
+    Unit* u = find(unit);
+    if (!u) return IOS_NOT_CONNECTED;
+    int ios = IOS_OK;
+    for (const std::string& rec : records)
+        if ((ios = write_record(u, rec)) != IOS_OK) break;
+    if (u->on_unlinked) tell_if_unlinked(unit);
+    return ios;
+}
+
+void unit_watch_unlinked(int unit, UnlinkedHandler on_unlinked) {
+    if (Unit* u = find(unit)) u->on_unlinked = on_unlinked;
 }
 
 int unit_rewind(int unit) {

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace rt {
@@ -50,6 +51,9 @@ struct OpenSpec {
     // before that, or a failure of those first records, leaves the old file whole. Where the
     // folder takes no new file, the old file is emptied at the open instead.
     bool replace_at_first_flush = false;
+    // A file that this open makes (status New) and that is written only later: removed at its
+    // close, on every way out, while it still holds nothing, so that no empty file stays behind.
+    bool remove_if_left_empty = false;
 };
 
 // Connects path to unit. A unit already connected is closed first (as Fortran reopens).
@@ -122,6 +126,14 @@ int unit_cut_back(int unit, long mark);
 // True when the file connected to unit no longer has a name in any folder (deleted, or replaced
 // by another file renamed over it): what is written there is lost when the unit closes.
 bool unit_file_unlinked(int unit);
+// A file whose loss is told as soon as it happens: from now on, a write to unit that finds the
+// file without a name calls on_unlinked(unit) once, after the record (or the records of one
+// formatted write) went to the unit; the handler may close the unit. One check of the file per
+// such write, none per line of a formatted write. nullptr stops watching. Moves with the unit.
+using UnlinkedHandler = void (*)(int unit);
+void unit_watch_unlinked(int unit, UnlinkedHandler on_unlinked);
+// Writes the records as one write: the watch above checks the file once, after the last.
+int unit_write_records(int unit, const std::vector<std::string>& records);
 
 // Closes every unit and deletes scratch files (called on every way out, fatal ones included).
 // Returns IOS_OK or the failure of the first unit whose records did not all reach their file.

@@ -112,6 +112,9 @@ void READ_DEFAULTS_FROM_FILE() {
     if (rt::unit_open(kConfigUnit, target, old) != rt::IOS_OK) {
         rt::OpenSpec fresh = old;
         fresh.status = rt::FileStatus::New;
+        // Made empty to hold the settings at the end: on every way out it goes again until then
+        // (a failure of that writing then says that no file was made).
+        fresh.remove_if_left_empty = true;
         errno = 0;
         const int ios = rt::unit_open(kConfigUnit, target, fresh);
         if (ios != rt::IOS_OK) startup_failure() = OPEN_REFUSAL_REASON(ios, errno);
@@ -155,7 +158,7 @@ void READ_DEFAULTS_FROM_FILE() {
 // neither opened nor created at start-up, or was refused there.
 void WRITE_DEFAULTS_TO_FILE() {
     if (!rt::unit_connected(kConfigUnit)) return;
-    rt::unit_close(kConfigUnit);  // only read so far
+    rt::unit_close(kConfigUnit);  // only read so far (an empty file made at start-up goes)
     const std::string file = FILEINFO.DEFAULTS_FILE.str();
     // Something other than a file was refused at start-up, with its box. A file the user may not
     // write keeps its settings, and the box says so.

@@ -202,6 +202,17 @@ void failure_box(const Writing& w, const std::string& reason, bool removed = fal
     GUIERR(PROGID.PROG_TITLE.view(), "Error writing " + std::string(x.e.what) + " " + w.name + ": " + reason + ". " + after);
 }
 
+// A log deleted (or replaced) while it was in use keeps nothing of what is written to it: told
+// on the first line written to it after the loss (the unit layer watches it), or at a check.
+void log_deleted(int unit) {
+    const std::string name = WRITTEN_NAME(unit);
+    if (unit == LOG_UNIT) FILEINFO.LOGOPEN = 0;
+    DROP_WRITTEN(unit, "");
+    GUIERR(PROGID.PROG_TITLE.view(), "The log " + name +
+                                         " was deleted while in use: the lines written to it are lost. Nothing "
+                                         "more is logged until a log is opened.");
+}
+
 }  // namespace
 
 const std::vector<WrittenFileEntry>& WRITTEN_FILE_TABLE() {
@@ -269,6 +280,8 @@ int OPEN_WRITTEN(WrittenFile file, int unit, const std::string& path, WriteAsk h
             return WRITE_REFUSED;
         }
     }
+    // A log lost while in use is told at the first line written to it after the loss.
+    if (x.e.unit == LOG_UNIT) rt::unit_watch_unlinked(unit, log_deleted);
     if (x.writer_cuts_back) return WRITE_READY;
     Writing w{file, path, key_of(path), existed, existed && S_ISREG(st.st_mode), 0};
     if (x.e.policy == WritePolicy::Replace && had_old && how != WriteAsk::Never) agreed().insert(w.key);
@@ -361,14 +374,8 @@ bool CLOSE_WRITTEN(int unit) {
 
 bool CHECK_LOG(bool close) {
     if (FILEINFO.LOGOPEN != 1 || !rt::unit_connected(LOG_UNIT)) return true;
-    // A log deleted (or replaced) while it was in use keeps nothing of what is written to it.
     if (rt::unit_file_unlinked(LOG_UNIT)) {
-        const std::string name = WRITTEN_NAME(LOG_UNIT);
-        FILEINFO.LOGOPEN = 0;
-        DROP_WRITTEN(LOG_UNIT, "");
-        GUIERR(PROGID.PROG_TITLE.view(), "The log " + name +
-                                             " was deleted while in use: the lines written to it are lost. Nothing "
-                                             "more is logged until a log is opened.");
+        log_deleted(LOG_UNIT);
         return false;
     }
     if (!close) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -72,6 +73,73 @@ TEST_F(Units, OpenStatusesReportMissingAndExistingFiles) {
     rt::unit_close(5);
     EXPECT_EQ(slurp(path("c")), "new\r\n");
     EXPECT_EQ(rt::unit_open(7, path("nodir/x"), spec(rt::FileStatus::Unknown)), rt::IOS_OPEN_FAILED);
+}
+
+// An appended file that another program (another instance) adds to meanwhile: nothing of either
+// is written over, and every record stays whole however the two programs' writes fall.
+TEST_F(Units, AppendedFileSharedWithAnotherProgramKeepsEveryRecordWhole) {
+    const std::string p = path("shared.log");
+    spit(p, "OLD\r\n");
+    rt::OpenSpec a = spec(rt::FileStatus::Unknown, rt::FileAction::Write);
+    a.append = true;
+    ASSERT_EQ(rt::unit_open(20, p, a), rt::IOS_OK);
+    ASSERT_EQ(rt::unit_write_record(20, "MINE 1"), rt::IOS_OK);
+    ASSERT_EQ(rt::unit_flush(20), rt::IOS_OK);
+    {
+        std::ofstream other(p, std::ios::binary | std::ios::app);
+        other << "THEIRS\r\n";
+    }
+    ASSERT_EQ(rt::unit_write_record(20, "MINE 2"), rt::IOS_OK);
+    ASSERT_EQ(rt::unit_flush(20), rt::IOS_OK);
+    EXPECT_EQ(slurp(p), "OLD\r\nMINE 1\r\nTHEIRS\r\nMINE 2\r\n");
+    // More records than the buffer holds: what went out so far ends with a whole record, so the
+    // other program's line falls between two records.
+    std::string mine;
+    for (int k = 0; k < 100; ++k) {
+        const std::string r = "MINE " + std::string(45, char('A' + k % 26));
+        ASSERT_EQ(rt::unit_write_record(20, r), rt::IOS_OK);
+        mine += r + "\r\n";
+    }
+    {
+        std::ofstream other(p, std::ios::binary | std::ios::app);
+        other << "THEIRS AGAIN\r\n";
+    }
+    ASSERT_EQ(rt::unit_close(20), rt::IOS_OK);
+    const std::string now = slurp(p);
+    const std::size_t at = now.find("THEIRS AGAIN\r\n");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(now.substr(at - 2, 2), "\r\n");
+    EXPECT_EQ(now.substr(0, at) + now.substr(at + 14), "OLD\r\nMINE 1\r\nTHEIRS\r\nMINE 2\r\n" + mine);
+
+    // Two processes at once, records of many lengths (the buffer fills at every place of a record).
+    const std::string q = path("both.log");
+    const auto record = [](char who, int k) { return std::string(1, who) + std::string(std::size_t(k % 211), who); };
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (rt::unit_open(20, q, a) != rt::IOS_OK) ::_exit(1);
+        for (int k = 0; k < 3000; ++k) (void)rt::unit_write_record(20, record('b', k));
+        ::_exit(rt::unit_close(20) == rt::IOS_OK ? 0 : 1);
+    }
+    ASSERT_EQ(rt::unit_open(20, q, a), rt::IOS_OK);
+    for (int k = 0; k < 3000; ++k) ASSERT_EQ(rt::unit_write_record(20, record('a', k)), rt::IOS_OK);
+    ASSERT_EQ(rt::unit_close(20), rt::IOS_OK);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::istringstream lines(slurp(q));
+    int seen[2] = {0, 0};
+    for (std::string line; std::getline(lines, line);) {
+        ASSERT_FALSE(line.empty());
+        ASSERT_EQ(line.back(), '\r');
+        line.pop_back();
+        const char who = line[0];
+        ASSERT_TRUE(who == 'a' || who == 'b') << line;
+        int& n = seen[who - 'a'];
+        EXPECT_EQ(line, record(who, n)) << "record " << n << " of " << who;
+        ++n;
+    }
+    EXPECT_EQ(seen[0], 3000);
+    EXPECT_EQ(seen[1], 3000);
 }
 
 TEST_F(Units, WritesCrLfAndReadsWithOneCrStripped) {

@@ -255,6 +255,31 @@ TEST_F(WrittenFiles, EveryFileWrittenKeepsTheOldFileOrWholeRecordsAndNamesTheFai
     }
 }
 
+// Where no file of that name was there before, a writing refused from its first byte leaves no
+// file behind (the configuration file made empty at start-up included) and the box says so; a run
+// that ends early leaves no empty configuration file either.
+TEST_F(WrittenFiles, AFileWrittenForTheFirstTimeAndRefusedLeavesNoFile) {
+    for (const WrittenFileEntry& e : WRITTEN_FILE_TABLE()) {
+        if (e.policy != WritePolicy::Replace) continue;
+        SCOPED_TRACE(e.what);
+        const Journey& j = journeys().at(e.file);
+        const fs::path at = dir / ("first_" + std::to_string(int(e.file)));
+        data_set(at);
+        // No question comes: nothing is there to replace.
+        std::vector<std::string> actions = j.actions;
+        std::erase_if(actions, [](const std::string& l) { return l.rfind("answer ", 0) == 0; });
+        const Result r = run(at, script(e.file, j, actions), 1);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_FALSE(fs::exists(at / j.target));
+        EXPECT_NE(r.out.find(j.target + ": File too large. No file was made.\n"), std::string::npos) << r.out;
+    }
+    const fs::path at = dir / "ended_early";
+    data_set(at);
+    const Result r = run(at, {LOAD_INPUT, "press 470", "file mainroad.par", "answer 6"}, 0);  // no question comes
+    EXPECT_NE(r.status, 0) << r.out;
+    EXPECT_FALSE(fs::exists(at / "module" / "Kelvor_defaults.dat"));
+}
+
 TEST_F(WrittenFiles, AFileThatHoldsSomethingElseIsWrittenOnlyAfterTheQuestionAndEnterKeepsIt) {
     const std::string foreign = "SOMETHING OF THE USER'S OWN\r\n";
     for (const WrittenFileEntry& e : WRITTEN_FILE_TABLE()) {
@@ -345,6 +370,34 @@ TEST_F(WrittenFiles, ReadOnlyFileIsNotReplaced) {
                          ": Permission denied)\n"),
               std::string::npos)
         << r.out;
+}
+
+// Every file of the table that no one may write (mode 444) stays as it is, for the superuser too,
+// who could write it: the box names the file and the reason, and the session goes on.
+TEST_F(WrittenFiles, FileThatNoOneMayWriteIsLeftAsItIsAndTheBoxSaysWhy) {
+    const std::string foreign = "SOMETHING OF THE USER'S OWN\r\n";
+    for (const WrittenFileEntry& e : WRITTEN_FILE_TABLE()) {
+        const Journey& j = journeys().at(e.file);
+        if (j.target.empty() || e.policy == WritePolicy::RunRecord) continue;
+        SCOPED_TRACE(e.what);
+        const fs::path at = dir / ("read_only_" + std::to_string(int(e.file)));
+        data_set(at);
+        kvtest::write_bytes(at / j.target, foreign);
+        fs::permissions(at / j.target, fs::perms(0444));
+        // The question of a file that holds something does not come: the file is refused first.
+        std::vector<std::string> actions = j.existing_actions;
+        std::erase_if(actions, [](const std::string& l) { return l.rfind("answer ", 0) == 0 || l == "cancel"; });
+        // After the box the browser asks again (cancelled here), except that of the standard data
+        // file, which gives up.
+        const auto chosen = std::find_if(actions.begin(), actions.end(),
+                                         [](const std::string& l) { return l.rfind("file ", 0) == 0; });
+        if (chosen != actions.end() && e.file != WrittenFile::StandardData) actions.insert(chosen + 1, "cancel");
+        const Result r = run(at, script(e.file, j, actions), 0);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(kvtest::read_bytes(at / j.target), foreign);
+        const std::string name = fs::path(j.target).filename().string();
+        EXPECT_NE(r.out.find(name + ": Permission denied"), std::string::npos) << r.out;
+    }
 }
 
 // "Open log file" cancelled keeps the log in use: later lines still reach it.
@@ -468,6 +521,49 @@ TEST_F(LogInUse, DeletedLogIsTold) {
     EXPECT_EQ(transcript(), std::vector<std::string>{"box " + kvtest::TITLE + " | The log " + log +
                                                      " was deleted while in use: the lines written to it are lost. "
                                                      "Nothing more is logged until a log is opened."});
+}
+
+// Every log of the table, deleted while in use, is told on the first line written to it after the
+// loss, by each way a road writes to the log (a line of a pass, a formatted group of a refinement
+// or a report), without waiting for a check: once, and nothing more is logged.
+TEST_F(LogInUse, DeletedLogIsToldOnTheFirstLineWrittenAfter) {
+    using Write = void (*)();
+    const std::vector<std::pair<const char*, Write>> writes = {
+        {"one line", [] { (void)rt::unit_write_record(LOG_UNIT, " A LINE OF A PASS"); }},
+        {"a formatted group", [] { LOG_WRITE("(/ / ' RESULTS OF A REFINEMENT' / ' CELL' 3F9.5)", 1.0, 2.0, 3.0); }},
+    };
+    int logs = 0;
+    for (const WrittenFileEntry& e : WRITTEN_FILE_TABLE()) {
+        if (e.unit != LOG_UNIT) continue;
+        ++logs;
+        for (const auto& [how, write] : writes) {
+            SCOPED_TRACE(std::string(e.what) + ", " + how);
+            const std::size_t before = transcript().size();
+            auto shown = [before] {
+                const std::vector<std::string> t = transcript();
+                return std::vector<std::string>(t.begin() + long(before), t.end());
+            };
+            std::string reason;
+            const std::string log = (dir / "in_use.log").string();
+            ASSERT_EQ(OPEN_WRITTEN(e.file, LOG_UNIT, log, WriteAsk::Never, reason), WRITE_READY) << reason;
+            FILEINFO.LOGOPEN = 1;
+            write();
+            EXPECT_TRUE(shown().empty());
+            std::filesystem::remove(log);
+            write();  // told here, before any check
+            const std::vector<std::string> told = {"box " + kvtest::TITLE + " | The log " + log +
+                                                   " was deleted while in use: the lines written to it are lost. "
+                                                   "Nothing more is logged until a log is opened."};
+            EXPECT_EQ(shown(), told);
+            EXPECT_EQ(FILEINFO.LOGOPEN, 0);
+            EXPECT_FALSE(rt::unit_connected(LOG_UNIT));
+            write();
+            EXPECT_TRUE(CHECK_LOG());
+            EXPECT_EQ(shown(), told);
+            EXPECT_FALSE(std::filesystem::exists(log));
+        }
+    }
+    EXPECT_EQ(logs, 2);  // the automatic log and the chosen one
 }
 
 }  // namespace
