@@ -79,6 +79,8 @@ void clear_outcome_counters() {
     t.NPASS2OK = 0;
     t.NWRITTEN = 0;
     for (int k = 1; k <= 4; ++k) t.NOTWRITTEN(k) = 0;
+    t.WRITTEN_TO.clear();
+    t.WRITTEN_PATH.clear();
     PENDING.open = false;
 }
 
@@ -160,10 +162,12 @@ void settle_not_written(int why) {
     t.NOTWRITTEN(why) = t.NOTWRITTEN(why) + 1;
 }
 
-void settle_written() {
+void settle_written(const std::string& file) {
     if (!PENDING.open) return;
     PENDING.open = false;
     TOTALS.NWRITTEN = TOTALS.NWRITTEN + 1;
+    TOTALS.WRITTEN_TO = FILEINFO.OUT_NAME.str();
+    TOTALS.WRITTEN_PATH = file;
 }
 
 }  // namespace
@@ -221,7 +225,13 @@ void pass_summary() {
         if (k > 1) sent += t.NOTWRITTEN(k);
     }
     if (sent > 0) log_fit_summary(SUMMARY_HEADING);
-    TOTALS = now;
+    // The counters go on counting from where they stood only while every entry they count as
+    // written is in one file; entries of this pass that went to another file than the ones
+    // counted before leave the counts of this pass alone, so that a later summary (the experiment
+    // file's) names the file that holds what it counts.
+    const bool one_file = AT_BEGIN.NWRITTEN == 0 || now.NWRITTEN == AT_BEGIN.NWRITTEN ||
+                          AT_BEGIN.WRITTEN_PATH == now.WRITTEN_PATH;
+    if (one_file) TOTALS = now;
 }
 
 void pass_dropped() {
@@ -287,6 +297,8 @@ bool write_again(WriteRoad road, const std::string& file) {
 
 void forget_written(const std::string& file) {
     if (LAST.out_file == file) LAST = WrittenMark{};
+    // The entries the counts say were written to that file are no longer in it.
+    if (TOTALS.NWRITTEN > 0 && TOTALS.WRITTEN_PATH == file) TOTALS.NWRITTEN = 0;
     auto& keys = written_in_session();
     for (auto it = keys.begin(); it != keys.end();) it = std::get<0>(*it) == file ? keys.erase(it) : std::next(it);
 }
@@ -325,7 +337,7 @@ Offered write_reflection(WriteRoad road, void (*fit)()) {
     const int done = WRITE_INT();
     if (done == INT_WRITTEN) {
         if (!file.empty()) written_in_session().insert(key);
-        settle_written();
+        settle_written(file);
         ++WRITTEN;
         LAST.data_set = FILEINFO.IN_FULLNAME.str();
         LAST.out_file = file;

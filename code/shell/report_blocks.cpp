@@ -183,7 +183,7 @@ void WRITE_FIT_SUMMARY(int unit) {
     // Only reflections that reached the integrated data file are said to be written to it.
     if (TOTALS.NWRITTEN > 0) {
         put(unit, "");
-        put(unit, in11 + count_field(TOTALS.NWRITTEN) + " REFLECTIONS WRITTEN TO: " + FILEINFO.OUT_NAME.str());
+        put(unit, in11 + count_field(TOTALS.NWRITTEN) + " REFLECTIONS WRITTEN TO: " + TOTALS.WRITTEN_TO);
     }
     put(unit, "");
     put(unit, " " + std::string(60, '*'));

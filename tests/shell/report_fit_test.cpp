@@ -52,6 +52,7 @@ TEST_F(FitSummary, WholeBlockWithCellOutputFileAndCounts) {
     // The classes count the 105 entries written; the fits that were not written stand under
     // their reasons, so that all the lines add up to the fits made.
     TOTALS.NWRITTEN = 105;
+    TOTALS.WRITTEN_TO = "scan.hkl";
     for (int k = 1; k <= 4; ++k) TOTALS.NOTWRITTEN(k) = 100000 * (k == 1) + k;
     auto param = [&](const char* name, const std::string& lab) {
         std::string n(name);
