@@ -3,8 +3,6 @@
 #include "runtime/farray.h"
 #include "runtime/ftext.h"
 
-#include <string>
-
 struct TOTALS_t {
     rt::FArray<int, 7> INUM;   // by scan code W M R S F I N
     rt::FArray<int, 11> IC;    // by fit outcome: 1 accepted, k = index of the reject code in F
@@ -16,9 +14,6 @@ struct TOTALS_t {
     // too large for the layout, 4 the write failed.
     int NWRITTEN = 0;
     rt::FArray<int, 4> NOTWRITTEN;
-    // The integrated data file those entries went to: its name as the summary gives it, and its
-    // full path (a summary written later names this file, not the one open then).
-    std::string WRITTEN_TO, WRITTEN_PATH;
     // Every reflection of the data set in use (weak ones included, also while they are passed
     // over): how many, and the lowest and highest tan|theta| among them as the FWHM rule takes it.
     int NREFL = 0;

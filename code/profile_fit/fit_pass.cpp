@@ -63,6 +63,14 @@ void take_typed_numbers(int icb) {
 }
 
 namespace {
+// The integrated data file the entries counted in TOTALS.NWRITTEN went to: its name as the
+// summary gives it and its full path.
+// `count` is TOTALS.NWRITTEN as it stood when the file was noted.
+struct CountedFile {
+    std::string name, path;
+    int count = 0;
+} COUNTED_FILE;
+
 // The fit on display while it is not yet counted by where it went, with the outcome counters as
 // they stood before it.
 struct PendingFit {
@@ -79,8 +87,7 @@ void clear_outcome_counters() {
     t.NPASS2OK = 0;
     t.NWRITTEN = 0;
     for (int k = 1; k <= 4; ++k) t.NOTWRITTEN(k) = 0;
-    t.WRITTEN_TO.clear();
-    t.WRITTEN_PATH.clear();
+    COUNTED_FILE = CountedFile{};
     PENDING.open = false;
 }
 
@@ -166,8 +173,7 @@ void settle_written(const std::string& file) {
     if (!PENDING.open) return;
     PENDING.open = false;
     TOTALS.NWRITTEN = TOTALS.NWRITTEN + 1;
-    TOTALS.WRITTEN_TO = FILEINFO.OUT_NAME.str();
-    TOTALS.WRITTEN_PATH = file;
+    COUNTED_FILE = {FILEINFO.OUT_NAME.str(), file, TOTALS.NWRITTEN};
 }
 
 }  // namespace
@@ -188,6 +194,7 @@ namespace {
 // The outcome counters when a pass that does not clear them began; its summary counts from them.
 bool SINCE_BEGIN = false;
 TOTALS_t AT_BEGIN;
+CountedFile AT_BEGIN_FILE;
 }  // namespace
 
 void pass_begun(std::string_view heading) {
@@ -200,6 +207,7 @@ void pass_begun_counting_on(std::string_view heading) {
     pass_begun(heading);
     SINCE_BEGIN = true;
     AT_BEGIN = TOTALS;
+    AT_BEGIN_FILE = COUNTED_FILE;
 }
 
 void pass_summary() {
@@ -230,8 +238,9 @@ void pass_summary() {
     // counted before leave the counts of this pass alone, so that a later summary (the experiment
     // file's) names the file that holds what it counts.
     const bool one_file = AT_BEGIN.NWRITTEN == 0 || now.NWRITTEN == AT_BEGIN.NWRITTEN ||
-                          AT_BEGIN.WRITTEN_PATH == now.WRITTEN_PATH;
+                          AT_BEGIN_FILE.path == COUNTED_FILE.path;
     if (one_file) TOTALS = now;
+    else COUNTED_FILE.count = TOTALS.NWRITTEN;
 }
 
 void pass_dropped() {
@@ -298,7 +307,7 @@ bool write_again(WriteRoad road, const std::string& file) {
 void forget_written(const std::string& file) {
     if (LAST.out_file == file) LAST = WrittenMark{};
     // The entries the counts say were written to that file are no longer in it.
-    if (TOTALS.NWRITTEN > 0 && TOTALS.WRITTEN_PATH == file) TOTALS.NWRITTEN = 0;
+    if (TOTALS.NWRITTEN > 0 && COUNTED_FILE.path == file) TOTALS.NWRITTEN = 0;
     auto& keys = written_in_session();
     for (auto it = keys.begin(); it != keys.end();) it = std::get<0>(*it) == file ? keys.erase(it) : std::next(it);
 }
@@ -459,3 +468,9 @@ bool typed_sequence_number(int& number) {
 void LOG_PASS_IN_PROGRESS() { fitpass::pass_summary(); }
 
 void FORGET_WRITTEN_REFLECTIONS(const std::string& file) { fitpass::forget_written(file); }
+
+std::string COUNTED_OUTPUT_NAME() {
+    // Counts set without the writer (counters restored by hand) name the output file open now.
+    const auto& f = fitpass::COUNTED_FILE;
+    return f.path.empty() || f.count != TOTALS.NWRITTEN ? FILEINFO.OUT_NAME.str() : f.name;
+}
