@@ -306,8 +306,9 @@ bool write_again(WriteRoad road, const std::string& file) {
 
 void forget_written(const std::string& file) {
     if (LAST.out_file == file) LAST = WrittenMark{};
-    // The entries the counts say were written to that file are no longer in it.
-    if (TOTALS.NWRITTEN > 0 && COUNTED_FILE.path == file) TOTALS.NWRITTEN = 0;
+    // The entries the counts say were written to that file are no longer in it: the counts of
+    // the pass that wrote them no longer describe any file.
+    if (TOTALS.NWRITTEN > 0 && COUNTED_FILE.path == file) clear_outcome_counters();
     auto& keys = written_in_session();
     for (auto it = keys.begin(); it != keys.end();) it = std::get<0>(*it) == file ? keys.erase(it) : std::next(it);
 }

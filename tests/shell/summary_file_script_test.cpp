@@ -58,11 +58,15 @@ TEST(SummaryFile, TheExperimentFileNamesTheFileThatHoldsWhatItsSummaryCounts) {
                                                         "press 108", "press 111",  "press 111", "press 101"};
     std::vector<std::string> replaced = manual_two_into_b;
     for (const char* l : {"press 314", "file b.int", "answer 6"}) replaced.push_back(l);
+    // and a manual pass into the file written from its start counts only what it holds
+    std::vector<std::string> replaced_then_manual = replaced;
+    for (const char* l : {"press 321", "set 1 7 4", "press 108", "press 111", "press 101"}) replaced_then_manual.push_back(l);
     const Case cases[] = {
         {"the pass's own file", {}, "a.int", 20},
         {"another output file opened after the pass", {"press 314", "file b.int"}, "a.int", 20},
         {"a manual pass into the other file", manual_two_into_b, "b.int", 2},
         {"the file of the counts written from its start", replaced, "", 0},
+        {"a manual pass into the file written from its start", replaced_then_manual, "b.int", 1},
         {"a manual pass going on in the same file",
          {"press 314", "file a.int", "answer 7", "press 321", "set 1 7 1", "press 108", "press 111", "answer 6",
           "press 101"},
@@ -87,6 +91,7 @@ TEST(SummaryFile, TheExperimentFileNamesTheFileThatHoldsWhatItsSummaryCounts) {
         const std::string label = " REFLECTIONS WRITTEN TO: ";
         if (*c.file == '\0') {
             EXPECT_EQ(exp.find(label), std::string::npos) << exp;
+            EXPECT_EQ(classes(exp), 0) << exp;
             continue;
         }
         ASSERT_NE(exp.find(label + c.file + "\n"), std::string::npos) << exp;
