@@ -18,6 +18,7 @@
 #include "runtime/fatal.h"
 #include "runtime/format.h"
 #include "runtime/ftext.h"
+#include "runtime/kept_records.h"
 #include "runtime/units.h"
 
 namespace fitpass {
@@ -255,7 +256,7 @@ void count_from_zero() {
 
 const std::vector<ReflectionRoad>& REFLECTION_WRITE_ROADS() {
     static const std::vector<ReflectionRoad> roads = {
-        {WriteRoad::AutoStart, 322, 118, {106, 108, 119}, "Start of the automatic pass: the reflection on display"},
+        {WriteRoad::AutoStart, 322, 118, {106, 108, 119, 331}, "Start of the automatic pass: the reflection on display"},
         {WriteRoad::AutoTick, 322, 990, {}, "timer tick of the automatic pass: the next reflection"},
         {WriteRoad::ManualAccept, 321, 111, {102, 103, 104, 106, 108, 112}, "Accept of the manual pass"},
         {WriteRoad::ProfileExport, 321, 120, {102, 103, 104, 106, 108, 112}, "Export of the manual pass"},
@@ -394,6 +395,37 @@ bool may_go_on_from_found(int shown_iseq) {
             std::to_string(shown_iseq) + " (No)?";
     // Enter presses "No": staying changes nothing in the file.
     return gmDisplayMessageBox(PROGID.PROG_TITLE.view(), what, 1, 4 + MB_DEFAULT_SECOND) == 6;
+}
+
+bool may_start_from_display() {
+    if (!mark_in_force() || same_reflection(LAST)) return true;
+    if (display_position() < LAST.position) return true;  // before it: each one written asks itself
+    const int iseq = REFLN.ISEQ;
+    if (iseq == LAST.iseq + 1) return true;  // the next one in file order
+    const std::string what = "Reflection " + std::to_string(iseq) + " comes after reflection " +
+                             std::to_string(LAST.iseq) + ", the last one written to " + output_name() +
+                             ": going on from it leaves the reflections between them out of the file. Go on from reflection " +
+                             std::to_string(iseq) + " (Yes) or from the one after reflection " + std::to_string(LAST.iseq) +
+                             " (No)?";
+    // Enter presses "No": the file goes on where it stopped.
+    if (gmDisplayMessageBox(PROGID.PROG_TITLE.view(), what, 1, 4 + MB_DEFAULT_SECOND) == 6) return true;
+    const rt::KeptRecords<REFLN_t, FITPAR_t, INTRES_t> on_display(REFLN, FITPAR, INTRES);
+    const rt::FArray<int, 3> none;
+    int status = -1;
+    READ_SCAN_STDDATA(FILEINFO.LUNSTD, STD_BY_NUMBER, LAST.iseq, none, status);
+    if (status == 0) {
+        status = -1;
+        READ_SCAN_STDDATA(FILEINFO.LUNSTD, STD_NEXT, 0, none, status);
+    }
+    if (status != 0) {
+        // Nothing to go on from: the reflection on display and its place come back.
+        int back = -1;
+        READ_SCAN_STDDATA(FILEINFO.LUNSTD, STD_BY_NUMBER, iseq, none, back);
+        on_display.restore();
+        return true;
+    }
+    SET_FIT_PARAMETERS();
+    return false;
 }
 
 bool report_deleted_output() {
