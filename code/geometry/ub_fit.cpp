@@ -78,7 +78,11 @@ void log_report(int IUSEOFF) {
               "/ / (3F12.5))",
               U.UB(1, 1), U.UB(1, 2), U.UB(1, 3), U.UB(2, 1), U.UB(2, 2), U.UB(2, 3), U.UB(3, 1), U.UB(3, 2),
               U.UB(3, 3));
-    LOG_WRITE("(/ / ' CELL' TR12 3F9.5 3F8.3 F10.4)", U.CELL);
+    // A cell length, angle or volume too large for its columns loses decimals, never shows
+    // asterisks.
+    std::string cell = " CELL" + std::string(12, ' ');
+    for (int i = 1; i <= 7; ++i) cell += rt::report_fixed(U.CELL(i), i <= 3 ? 9 : i <= 6 ? 8 : 10, i <= 3 ? 5 : i <= 6 ? 3 : 4);
+    LOG_WRITE("(/ / A)", cell);
     LOG_WRITE("(' ESDs' TR12 A)", CELL_ESDS_RECORD(U.ESD));
     LOG_WRITE("(/ TR5 I5 ' REFLECTIONS USED' / ' AVERAGE DELTA-OMEGA = ' F7.4 / "
               "'     MAX OMEGA ERROR = ' F7.4 / '          OMEGA-ZERO = ' F7.4 / / '     CRYSTAL OFFSETS = ' "

@@ -95,6 +95,9 @@ void EXPORT_SCAN();
 bool WRITE_SCAN_PROFILE(int unit);
 // The integrated data file at this full path was replaced or made anew: no reflection is in it.
 void FORGET_WRITTEN_REFLECTIONS(const std::string& file);
+// The integrated data file the entries counted as written (TOTALS.NWRITTEN) went to, by the
+// name a summary gives it.
+std::string COUNTED_OUTPUT_NAME();
 void START_PREPROCESS();
 void PREPROCESS();
 // The program ends in the middle of a pass: the log receives the summary of what the pass did, as

@@ -18,6 +18,7 @@
 #include "runtime/fatal.h"
 #include "runtime/format.h"
 #include "runtime/ftext.h"
+#include "runtime/kept_records.h"
 #include "runtime/units.h"
 
 namespace fitpass {
@@ -63,6 +64,14 @@ void take_typed_numbers(int icb) {
 }
 
 namespace {
+// The integrated data file the entries counted in TOTALS.NWRITTEN went to: its name as the
+// summary gives it and its full path.
+// `count` is TOTALS.NWRITTEN as it stood when the file was noted.
+struct CountedFile {
+    std::string name, path;
+    int count = 0;
+} COUNTED_FILE;
+
 // The fit on display while it is not yet counted by where it went, with the outcome counters as
 // they stood before it.
 struct PendingFit {
@@ -79,6 +88,7 @@ void clear_outcome_counters() {
     t.NPASS2OK = 0;
     t.NWRITTEN = 0;
     for (int k = 1; k <= 4; ++k) t.NOTWRITTEN(k) = 0;
+    COUNTED_FILE = CountedFile{};
     PENDING.open = false;
 }
 
@@ -160,10 +170,11 @@ void settle_not_written(int why) {
     t.NOTWRITTEN(why) = t.NOTWRITTEN(why) + 1;
 }
 
-void settle_written() {
+void settle_written(const std::string& file) {
     if (!PENDING.open) return;
     PENDING.open = false;
     TOTALS.NWRITTEN = TOTALS.NWRITTEN + 1;
+    COUNTED_FILE = {FILEINFO.OUT_NAME.str(), file, TOTALS.NWRITTEN};
 }
 
 }  // namespace
@@ -184,6 +195,7 @@ namespace {
 // The outcome counters when a pass that does not clear them began; its summary counts from them.
 bool SINCE_BEGIN = false;
 TOTALS_t AT_BEGIN;
+CountedFile AT_BEGIN_FILE;
 }  // namespace
 
 void pass_begun(std::string_view heading) {
@@ -196,6 +208,7 @@ void pass_begun_counting_on(std::string_view heading) {
     pass_begun(heading);
     SINCE_BEGIN = true;
     AT_BEGIN = TOTALS;
+    AT_BEGIN_FILE = COUNTED_FILE;
 }
 
 void pass_summary() {
@@ -221,7 +234,14 @@ void pass_summary() {
         if (k > 1) sent += t.NOTWRITTEN(k);
     }
     if (sent > 0) log_fit_summary(SUMMARY_HEADING);
-    TOTALS = now;
+    // The counters go on counting from where they stood only while every entry they count as
+    // written is in one file; entries of this pass that went to another file than the ones
+    // counted before leave the counts of this pass alone, so that a later summary (the experiment
+    // file's) names the file that holds what it counts.
+    const bool one_file = AT_BEGIN.NWRITTEN == 0 || now.NWRITTEN == AT_BEGIN.NWRITTEN ||
+                          AT_BEGIN_FILE.path == COUNTED_FILE.path;
+    if (one_file) TOTALS = now;
+    else COUNTED_FILE.count = TOTALS.NWRITTEN;
 }
 
 void pass_dropped() {
@@ -236,7 +256,7 @@ void count_from_zero() {
 
 const std::vector<ReflectionRoad>& REFLECTION_WRITE_ROADS() {
     static const std::vector<ReflectionRoad> roads = {
-        {WriteRoad::AutoStart, 322, 118, {106, 108, 119}, "Start of the automatic pass: the reflection on display"},
+        {WriteRoad::AutoStart, 322, 118, {106, 108, 119, 331}, "Start of the automatic pass: the reflection on display"},
         {WriteRoad::AutoTick, 322, 990, {}, "timer tick of the automatic pass: the next reflection"},
         {WriteRoad::ManualAccept, 321, 111, {102, 103, 104, 106, 108, 112}, "Accept of the manual pass"},
         {WriteRoad::ProfileExport, 321, 120, {102, 103, 104, 106, 108, 112}, "Export of the manual pass"},
@@ -287,6 +307,9 @@ bool write_again(WriteRoad road, const std::string& file) {
 
 void forget_written(const std::string& file) {
     if (LAST.out_file == file) LAST = WrittenMark{};
+    // The entries the counts say were written to that file are no longer in it: the counts of
+    // the pass that wrote them no longer describe any file.
+    if (TOTALS.NWRITTEN > 0 && COUNTED_FILE.path == file) clear_outcome_counters();
     auto& keys = written_in_session();
     for (auto it = keys.begin(); it != keys.end();) it = std::get<0>(*it) == file ? keys.erase(it) : std::next(it);
 }
@@ -325,7 +348,7 @@ Offered write_reflection(WriteRoad road, void (*fit)()) {
     const int done = WRITE_INT();
     if (done == INT_WRITTEN) {
         if (!file.empty()) written_in_session().insert(key);
-        settle_written();
+        settle_written(file);
         ++WRITTEN;
         LAST.data_set = FILEINFO.IN_FULLNAME.str();
         LAST.out_file = file;
@@ -372,6 +395,37 @@ bool may_go_on_from_found(int shown_iseq) {
             std::to_string(shown_iseq) + " (No)?";
     // Enter presses "No": staying changes nothing in the file.
     return gmDisplayMessageBox(PROGID.PROG_TITLE.view(), what, 1, 4 + MB_DEFAULT_SECOND) == 6;
+}
+
+bool may_start_from_display() {
+    if (!mark_in_force() || same_reflection(LAST)) return true;
+    if (display_position() < LAST.position) return true;  // before it: each one written asks itself
+    const int iseq = REFLN.ISEQ;
+    if (iseq == LAST.iseq + 1) return true;  // the next one in file order
+    const std::string what = "Reflection " + std::to_string(iseq) + " comes after reflection " +
+                             std::to_string(LAST.iseq) + ", the last one written to " + output_name() +
+                             ": going on from it leaves the reflections between them out of the file. Go on from reflection " +
+                             std::to_string(iseq) + " (Yes) or from the one after reflection " + std::to_string(LAST.iseq) +
+                             " (No)?";
+    // Enter presses "No": the file goes on where it stopped.
+    if (gmDisplayMessageBox(PROGID.PROG_TITLE.view(), what, 1, 4 + MB_DEFAULT_SECOND) == 6) return true;
+    const rt::KeptRecords<REFLN_t, FITPAR_t, INTRES_t> on_display(REFLN, FITPAR, INTRES);
+    const rt::FArray<int, 3> none;
+    int status = -1;
+    READ_SCAN_STDDATA(FILEINFO.LUNSTD, STD_BY_NUMBER, LAST.iseq, none, status);
+    if (status == 0) {
+        status = -1;
+        READ_SCAN_STDDATA(FILEINFO.LUNSTD, STD_NEXT, 0, none, status);
+    }
+    if (status != 0) {
+        // Nothing to go on from: the reflection on display and its place come back.
+        int back = -1;
+        READ_SCAN_STDDATA(FILEINFO.LUNSTD, STD_BY_NUMBER, iseq, none, back);
+        on_display.restore();
+        return true;
+    }
+    SET_FIT_PARAMETERS();
+    return false;
 }
 
 bool report_deleted_output() {
@@ -447,3 +501,9 @@ bool typed_sequence_number(int& number) {
 void LOG_PASS_IN_PROGRESS() { fitpass::pass_summary(); }
 
 void FORGET_WRITTEN_REFLECTIONS(const std::string& file) { fitpass::forget_written(file); }
+
+std::string COUNTED_OUTPUT_NAME() {
+    // Counts set without the writer (counters restored by hand) name the output file open now.
+    const auto& f = fitpass::COUNTED_FILE;
+    return f.path.empty() || f.count != TOTALS.NWRITTEN ? FILEINFO.OUT_NAME.str() : f.name;
+}

@@ -125,6 +125,13 @@ long display_position();
 // chooses. True to go on from the found reflection; false to stay (the caller brings the previous
 // one back). `shown_iseq` is the sequence number of the reflection on display before the search.
 bool may_go_on_from_found(int shown_iseq);
+// The first "Start" of an automatic pass on a reflection that no search of the pass brought on
+// display (a preprocessing pass or the manual pass left it there): when going on from it would
+// leave reflections of the data set out of the file open now (it lies beyond the one after the
+// last one written), the user is told which and chooses. True to go on from the reflection on
+// display; false to go on from the one after the last one written, which is then read and on
+// display (or, when it cannot be read, the reflection on display stays).
+bool may_start_from_display();
 // After a pass: an integrated data file deleted while the pass wrote to it is named in a box and
 // the log, then closed (nothing written there can be kept). True when that happened.
 bool report_deleted_output();

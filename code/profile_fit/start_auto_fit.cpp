@@ -34,6 +34,9 @@ bool RUNNING = false;
 // True once "Start" has been pressed in this pass.
 bool STARTED = false;
 
+// True once a search of this pass has brought a reflection on display (or tried to).
+bool SEARCHED = false;
+
 // "Exit", both "Go" buttons and "Start" take one state, "Stop" the other.
 void set_running_look(bool running) {
     RUNNING = running;
@@ -68,6 +71,7 @@ void end_pass_on_read_error() {
 // found would write reflections of the output file again or leave some out, the user chooses; to
 // stay brings the reflection on display back as it was. Returns false when the pass has ended.
 bool search_and_fit(int mode, int number, const rt::FArray<int, 3>& hkl) {
+    SEARCHED = true;
     const int shown = REFLN.ISEQ;
     const rt::KeptRecords<REFLN_t, FITPAR_t, INTRES_t> on_display(REFLN, FITPAR, INTRES);
     const int status = search(mode, number, hkl);
@@ -131,6 +135,9 @@ bool start_from_display() {
     const bool first = !STARTED;
     STARTED = true;
     if (!first && display_written()) return true;
+    // A reflection left on display by another pass: reflections between the last one written and
+    // it would be left out of the file, unless the user says so.
+    if (first && !SEARCHED) (void)may_start_from_display();
     return write_reflection(WriteRoad::AutoStart, FIT_REFLECTION) != Offered::Stop;
 }
 
@@ -183,6 +190,7 @@ void START_AUTO_FIT() {
     FITOPT.IINT = 2;
     count_from_zero();
     STARTED = false;
+    SEARCHED = false;
     RUNNING = false;
 
     const PassUnderWay pass;

@@ -506,6 +506,20 @@ int read_real_text(std::string_view field, int implied, bool is_double, double& 
 
 }  // namespace detail
 
+std::string report_fixed(double v, int w, int d) {
+    std::string field;
+    detail::put_fixed(field, v, w, d);
+    if (!std::isfinite(v) || field.find('*') == std::string::npos) return field;
+    for (int dd = d - 1; dd >= 0; --dd) {
+        field.clear();
+        detail::put_fixed(field, v, w - 1, dd);
+        if (field.find('*') == std::string::npos) return ' ' + field;
+    }
+    field.clear();
+    detail::put_fixed(field, v, 0, 0);
+    return ' ' + field;
+}
+
 using detail::Format;
 using detail::Op;
 

@@ -152,6 +152,12 @@ int list_read_unit(int unit, A&&... a) { return list_read_unit_items(unit, {in_i
 template <class... A>
 int list_read_data(std::string_view text, A&&... a) { return list_read_data_items(text, {in_item(a)...}); }
 
+// A number of a report (the log, the experiment file) in an Fw.d field, never as asterisks: one
+// too large for the field keeps its width with fewer decimals and a blank before it, or, when
+// even no decimals do not fit, is written whole after a blank and takes the columns it needs.
+// A value that is no number fills the field with asterisks, as Fw.d does.
+std::string report_fixed(double v, int w, int d);
+
 // ---- Internals shared by the runtime's own sources ------------------------------------------
 namespace detail {
 constexpr int kMaxFieldWidth = 1000;  // widths, decimals and repeat counts above this are refused

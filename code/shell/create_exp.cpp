@@ -37,7 +37,10 @@ void CREATE_EXP() {
 
     const UNITCELL_t& u = UNITCELL;
     if (u.UBOK == 1) {
-        put("CELL  " + rt::fmt_write("(7F10.4)", u.CELL));
+        // A cell length or volume too large for its ten columns loses decimals, never shows asterisks.
+        std::string cell = "CELL  ";
+        for (int i = 1; i <= 7; ++i) cell += rt::report_fixed(u.CELL(i), 10, 4);
+        put(cell);
         for (int i = 1; i <= 3; ++i)
             put("UB    " + rt::fmt_write("(3F10.6)", u.UB(i, 1), u.UB(i, 2), u.UB(i, 3)));
     }

@@ -150,7 +150,10 @@ void WRITE_FIT_SUMMARY(int unit) {
     if (UNITCELL.UBOK == 1) {
         const UNITCELL_t& u = UNITCELL;
         put(unit, "");
-        put(unit, in8 + "CELL  " + rt::fmt_write("(7F10.4)", u.CELL));
+        // A cell length or volume too large for its ten columns loses decimals, never shows asterisks.
+        std::string cell = in8 + "CELL  ";
+        for (int i = 1; i <= 7; ++i) cell += rt::report_fixed(u.CELL(i), 10, 4);
+        put(unit, cell);
         for (int i = 1; i <= 3; ++i)
             put(unit, in8 + "UB    " + rt::fmt_write("(3F10.6)", u.UB(i, 1), u.UB(i, 2), u.UB(i, 3)));
     }
@@ -183,7 +186,7 @@ void WRITE_FIT_SUMMARY(int unit) {
     // Only reflections that reached the integrated data file are said to be written to it.
     if (TOTALS.NWRITTEN > 0) {
         put(unit, "");
-        put(unit, in11 + count_field(TOTALS.NWRITTEN) + " REFLECTIONS WRITTEN TO: " + FILEINFO.OUT_NAME.str());
+        put(unit, in11 + count_field(TOTALS.NWRITTEN) + " REFLECTIONS WRITTEN TO: " + COUNTED_OUTPUT_NAME());
     }
     put(unit, "");
     put(unit, " " + std::string(60, '*'));

@@ -62,6 +62,23 @@ TEST(FormatWriter, NonFiniteValuesFillTheFieldWithAsterisks) {
     EXPECT_EQ(rt::fmt_write("(F8.2)", std::numeric_limits<double>::quiet_NaN()), "********");
 }
 
+// A report's number too large for its field keeps the field's width with fewer decimals and a
+// blank before it, or is written whole after a blank; one that fits is written as Fw.d.
+TEST(FormatWriter, ReportNumbersNeverShowAsterisks) {
+    struct Case {
+        double v;
+        int w, d;
+        const char* out;
+    };
+    const Case cases[] = {
+        {382.17, 10, 4, "  382.1700"},        {99999.99994, 10, 4, "99999.9999"}, {238328.04, 10, 4, " 238328.04"},
+        {-238328.04, 10, 4, " -238328.0"},   {123456789.0, 10, 4, " 123456789."}, {12345678901.0, 10, 4, " 12345678901."},
+        {12345.5, 8, 3, " 12345.5"},         {-0.25, 8, 3, "  -0.250"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(rt::report_fixed(c.v, c.w, c.d), c.out) << c.v;
+    EXPECT_EQ(rt::report_fixed(std::nan(""), 10, 4), std::string(10, '*'));
+}
+
 TEST(FormatWriter, IntegersExponentsAndTexts) {
     EXPECT_EQ(rt::fmt_write("(I4 I2 I1 I3.2)", -123, 100, -1, 5), "-123*** 05");
     EXPECT_EQ(rt::fmt_write("(E12.4 E10.4 E9.4)", 12.345f, -12.345f, 12.345f), "  0.1235E+02-.1235E+02.1235E+02");

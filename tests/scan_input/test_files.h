@@ -79,6 +79,7 @@ inline void write_bytes(const std::filesystem::path& p, const std::string& bytes
 // the sum of its lines of fits not written.
 struct LoggedSummary {
     long written = 0, classes = 0, not_written = 0;
+    bool preprocessing = false;  // the summary of a preprocessing pass, which writes nothing
 };
 inline std::vector<LoggedSummary> logged_summaries(const std::string& log) {
     static const char* const CLASSES[11] = {
@@ -91,7 +92,10 @@ inline std::vector<LoggedSummary> logged_summaries(const std::string& log) {
     std::istringstream in(log);
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.find("SUMMARY OF REFLECTIONS") != std::string::npos) out.emplace_back();
+        if (line.find("SUMMARY OF REFLECTIONS") != std::string::npos) {
+            out.emplace_back();
+            out.back().preprocessing = line.find("PREPROCESS") != std::string::npos;
+        }
         if (out.empty()) continue;
         const std::size_t first = line.find_first_not_of(' ');
         const std::size_t last_blank = line.find_last_of(' ');

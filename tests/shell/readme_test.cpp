@@ -270,6 +270,9 @@ TEST_F(Readme, QuestionsOfferTheButtonsAndTheDefaultItStates) {
         {"holds reflections of the data set",
          {open, some, {"press 312", "file third.rfl 1", "press 470", "file mainroad.par"}}, ""},
         {"Go on from reflection", {open, {"press 322", "press 541", "press 118", "ticks 5", "press 119", "set 1 7 2", "press 108"}}, ""},
+        // A preprocessing pass leaves the last reflection on display.
+        {"or from the one after reflection",
+         {open, some, {"press 331", "press 53", "run", "press 322", "press 541", "press 118"}}, ""},
     };
     for (const std::string& row : rows) {
         const std::vector<std::string> c = cells(row);

@@ -20,6 +20,7 @@ namespace {
 
 constexpr int MANUAL = 321;
 constexpr int AUTO = 322;
+constexpr int PREPROCESS = 331;
 constexpr int NONE = 0;  // the writing action on the reflection already on display
 
 struct Session {
@@ -52,6 +53,13 @@ const std::map<std::pair<int, int>, Session>& sessions() {
          {{{AUTO, {"press 541", "press 118", "ticks 9", "press 119", "set 1 5 2 2 0", "press 106", "answer 6",
                    "press 118", "answer enter", "ticks 1", "answer enter", "ticks 1", "press 119", "press 101"}}},
           {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, -1, 2}},
+        // A preprocessing pass leaves the last reflection on display: Start asks before it leaves
+        // the reflections after the last one written out of the file (Enter: it goes on from there).
+        {{118, 331},
+         {{{AUTO, {"press 541", "press 118", "ticks 4", "press 119", "press 101"}},
+           {PREPROCESS, {"press 53", "run"}},
+           {AUTO, {"press 541", "press 118", "answer enter", "run"}}},
+          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}, -1, 0}},
         // The ticks of a pass started after Previous in the manual pass ask about every
         // reflection already in the file.
         {{990, NONE},
@@ -108,6 +116,7 @@ protected:
             script(lines);
             if (menu == AUTO) START_AUTO_FIT();
             if (menu == MANUAL) START_MANUAL_FIT();
+            if (menu == PREPROCESS) START_PREPROCESS();
             for (const std::string& l : transcript())
                 if (l.rfind("ask ", 0) == 0 && l.find(" is already in ") != std::string::npos) ++asked;
         }
@@ -184,6 +193,8 @@ TEST_F(ReflectionRoads, EveryRoadWritesEachReflectionOnceAndTheLogCountsWhatTheF
             // count exactly those entries; together they account for the whole file.
             long said = 0;
             for (const kvtest::LoggedSummary& s : kvtest::logged_summaries(log())) {
+                EXPECT_TRUE(!s.preprocessing || s.written == 0);
+                if (s.preprocessing) continue;  // its classes count the fits it stored
                 said += s.written;
                 EXPECT_EQ(s.classes, s.written);
             }
