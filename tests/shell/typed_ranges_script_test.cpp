@@ -185,8 +185,14 @@ TEST(TypedRanges, FittingDialogJudgesLimitsAndStartValues) {
          "the upper one); -0.5 and 0.2 are not taken"},
         {"4 83", "-100", "press 483", ""},  // weak reflections may refine negative
         // Start values: a width inside the 51 steps of 0.025 degrees, eta between 0 and 1.
-        {"4 22", "0", "press 104", "The FWHM start value must be above 0 and below 1.25 degrees; 0 is not taken"},
-        {"4 22", "1.25", "press 104", "The FWHM start value must be above 0 and below 1.25 degrees; 1.25 is not taken"},
+        {"4 22", "0", "press 104", "The FWHM start value must be at least 0.001 and below 1.25 degrees; 0 is not taken"},
+        {"4 22", "1e-30", "press 104",
+         "The FWHM start value must be at least 0.001 and below 1.25 degrees; 1e-30 is not taken"},
+        {"4 22", "1.25", "press 104",
+         "The FWHM start value must be at least 0.001 and below 1.25 degrees; 1.25 is not taken"},
+        {"4 22", "1,2", "press 104",
+         "The FWHM start value must be at least 0.001 and below 1.25 degrees; \"1,2\" is not a number: type digits "
+         "with a decimal point, for example 0.025 or 2.5E-2"},
         {"4 22", "1.2", "press 104", ""},
         {"4 25", "1.5", "press 104", "The eta start value must be at least 0 and at most 1; 1.5 is not taken"},
         // The intensity start: above 0 and at most the highest count across the scan's width.
@@ -231,7 +237,7 @@ struct Refusal {
 const std::map<std::pair<int, int>, Refusal>& fitting_refusals() {
     static const std::map<std::pair<int, int>, Refusal> table = {
         {{4, 21}, {"1e30", "The background start value must be at least 0 and at most ", " counts; 1e+30 is not taken"}},
-        {{4, 22}, {"50", "The FWHM start value must be above 0 and below ", " degrees; 50 is not taken"}},
+        {{4, 22}, {"50", "The FWHM start value must be at least 0.001 and below ", " degrees; 50 is not taken"}},
         {{4, 23}, {"0", "The intensity start value must be above 0 and at most ", "; 0 is not taken"}},
         {{4, 24}, {"999", "The position start value must be at least ", " degrees; 999 is not taken"}},
         {{4, 25}, {"1.5", "The eta start value must be at least 0 and at most 1; 1.5 is not taken", ""}},
