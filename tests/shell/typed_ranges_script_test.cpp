@@ -5,6 +5,7 @@
 // open; a number inside is taken.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -325,6 +326,22 @@ TEST(TypedRanges, EveryFittingDialogEntryIsJudgedWhicheverWayTheManualFitLeavesI
         {"a search by h k l", {}, {"press 106"}, {}},
         {"a search by sequence number", {}, {"press 108"}, {}},
         {"Enter", {}, {ENTER}, {}, true},
+        {"Exit of the pass", {}, {"press 101", "press 321"}, {}},
+        // The close box asks; "No" goes on with the typed number unjudged, judged by the next action.
+        {"the close box, then Refit", {}, {"press -1", "answer 3", "press 104"}, {}},
+    };
+    for (const Way& w : ways) check_way(open, w, leave);
+}
+
+// With an integrated data file open, Accept and Reject take the typed numbers before the
+// reflection on display is written or passed over; what is written is the last fit.
+TEST(TypedRanges, EveryFittingDialogEntryIsJudgedWhenTheManualFitAcceptsOrRejects) {
+    if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
+    const std::vector<std::string> open = {"press 314", "file out.int", "press 321"};
+    const std::vector<std::string> leave = {"press 101", "press 101", "answer 2"};
+    const Way ways[] = {
+        {"Accept", {}, {"press 111"}, {}},
+        {"Reject", {}, {"press 112"}, {}},
     };
     for (const Way& w : ways) check_way(open, w, leave);
 }
@@ -339,6 +356,9 @@ TEST(TypedRanges, EveryFittingDialogEntryIsJudgedWhicheverWayTheAutomaticFitLeav
         {"Start", {}, {"press 118", "press 119"}, {}},
         {"Stop", {"press 118"}, {"press 119", "press 118"}, {"press 119"}},
         {"a search while stopped", {}, {"press 106"}, {}},
+        {"Exit of the pass", {}, {"press 101", "press 322", "answer 7", "press 541"}, {}},
+        {"the close box while the pass runs, then a tick", {"press 118"}, {"press -1", "answer 3", "ticks 1"},
+         {"press 119"}},
     };
     for (const Way& w : ways) check_way(open, w, leave);
 }
@@ -351,6 +371,43 @@ TEST(TypedRanges, EveryFittingDialogEntryIsJudgedWhenThePreprocessingDialogClose
         {"Quit", {}, {"press 54", "press 331"}, {"press 54"}},
     };
     for (const Way& w : ways) check_way(open, w, leave);
+}
+
+// Texts that read as no number, typed into every entry of the fitting dialog during the manual
+// fit: each refused as it is typed, by a box that names the entry and its bounds; the entry keeps
+// the number in force, so the Refit that follows says nothing more.
+TEST(TypedRanges, EveryFittingDialogEntryRefusesTextsThatAreNoNumberNamingItself) {
+    if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
+    const char* texts[] = {"1,5", "NaN", "inf", "2abc", "0.5 0.5"};
+    std::vector<std::string> lines = {"press 321", "toggle 4 77 1"};
+    std::vector<std::pair<std::string, std::string>> expected;  // head, tail of each box
+    for (const CheckedEntry& e : checked_entries()) {
+        if (e.slot.group != 4) continue;
+        std::string name = range_of(e.quantity).name;
+        name[0] = char(std::toupper(static_cast<unsigned char>(name[0])));
+        for (const char* text : texts) {
+            lines.push_back("set 4 " + std::to_string(e.slot.item) + " " + text);
+            lines.push_back("press 104");
+            expected.push_back({BOX + name + " must be ",
+                                std::string("; \"") + text +
+                                    "\" is not a number: type digits with a decimal point, for example 0.025 or 2.5E-2"});
+        }
+    }
+    const Session s = play(lines, {"press 101", "press 101", "answer 2"});
+    ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
+    std::vector<std::string> boxes;
+    bool in_pass = false;
+    for (const auto& l : s.shown) {
+        in_pass = in_pass || l == "show " + TITLE + ": Fitting Controls & Results";
+        if (in_pass && l.rfind(BOX, 0) == 0) boxes.push_back(l);
+    }
+    ASSERT_EQ(boxes.size(), expected.size()) << joined(s.shown);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_EQ(boxes[i].rfind(expected[i].first, 0), 0u) << boxes[i] << "\nexpected " << expected[i].first;
+        const std::string& tail = expected[i].second;
+        EXPECT_TRUE(boxes[i].size() > tail.size() && boxes[i].compare(boxes[i].size() - tail.size(), tail.size(), tail) == 0)
+            << boxes[i] << "\nexpected the end " << tail;
+    }
 }
 
 // The entries of the main window and of the modal dialogs, from the program's table: each with
@@ -415,6 +472,27 @@ TEST(TypedRanges, EveryOtherEntryIsJudgedByEachButtonThatTakesIt) {
         int refusals = 0;
         for (const auto& l : s.shown) refusals += l == BOX + c.refusal;
         EXPECT_EQ(refusals, 1) << joined(s.shown);
+
+        // Texts that read as no number: refused as they are typed, by a box that names the entry and
+        // its bounds; the entry keeps the number in force before.
+        const std::string rule = c.refusal.substr(0, c.refusal.find("; "));
+        for (const std::string text : {"1,5", "NaN", "inf", "2abc"}) {
+            SCOPED_TRACE(text);
+            std::vector<std::string> typed = step ? std::vector<std::string>{} : c.open;
+            typed.push_back("set " + slot + " " + text);
+            // The button pressed with the refused text in the entry does nothing: the box stood in
+            // its way. The second line goes on as after a refused number.
+            typed.insert(typed.end(), c.leave.begin(), c.leave.end());
+            const Session t = step ? play(typed, LEAVE, STEP_LOAD)
+                                   : play(typed, e.slot == ui::Slot{1, 7} ? std::vector<std::string>{"press 101", "answer 2"}
+                                                                          : LEAVE);
+            ASSERT_EQ(t.status, 0) << t.errors << joined(t.shown);
+            const std::string box = BOX + rule + "; \"" + text +
+                                    "\" is not a number: type digits with a decimal point, for example 0.025 or 2.5E-2";
+            int boxes = 0;
+            for (const auto& l : t.shown) boxes += l == box;
+            EXPECT_EQ(boxes, 1) << box << "\n" << joined(t.shown);
+        }
     }
 }
 
