@@ -41,6 +41,13 @@ void grey_dialog_controls() {
     for (int k = 1; k <= 4; ++k) gmSetWidgetStatus(GRAPHICS.IWID(3, k), STATUS_GREYED);
 }
 
+void rule_start_entries(bool moving_on) {
+    for (int p = 1; p <= NPAR; ++p) {
+        const bool by_rule = p == 1 || p == 3 || p == 4 || FITPAR.IDEF(p) == 1;
+        gmSetWidgetStatus(GRAPHICS.IWID(4, 20 + p), moving_on && by_rule ? STATUS_GREYED : STATUS_ACTIVE);
+    }
+}
+
 // A flag or limit edit and "Reset to Defaults" recompute the start values; the result of the
 // last fit stays what the "Refined" column shows and what "Accept" writes.
 void handle_dialog_edit(int icb) {

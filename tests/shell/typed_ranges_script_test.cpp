@@ -275,6 +275,9 @@ struct Way {
     std::string name;
     std::vector<std::string> begin, after, end;
     bool limits_only = false;  // Enter: the start values deliver no callback of their own
+    // Typed while the pass moves on by itself: the start values that each reflection's rules set
+    // (background, intensity, position; the "D" toggles are off) take no typing then.
+    bool moving_on = false;
 };
 const std::string ENTER = "ENTER";
 
@@ -289,6 +292,7 @@ void check_way(const std::vector<std::string>& open_pass, const Way& way, const 
         const auto it = fitting_refusals().find({slot.group, slot.item});
         ASSERT_NE(it, fitting_refusals().end()) << "no refused number for the entry " << slot.group << " " << slot.item;
         if (way.limits_only && slot.item < 80) continue;
+        if (way.moving_on && (slot.item == 21 || slot.item == 23 || slot.item == 24)) continue;
         lines.push_back("set " + std::to_string(slot.group) + " " + std::to_string(slot.item) + " " + it->second.typed);
         for (const std::string& l : way.after)
             lines.push_back(l == ENTER ? "press " + std::to_string(400 + slot.item) : l);
@@ -352,13 +356,13 @@ TEST(TypedRanges, EveryFittingDialogEntryIsJudgedWhicheverWayTheAutomaticFitLeav
     const std::vector<std::string> open = {"press 322", "answer 7", "press 541"};
     const std::vector<std::string> leave = {"press 101", "press 101", "answer 2"};
     const Way ways[] = {
-        {"a timer tick", {"press 118"}, {"ticks 1"}, {"press 119"}},
+        {"a timer tick", {"press 118"}, {"ticks 1"}, {"press 119"}, false, true},
         {"Start", {}, {"press 118", "press 119"}, {}},
-        {"Stop", {"press 118"}, {"press 119", "press 118"}, {"press 119"}},
+        {"Stop", {"press 118"}, {"press 119", "press 118"}, {"press 119"}, false, true},
         {"a search while stopped", {}, {"press 106"}, {}},
         {"Exit of the pass", {}, {"press 101", "press 322", "answer 7", "press 541"}, {}},
         {"the close box while the pass runs, then a tick", {"press 118"}, {"press -1", "answer 3", "ticks 1"},
-         {"press 119"}},
+         {"press 119"}, false, true},
     };
     for (const Way& w : ways) check_way(open, w, leave);
 }
@@ -368,9 +372,37 @@ TEST(TypedRanges, EveryFittingDialogEntryIsJudgedWhenThePreprocessingDialogClose
     const std::vector<std::string> open = {"press 331"};
     const std::vector<std::string> leave = {"press 101", "answer 2"};
     const Way ways[] = {
-        {"Quit", {}, {"press 54", "press 331"}, {"press 54"}},
+        {"Quit", {}, {"press 54", "press 331"}, {"press 54"}, false, true},
     };
     for (const Way& w : ways) check_way(open, w, leave);
+}
+
+// While the automatic pass runs, a start value that each reflection's rule sets would have no
+// effect: its entry takes no typing (the background always, eta once its "D" toggle is on), while
+// a start value the pass keeps (the FWHM with "D" off) does; after Stop all take typing again.
+TEST(TypedRanges, StartEntriesThatTheRunningPassSetsTakeNoTyping) {
+    if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
+    const std::vector<std::string> running = {"press 322", "answer 7", "press 541", "press 118"};
+    const std::vector<std::pair<std::vector<std::string>, bool>> cases = {
+        {{"set 4 21 50"}, false},
+        {{"set 4 23 500"}, false},
+        {{"set 4 24 0.1"}, false},
+        {{"toggle 4 65 1", "set 4 25 0.5"}, false},
+        {{"set 4 22 0.2", "press 119", "set 4 21 50", "set 4 23 500", "set 4 25 0.5", "press 118"}, true},
+    };
+    for (const auto& [lines, taken] : cases) {
+        SCOPED_TRACE(lines.back());
+        std::vector<std::string> all = running;
+        all.insert(all.end(), lines.begin(), lines.end());
+        all.push_back("press 119");
+        const Session s = play(all, {"press 101", "press 101", "answer 2"});
+        if (taken) {
+            EXPECT_EQ(s.status, 0) << s.errors << joined(s.shown);
+        } else {
+            EXPECT_NE(s.status, 0) << joined(s.shown);
+            EXPECT_NE(s.errors.find("the entry is greyed or hidden"), std::string::npos) << s.errors;
+        }
+    }
 }
 
 // Texts that read as no number, typed into every entry of the fitting dialog during the manual
