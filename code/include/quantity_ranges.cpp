@@ -29,7 +29,8 @@ constexpr Row TABLE[] = {
     {Quantity::BackgroundC, {"the background coefficient c", 0, 1e9, false, false, false, false, "counts"}},
     {Quantity::EndSteps, {"the number of end steps", 1, 99, false, false, true, false, ""}},
     {Quantity::StartBackground, {"the background start value", 0, INF, false, false, false, false, "counts"}},
-    {Quantity::StartFwhm, {"the FWHM start value", 0, 10, true, false, false, false, "degrees"}},
+    // A width below the narrowest the default width rule gives (its coefficient a) starts no fit.
+    {Quantity::StartFwhm, {"the FWHM start value", 0.001, 10, false, false, false, false, "degrees"}},
     {Quantity::StartIntensity, {"the intensity start value", 0, INF, true, false, false, false, ""}},
     {Quantity::StartPosition, {"the position start value", -180, 180, false, false, false, false, "degrees"}},
     {Quantity::StartEta, {"the eta start value", 0, 1, false, false, false, false, ""}},

@@ -93,6 +93,7 @@ void REMOVETITLE() { wl::trace_call("REMOVETITLE"); }
 // ---- events and timer ----
 
 namespace {
+std::string (*entry_rule_of)(int widget) = nullptr;
 
 // What a user typed into a value entry and it could not take: a box, titled as the master
 // window, shows the text and what the entry expects; the entry shows its kept number again.
@@ -115,7 +116,9 @@ void refuse_typed_text(wl::Model& m) {
     };
     drop_actions();
     const wl::Widget* master = m.find(1);
-    ERRORBOX(master ? master->caption : std::string(), wl::refusal_text(typed, m.refused_too_large), 0);
+    const std::string rule = entry_rule_of ? entry_rule_of(id) : std::string();
+    ERRORBOX(master ? master->caption : std::string(),
+             (rule.empty() ? std::string() : rule + "; ") + wl::refusal_text(typed, m.refused_too_large), 0);
     drop_actions();
 }
 
@@ -128,6 +131,7 @@ void (*display_lost_handler)() = nullptr;
 
 void wl::on_end_request(void (*handler)()) { end_request_handler = handler; }
 void wl::on_display_lost(void (*handler)()) { display_lost_handler = handler; }
+void wl::on_refused_text(std::string (*entry_rule)(int widget)) { entry_rule_of = entry_rule; }
 void wl::end_without_display() {
     if (display_lost_handler) display_lost_handler();
 }

@@ -37,6 +37,11 @@ namespace wl {
 void on_end_request(void (*handler)());
 void on_display_lost(void (*handler)());
 void end_without_display();
+// What a value entry takes, as the program says it ("The alpha1 wavelength must be above 0 and at
+// most 10 A"; "" when it says nothing for that entry): the box that refuses a text the
+// entry cannot read as a number begins with it, so the box names the entry and its bounds.
+// Registered once by the program.
+void on_refused_text(std::string (*entry_rule)(int widget));
 }  // namespace wl
 
 // ---- identity and kinds ----

@@ -42,21 +42,31 @@ void grey_dialog_controls() {
     for (int k = 1; k <= 4; ++k) gmSetWidgetStatus(GRAPHICS.IWID(3, k), STATUS_GREYED);
 }
 
-// A flag or limit edit recomputes the start values; the result of the last fit stays what the
-// "Refined" column shows and what "Accept" writes.
+void rule_start_entries(bool moving_on) {
+    for (int p = 1; p <= NPAR; ++p) {
+        const bool by_rule = p == 1 || p == 3 || p == 4 || FITPAR.IDEF(p) == 1;
+        gmSetWidgetStatus(GRAPHICS.IWID(4, 20 + p), moving_on && by_rule ? STATUS_GREYED : STATUS_ACTIVE);
+    }
+}
+
+// A flag or limit edit and "Reset to Defaults" recompute the start values; the result of the
+// last fit stays what the "Refined" column shows and what "Accept" writes.
 void handle_dialog_edit(int icb) {
-    if (icb == RESET_DEFAULTS) SET_DEFAULT_PARAMETERS();
-    if (icb >= DIALOG_EDIT_FIRST && icb <= DIALOG_EDIT_LAST) {
-        FITPAR_t& fp = FITPAR;
-        const auto vals = fp.VALS;
-        const auto sigval = fp.SIGVAL;
-        const float rwp = fp.RWP;
+    const bool edit = icb >= DIALOG_EDIT_FIRST && icb <= DIALOG_EDIT_LAST;
+    if (!edit && icb != RESET_DEFAULTS) return;
+    FITPAR_t& fp = FITPAR;
+    const auto vals = fp.VALS;
+    const auto sigval = fp.SIGVAL;
+    const float rwp = fp.RWP;
+    if (icb == RESET_DEFAULTS) {
+        SET_DEFAULT_PARAMETERS();
+    } else {
         TAKE_TYPED_FIT_ENTRIES();
         SET_FIT_PARAMETERS();
-        fp.VALS = vals;
-        fp.SIGVAL = sigval;
-        fp.RWP = rwp;
     }
+    fp.VALS = vals;
+    fp.SIGVAL = sigval;
+    fp.RWP = rwp;
 }
 
 void take_typed_numbers(int icb) {

@@ -33,6 +33,11 @@ void set_status(int k, int status);
 // the four menu-bar titles IWID(3, 1..4) are greyed.
 void show_fit_settings();
 void grey_dialog_controls();
+// While a pass moves on by itself (the automatic pass running, preprocessing), the start entries
+// whose numbers each reflection's rules replace before any fit reads them take no typing: the
+// background, intensity and position always, the FWHM, eta and Iratio while their "D" toggle is
+// on. A number typed there would have no effect. false: every start entry takes typing.
+void rule_start_entries(bool moving_on);
 
 // "Reset defaults" and the edits of the fitting dialog; other callbacks do nothing.
 void handle_dialog_edit(int icb);

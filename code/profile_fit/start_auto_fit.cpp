@@ -40,6 +40,7 @@ bool SEARCHED = false;
 // "Exit", both "Go" buttons and "Start" take one state, "Stop" the other.
 void set_running_look(bool running) {
     RUNNING = running;
+    rule_start_entries(running);
     const int idle = running ? STATUS_GREYED : STATUS_ACTIVE;
     for (int k : {1, 6, 8, 18}) set_status(k, idle);
     set_status(19, running ? STATUS_ACTIVE : STATUS_GREYED);
@@ -51,6 +52,7 @@ void set_running_look(bool running) {
 void end_pass(bool end_of_file) {
     gmDefineTimerCallback(TIMER_INTERVAL, 0);
     RUNNING = false;
+    rule_start_entries(false);
     set_status(1, STATUS_ACTIVE);
     const bool lost = report_deleted_output();
     if (end_of_file && !lost) gmDisplayMessageBox(PROGID.PROG_TITLE.view(), end_of_file_text(), 3, 0);
@@ -217,6 +219,7 @@ void START_AUTO_FIT() {
             return;
         }
         handle_dialog_edit(icb);
+        if (RUNNING) rule_start_entries(true);  // a "D" toggle changes which start values follow a rule
         if (icb == STOP) {
             set_running_look(false);
             gmDefineTimerCallback(TIMER_INTERVAL, 0);

@@ -86,6 +86,7 @@ void START_MANUAL_FIT() {
     set_status(18, STATUS_HIDDEN);
     set_status(19, STATUS_HIDDEN);
     grey_dialog_controls();
+    rule_start_entries(false);
 
     FIT_REFLECTION();
     PLOTSCAN();

@@ -106,6 +106,7 @@ void START_PREPROCESS() {
     if (!CURRENT_REFLECTION_VALID()) return;
     show_fit_settings();
     grey_dialog_controls();
+    rule_start_entries(true);  // every tick of the pass sets the start values anew
     gmDrawWindow(preprocess_dialog());
     // The threshold offered is the one of the last pass; a number typed outside its range is
     // refused on "Go" and the dialog waits on.
@@ -117,10 +118,12 @@ void START_PREPROCESS() {
         take_typed_numbers(icb);
         if (icb == EXIT || icb == QUIT) {
             gmRemoveWindow(preprocess_dialog());
+            rule_start_entries(false);
             END_GRAPHICS();
             return;
         }
         handle_dialog_edit(icb);
+        rule_start_entries(true);
         double siglim = 0.0;
         if (icb == GO && TAKE_ENTRY(5, 2, siglim)) {
             PREPROCESS();
@@ -175,9 +178,13 @@ void PREPROCESS() {
         }
         if (icb == TICK) {
             const Tick outcome = one_reflection(siglim);
-            if (outcome == Tick::Abandoned) return;
+            if (outcome == Tick::Abandoned) {
+                rule_start_entries(false);
+                return;
+            }
             if (outcome == Tick::Finished) break;
         }
     }
+    rule_start_entries(false);
     finish_pass();
 }

@@ -301,6 +301,12 @@ void read_file() {
                                std::string("in the FITLIM line, the lower ") + LIMIT_NAMES[p] +
                                    " limit must be below the upper one (the file gives " +
                                    shown_number(fp.FITLIM(p, 1)) + " and " + shown_number(fp.FITLIM(p, 2)) + ")");
+    // The position limits are distances below and above the calculated position: together above 0.
+    if (fp.TFLAG(4) != 0 && !(double(fp.FITLIM(4, 1)) + double(fp.FITLIM(4, 2)) > 0.0))
+        rt::input_error_at(PAR_UNIT, fitlim_line,
+                           "in the FITLIM line, the position limits must leave a window around the calculated "
+                           "position (the file gives " +
+                               shown_number(fp.FITLIM(4, 1)) + " and " + shown_number(fp.FITLIM(4, 2)) + ")");
     MONOCH.MONO_SHIFT = monochromator_shift();
     fp.VALS(2) = fp.PKVALS(2, 1);
     fp.VALS(5) = fp.PKVALS(5, 1);

@@ -90,6 +90,31 @@ const CheckedEntry* checked_entry(ui::Slot slot) {
     return nullptr;
 }
 
+QuantityRange entry_range(const CheckedEntry& e) {
+    switch (e.quantity) {
+    case Quantity::StartBackground:
+    case Quantity::StartFwhm:
+    case Quantity::StartIntensity:
+    case Quantity::StartPosition:
+    case Quantity::StartEta:
+    case Quantity::StartIratio: {
+        const REFLN_t& r = REFLN;
+        if (r.NSTEP < 2 || r.NSTEP > MAXSTEP) break;
+        return for_scan(e.quantity, r.XPOS(1), r.XPOS(r.NSTEP), r.CMAX);
+    }
+    default:
+        break;
+    }
+    return range_of(e.quantity);
+}
+
+std::string ENTRY_RULE(int widget) {
+    for (const CheckedEntry& e : CHECKED_ENTRIES)
+        if (widget > 0 && GRAPHICS.IWID(e.slot.group, e.slot.item) == widget)
+            return capitalised(range_rule(entry_range(e)));
+    return "";
+}
+
 void SHOW_CHECKED(int widget, double v) {
     gmSetValueSetting(widget, v);
     shown_numbers()[widget] = gmEnqValueSetting(widget);

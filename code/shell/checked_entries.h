@@ -4,6 +4,7 @@
 // and the tests walk it against the window tables, so an editable entry left out of it is found.
 #pragma once
 #include <span>
+#include <string>
 
 #include "include/quantity_ranges.h"
 #include "shell/window_tables.h"
@@ -16,3 +17,10 @@ struct CheckedEntry {
 std::span<const CheckedEntry> checked_entries();
 // The row of an entry's slot; nullptr for an entry the program does not read as a number.
 const CheckedEntry* checked_entry(ui::Slot slot);
+// The range an entry's number is judged by now: its quantity's, bounded by the scan on display
+// for the start values of a fit.
+QuantityRange entry_range(const CheckedEntry& e);
+// What the entry with this widget handle takes, as a sentence ("The FWHM start value must be
+// at least 0.001 and below 1.25 degrees"); "" for a widget that is no entry of the table. The widget
+// library begins its refusal of a text that is no number with it.
+std::string ENTRY_RULE(int widget);

@@ -20,6 +20,7 @@
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
+#include "shell/checked_entries.h"
 #include "shell/parameter_dialogs.h"
 
 namespace {
@@ -54,11 +55,7 @@ constexpr float OPEN_RWP = 100.0f;
 
 // The start value's range for the scan on display: a width inside the scan, a position on it,
 // a background and an intensity its counts can hold.
-QuantityRange start_range(int p) {
-    const REFLN_t& r = REFLN;
-    if (r.NSTEP < 2 || r.NSTEP > MAXSTEP) return range_of(START[p - 1]);
-    return for_scan(START[p - 1], r.XPOS(1), r.XPOS(r.NSTEP), r.CMAX);
-}
+QuantityRange start_range(int p) { return entry_range({{4, 20 + p}, START[p - 1]}); }
 
 // Whether two limits of parameter p leave a window: the lower below the upper; for the position
 // the window from the calculated position minus the lower to plus the upper distance.

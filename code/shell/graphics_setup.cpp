@@ -14,6 +14,7 @@
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
 #include "platform/wingui.h"
+#include "shell/checked_entries.h"
 #include "runtime/format.h"
 #include "shell/window_tables.h"
 
@@ -117,6 +118,8 @@ void GRAPHICS_SETUP() {
     GGUIWIN();
     gmInitializeMenu();
     gmDefineGuiGrid(32, 24);
+    // A text typed into a value entry that reads as no number is refused with what the entry takes.
+    wl::on_refused_text(ENTRY_RULE);
     // The widget library learns the program's handle table and built-in images.
     REGHANDLETABLE(GRAPHICS.IWID.data(), GRAPHICS.IWID.rows(), GRAPHICS.IWID.cols());
     for (std::string_view image : {"#101", "#102"}) REGIMAGE(image, ui::program_image(image));

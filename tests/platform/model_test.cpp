@@ -204,6 +204,25 @@ TEST_F(Model, TheProgramNeverOverwritesAnEntryBeingTyped) {
     EXPECT_EQ(m.find(hkl)->text, "  1  3  2");
 }
 
+// While a pass runs: h k l typed, then a click on "Stop". The click that takes the focus from the
+// entry ends its edit; the one action queued is Stop's, so the pass stops and no search is asked
+// for while it runs. The pass's own writes meanwhile never reach the typed text.
+TEST_F(Model, TypedHklThenStopQueuesStopOnly) {
+    OPENMASTER(0, 0);
+    const int hkl = m.create(wl::KIND_TEXT, 1);
+    const int stop = m.create(wl::KIND_BUTTON, 1);
+    SETCALLBACK(hkl, 106);
+    SETCALLBACK(stop, 119);
+    m.set_text(hkl, "  1  0  2");
+    m.begin_typing(hkl);
+    m.set_text(hkl, "  1  1  2");  // a tick of the pass
+    m.finish_edit(hkl, "0 0 2", 0.0, true, wl::Model::EditEnd::Left);
+    EXPECT_TRUE(m.post_callback(stop, wl::Cb::Action));
+    ASSERT_EQ(m.queue.size(), 1u);
+    EXPECT_EQ(m.queue.front().callback, 119);
+    EXPECT_EQ(m.find(hkl)->text, "0 0 2");
+}
+
 TEST(TypedNumber, ReadsTheProgramsNumberFormsAndRefusesTheRest) {
     const struct {
         const char* text;

@@ -45,8 +45,9 @@ TEST_F(ManualFit, EveryReflectionBroughtOnDisplayIsFittedAndCountedWithoutCleari
     EXPECT_EQ(log(), "");  // no summary
 }
 
-// A flag changed after a fit recomputes the start values ("Input") only: the "Refined" column,
-// the esds and the record that "Accept" writes keep the result of the last fit.
+// A flag changed after a fit, "Reset to Defaults" and a refused limit recompute or keep the start
+// values ("Input") only: the "Refined" column, the esds and the record that "Accept" writes keep
+// the result of the last fit.
 TEST_F(ManualFit, AFlagChangeLeavesTheRefinedColumnWithTheLastFit) {
     load();
     pass({"press 101"});
@@ -57,20 +58,28 @@ TEST_F(ManualFit, AFlagChangeLeavesTheRefinedColumnWithTheLastFit) {
         ASSERT_EQ(gmEnqValueSetting(GRAPHICS.IWID(4, 40 + p)), double(refined[p]));
     }
     const float rwp = FITPAR.RWP;
-    // The same reflection again (fitted at the start of the pass), then the eta refine flag off
-    // and the FWHM default flag on: both recompute the start values.
-    pass({"toggle 4 35 0", "toggle 4 62 1", "press 101"});
-    EXPECT_EQ(FITPAR.IREF(5), 0);
-    // The pass's own first fit starts from the start values the first pass left, so the last
-    // digits may differ; the start values recomputed by the flags differ far more.
-    for (int p = 1; p <= NPAR; ++p) {
-        SCOPED_TRACE(p);
-        EXPECT_NEAR(FITPAR.VALS(p), refined[p], 1e-4 * std::fabs(refined[p]) + 1e-6);
-        EXPECT_NEAR(FITPAR.SIGVAL(p), esd[p], 1e-3 * std::fabs(esd[p]) + 1e-7);
-        EXPECT_EQ(gmEnqValueSetting(GRAPHICS.IWID(4, 40 + p)), double(FITPAR.VALS(p)));
+    // The same reflection again (fitted at the start of the pass), then each road: the eta refine
+    // flag off and the FWHM default flag on (both recompute the start values), "Reset to
+    // Defaults", an FWHM limit the gate refuses.
+    const std::vector<std::vector<std::string>> roads = {
+        {"toggle 4 35 0", "toggle 4 62 1", "press 101"},
+        {"press 429", "press 101"},
+        {"set 4 82 11", "press 482", "press 101"},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.front());
+        pass(road);
+        // The pass's own first fit starts from the start values the first pass left, so the last
+        // digits may differ; the start values recomputed by the flags differ far more.
+        for (int p = 1; p <= NPAR; ++p) {
+            SCOPED_TRACE(p);
+            EXPECT_NEAR(FITPAR.VALS(p), refined[p], 1e-4 * std::fabs(refined[p]) + 1e-6);
+            EXPECT_NEAR(FITPAR.SIGVAL(p), esd[p], 1e-3 * std::fabs(esd[p]) + 1e-7);
+            EXPECT_EQ(gmEnqValueSetting(GRAPHICS.IWID(4, 40 + p)), double(FITPAR.VALS(p)));
+        }
+        EXPECT_NE(gmEnqValueSetting(GRAPHICS.IWID(4, 21)), double(FITPAR.VALS(1)));  // the start, not the fit
+        EXPECT_NEAR(FITPAR.RWP, rwp, 1e-3 * rwp);
     }
-    EXPECT_NE(gmEnqValueSetting(GRAPHICS.IWID(4, 21)), double(FITPAR.VALS(1)));  // the start, not the fit
-    EXPECT_NEAR(FITPAR.RWP, rwp, 1e-3 * rwp);
 }
 
 TEST_F(ManualFit, WithoutAnOutputFileAcceptAndRejectAreNotOffered) {

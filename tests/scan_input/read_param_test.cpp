@@ -24,7 +24,7 @@ constexpr int RETURNED = -100;
 // The eight mandatory keys, good values.
 const std::vector<std::string> MANDATORY = {
     "PKPAR  0.05 0.01 0.5",
-    "FITLIM 0 1000 0.01 0.5 0 1e6 -0.2 0.2 0 1 0.3 0.7 25.0",
+    "FITLIM 0 1000 0.01 0.5 0 1e6 0.1 0.2 0 1 0.3 0.7 25.0",
     "ATTEN  12.5",
     "WAVEL  2 1.54056 1.54439 0.5",
     "RFLAGS 1 1 1 1 0 0",
@@ -68,7 +68,7 @@ TEST_F(ParameterFile, FillsEveryKeyIntoItsMembers) {
     EXPECT_EQ(fp.PKVALS(2, 2), 0.01f);
     EXPECT_EQ(fp.PKVALS(5, 1), 0.5f);
     // FITLIM: lower and upper of each parameter in turn, then the Rwp limit.
-    const float lim[6][2] = {{0, 1000}, {0.01f, 0.5f}, {0, 1e6f}, {-0.2f, 0.2f}, {0, 1}, {0.3f, 0.7f}};
+    const float lim[6][2] = {{0, 1000}, {0.01f, 0.5f}, {0, 1e6f}, {0.1f, 0.2f}, {0, 1}, {0.3f, 0.7f}};
     for (int i = 1; i <= 6; ++i) {
         EXPECT_EQ(fp.FITLIM(i, 1), lim[i - 1][0]) << i;
         EXPECT_EQ(fp.FITLIM(i, 2), lim[i - 1][1]) << i;
@@ -187,7 +187,7 @@ TEST_F(ParameterFile, UnreadableValuesAndMissingKeysNameTheFileAndTheLine) {
         {"no attenuation", with(without(MANDATORY, "ATTEN"), {"ATTEN  0"}),
          "Error reading inst at line 8: in the ATTEN line, the attenuator factor must be above 0 and at most 1000000 "
          "(the file gives 0)"},
-        {"values beyond column 80", with(MANDATORY, {"FITLIM 0 1000 0.01 0.5 0 1e6 -0.2 0.2 0 1 0.3 0.7" +
+        {"values beyond column 80", with(MANDATORY, {"FITLIM 0 1000 0.01 0.5 0 1e6 0.2 0.2 0 1 0.3 0.7" +
                                                       std::string(29, ' ') + "25.0"}),
          "Error reading inst at line 9: the FITLIM line goes on beyond column 80, which is not read"},
         {"a negative distance", with(MANDATORY, {"GONCON -5 200"}),
@@ -266,12 +266,17 @@ TEST_F(ParameterFile, ValuesOutsideTheirRangeNameTheLineAndChangeNoSetting) {
         {"BACKGR 3 99", ""},
         {"BACKGR 2 1 5 0", "in the BACKGR line, the background coefficient b must be at least -1 and at most 1 per "
                            "degree (the file gives 5)"},
-        {"FITLIM 0 1000 0.5 0.01 0 1e6 -0.2 0.2 0 1 0.3 0.7 25.0",
+        {"FITLIM 0 1000 0.5 0.01 0 1e6 0.2 0.2 0 1 0.3 0.7 25.0",
          "in the FITLIM line, the lower FWHM limit must be below the upper one (the file gives 0.5 and 0.01)"},
-        {"FITLIM 0 1000 0.01 0.5 0 1e6 -0.2 0.2 0 1 0.3 0.7 0", "in the FITLIM line, the Rwp limit must be above 0 "
+        {"FITLIM 0 1000 0.01 0.5 0 1e6 0.2 0.2 0 1 0.3 0.7 0", "in the FITLIM line, the Rwp limit must be above 0 "
                                                                 "and at most 100 (the file gives 0)"},
+        // The position limits: distances below and above the calculated position, together above 0.
+        {"FITLIM 0 1000 0.01 0.5 0 1e6 -0.2 0.2 0 1 0.3 0.7 25.0",
+         "in the FITLIM line, the position limits must leave a window around the calculated position (the file "
+         "gives -0.2 and 0.2)"},
+        {"FITLIM 0 1000 0.01 0.5 0 1e6 -0.1 0.2 0 1 0.3 0.7 25.0", ""},
         // The Iratio test is off: its limits need no order.
-        {"FITLIM 0 1000 0.01 0.5 0 1e6 -0.2 0.2 0 1 0.7 0.3 25.0", ""},
+        {"FITLIM 0 1000 0.01 0.5 0 1e6 0.2 0.2 0 1 0.7 0.3 25.0", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -409,7 +414,7 @@ TEST_F(ParameterFile, EchoesEveryLineToTheLogAndClosesTheBlock) {
 // A good line for every layout of every key, in the order of the key's layouts.
 const std::map<std::string, std::vector<std::string>> GOOD_LINES = {
     {"PKPAR", {"PKPAR  0.05 0.01 0.5"}},
-    {"FITLIM", {"FITLIM 0 1000 0.01 0.5 0 1e6 -0.2 0.2 0 1 0.3 0.7 25.0"}},
+    {"FITLIM", {"FITLIM 0 1000 0.01 0.5 0 1e6 0.2 0.2 0 1 0.3 0.7 25.0"}},
     {"ATTEN", {"ATTEN  12.5"}},
     {"WAVEL", {"WAVEL  1 0.71073 0.71359 0.5", "WAVEL  2 1.54056 1.54439 0.5"}},
     {"RFLAGS", {"RFLAGS 1 0 1 1 0 1"}},

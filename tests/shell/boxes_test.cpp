@@ -166,12 +166,14 @@ TEST_F(SmallBoxes, StepBoxNamesItsUnitAndTheFormatThatHoldsNoStep) {
 // entry with the text typed; a step wider than a diffractometer drives, refused by the gate. The step then typed is the one returned.
 TEST_F(SmallBoxes, StepWidthThatCannotBeUsedIsRefusedAndTheNextOneTaken) {
     const std::string not_a_number = "\" is not a number: type digits with a decimal point, for example 0.025 or 2.5E-2";
+    // The box names the entry and its bounds first.
+    const std::string rule = "The omega step width must be at least 0.001 and at most 1 degrees; ";
     const struct {
         const char* typed;
         std::string box;
-    } cases[] = {{"0,03", "\"0,03" + not_a_number},
-                 {"abc", "\"abc" + not_a_number},
-                 {"1e400", "\"1e400\" is too large: type a number between -3.4E+38 and 3.4E+38"},
+    } cases[] = {{"0,03", rule + "\"0,03" + not_a_number},
+                 {"abc", rule + "\"abc" + not_a_number},
+                 {"1e400", rule + "\"1e400\" is too large: type a number between -3.4E+38 and 3.4E+38"},
                  {"1e38", "The omega step width must be at least 0.001 and at most 1 degrees; 1e+38 is not taken"},
                  {"1.0001", "The omega step width must be at least 0.001 and at most 1 degrees; 1.0001 is not taken"}};
     for (const auto& c : cases) {

@@ -93,7 +93,7 @@ TEST(ScanRanges, BoundsAreStatedAsTheScanStatesThem) {
         std::string rule;
     };
     const Case cases[] = {
-        {Quantity::StartFwhm, 9.4f, 10.6f, 500, "the FWHM start value must be above 0 and below 1.2 degrees"},
+        {Quantity::StartFwhm, 9.4f, 10.6f, 500, "the FWHM start value must be at least 0.001 and below 1.2 degrees"},
         {Quantity::StartPosition, -0.7f, 0.6f, 500,
          "the position start value must be at least -0.7 and at most 0.6 degrees"},
         {Quantity::StartBackground, -0.6f, 0.6f, 2500,

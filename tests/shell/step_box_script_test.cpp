@@ -32,8 +32,9 @@ TEST(StepBoxScript, WhatTheStepBoxCannotUseIsRefusedAndTheStepTypedNextIsWritten
 
     const std::string box = "box Kelvorantide v3.72 | ";
     const std::string not_a_number = "\" is not a number: type digits with a decimal point, for example 0.025 or 2.5E-2\n";
-    const std::string expected = "show Kelvorantide v3.72\n" + box + "\"0,03" + not_a_number + box + "\"abc" +
-                                 not_a_number + box +
+    const std::string rule = "The omega step width must be at least 0.001 and at most 1 degrees; ";
+    const std::string expected = "show Kelvorantide v3.72\n" + box + rule + "\"0,03" + not_a_number + box + rule +
+                                 "\"abc" + not_a_number + box + rule +
                                  "\"1e400\" is too large: type a number between -3.4E+38 and 3.4E+38\n" + box +
                                  "The omega step width must be at least 0.001 and at most 1 degrees; 500 is not taken\n"
                                  "hide Kelvorantide v3.72\n";

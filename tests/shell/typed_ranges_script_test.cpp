@@ -5,6 +5,7 @@
 // open; a number inside is taken.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -185,8 +186,14 @@ TEST(TypedRanges, FittingDialogJudgesLimitsAndStartValues) {
          "the upper one); -0.5 and 0.2 are not taken"},
         {"4 83", "-100", "press 483", ""},  // weak reflections may refine negative
         // Start values: a width inside the 51 steps of 0.025 degrees, eta between 0 and 1.
-        {"4 22", "0", "press 104", "The FWHM start value must be above 0 and below 1.25 degrees; 0 is not taken"},
-        {"4 22", "1.25", "press 104", "The FWHM start value must be above 0 and below 1.25 degrees; 1.25 is not taken"},
+        {"4 22", "0", "press 104", "The FWHM start value must be at least 0.001 and below 1.25 degrees; 0 is not taken"},
+        {"4 22", "1e-30", "press 104",
+         "The FWHM start value must be at least 0.001 and below 1.25 degrees; 1e-30 is not taken"},
+        {"4 22", "1.25", "press 104",
+         "The FWHM start value must be at least 0.001 and below 1.25 degrees; 1.25 is not taken"},
+        {"4 22", "1,2", "press 104",
+         "The FWHM start value must be at least 0.001 and below 1.25 degrees; \"1,2\" is not a number: type digits "
+         "with a decimal point, for example 0.025 or 2.5E-2"},
         {"4 22", "1.2", "press 104", ""},
         {"4 25", "1.5", "press 104", "The eta start value must be at least 0 and at most 1; 1.5 is not taken"},
         // The intensity start: above 0 and at most the highest count across the scan's width.
@@ -231,7 +238,7 @@ struct Refusal {
 const std::map<std::pair<int, int>, Refusal>& fitting_refusals() {
     static const std::map<std::pair<int, int>, Refusal> table = {
         {{4, 21}, {"1e30", "The background start value must be at least 0 and at most ", " counts; 1e+30 is not taken"}},
-        {{4, 22}, {"50", "The FWHM start value must be above 0 and below ", " degrees; 50 is not taken"}},
+        {{4, 22}, {"50", "The FWHM start value must be at least 0.001 and below ", " degrees; 50 is not taken"}},
         {{4, 23}, {"0", "The intensity start value must be above 0 and at most ", "; 0 is not taken"}},
         {{4, 24}, {"999", "The position start value must be at least ", " degrees; 999 is not taken"}},
         {{4, 25}, {"1.5", "The eta start value must be at least 0 and at most 1; 1.5 is not taken", ""}},
@@ -268,6 +275,9 @@ struct Way {
     std::string name;
     std::vector<std::string> begin, after, end;
     bool limits_only = false;  // Enter: the start values deliver no callback of their own
+    // Typed while the pass moves on by itself: the start values that each reflection's rules set
+    // (background, intensity, position; the "D" toggles are off) take no typing then.
+    bool moving_on = false;
 };
 const std::string ENTER = "ENTER";
 
@@ -282,6 +292,7 @@ void check_way(const std::vector<std::string>& open_pass, const Way& way, const 
         const auto it = fitting_refusals().find({slot.group, slot.item});
         ASSERT_NE(it, fitting_refusals().end()) << "no refused number for the entry " << slot.group << " " << slot.item;
         if (way.limits_only && slot.item < 80) continue;
+        if (way.moving_on && (slot.item == 21 || slot.item == 23 || slot.item == 24)) continue;
         lines.push_back("set " + std::to_string(slot.group) + " " + std::to_string(slot.item) + " " + it->second.typed);
         for (const std::string& l : way.after)
             lines.push_back(l == ENTER ? "press " + std::to_string(400 + slot.item) : l);
@@ -319,6 +330,22 @@ TEST(TypedRanges, EveryFittingDialogEntryIsJudgedWhicheverWayTheManualFitLeavesI
         {"a search by h k l", {}, {"press 106"}, {}},
         {"a search by sequence number", {}, {"press 108"}, {}},
         {"Enter", {}, {ENTER}, {}, true},
+        {"Exit of the pass", {}, {"press 101", "press 321"}, {}},
+        // The close box asks; "No" goes on with the typed number unjudged, judged by the next action.
+        {"the close box, then Refit", {}, {"press -1", "answer 3", "press 104"}, {}},
+    };
+    for (const Way& w : ways) check_way(open, w, leave);
+}
+
+// With an integrated data file open, Accept and Reject take the typed numbers before the
+// reflection on display is written or passed over; what is written is the last fit.
+TEST(TypedRanges, EveryFittingDialogEntryIsJudgedWhenTheManualFitAcceptsOrRejects) {
+    if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
+    const std::vector<std::string> open = {"press 314", "file out.int", "press 321"};
+    const std::vector<std::string> leave = {"press 101", "press 101", "answer 2"};
+    const Way ways[] = {
+        {"Accept", {}, {"press 111"}, {}},
+        {"Reject", {}, {"press 112"}, {}},
     };
     for (const Way& w : ways) check_way(open, w, leave);
 }
@@ -329,10 +356,13 @@ TEST(TypedRanges, EveryFittingDialogEntryIsJudgedWhicheverWayTheAutomaticFitLeav
     const std::vector<std::string> open = {"press 322", "answer 7", "press 541"};
     const std::vector<std::string> leave = {"press 101", "press 101", "answer 2"};
     const Way ways[] = {
-        {"a timer tick", {"press 118"}, {"ticks 1"}, {"press 119"}},
+        {"a timer tick", {"press 118"}, {"ticks 1"}, {"press 119"}, false, true},
         {"Start", {}, {"press 118", "press 119"}, {}},
-        {"Stop", {"press 118"}, {"press 119", "press 118"}, {"press 119"}},
+        {"Stop", {"press 118"}, {"press 119", "press 118"}, {"press 119"}, false, true},
         {"a search while stopped", {}, {"press 106"}, {}},
+        {"Exit of the pass", {}, {"press 101", "press 322", "answer 7", "press 541"}, {}},
+        {"the close box while the pass runs, then a tick", {"press 118"}, {"press -1", "answer 3", "ticks 1"},
+         {"press 119"}, false, true},
     };
     for (const Way& w : ways) check_way(open, w, leave);
 }
@@ -342,9 +372,74 @@ TEST(TypedRanges, EveryFittingDialogEntryIsJudgedWhenThePreprocessingDialogClose
     const std::vector<std::string> open = {"press 331"};
     const std::vector<std::string> leave = {"press 101", "answer 2"};
     const Way ways[] = {
-        {"Quit", {}, {"press 54", "press 331"}, {"press 54"}},
+        {"Quit", {}, {"press 54", "press 331"}, {"press 54"}, false, true},
     };
     for (const Way& w : ways) check_way(open, w, leave);
+}
+
+// While the automatic pass runs, a start value that each reflection's rule sets would have no
+// effect: its entry takes no typing (the background always, eta once its "D" toggle is on), while
+// a start value the pass keeps (the FWHM with "D" off) does; after Stop all take typing again.
+TEST(TypedRanges, StartEntriesThatTheRunningPassSetsTakeNoTyping) {
+    if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
+    const std::vector<std::string> running = {"press 322", "answer 7", "press 541", "press 118"};
+    const std::vector<std::pair<std::vector<std::string>, bool>> cases = {
+        {{"set 4 21 50"}, false},
+        {{"set 4 23 500"}, false},
+        {{"set 4 24 0.1"}, false},
+        {{"toggle 4 65 1", "set 4 25 0.5"}, false},
+        {{"set 4 22 0.2", "press 119", "set 4 21 50", "set 4 23 500", "set 4 25 0.5", "press 118"}, true},
+    };
+    for (const auto& [lines, taken] : cases) {
+        SCOPED_TRACE(lines.back());
+        std::vector<std::string> all = running;
+        all.insert(all.end(), lines.begin(), lines.end());
+        all.push_back("press 119");
+        const Session s = play(all, {"press 101", "press 101", "answer 2"});
+        if (taken) {
+            EXPECT_EQ(s.status, 0) << s.errors << joined(s.shown);
+        } else {
+            EXPECT_NE(s.status, 0) << joined(s.shown);
+            EXPECT_NE(s.errors.find("the entry is greyed or hidden"), std::string::npos) << s.errors;
+        }
+    }
+}
+
+// Texts that read as no number, typed into every entry of the fitting dialog during the manual
+// fit: each refused as it is typed, by a box that names the entry and its bounds; the entry keeps
+// the number in force, so the Refit that follows says nothing more.
+TEST(TypedRanges, EveryFittingDialogEntryRefusesTextsThatAreNoNumberNamingItself) {
+    if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
+    const char* texts[] = {"1,5", "NaN", "inf", "2abc", "0.5 0.5"};
+    std::vector<std::string> lines = {"press 321", "toggle 4 77 1"};
+    std::vector<std::pair<std::string, std::string>> expected;  // head, tail of each box
+    for (const CheckedEntry& e : checked_entries()) {
+        if (e.slot.group != 4) continue;
+        std::string name = range_of(e.quantity).name;
+        name[0] = char(std::toupper(static_cast<unsigned char>(name[0])));
+        for (const char* text : texts) {
+            lines.push_back("set 4 " + std::to_string(e.slot.item) + " " + text);
+            lines.push_back("press 104");
+            expected.push_back({BOX + name + " must be ",
+                                std::string("; \"") + text +
+                                    "\" is not a number: type digits with a decimal point, for example 0.025 or 2.5E-2"});
+        }
+    }
+    const Session s = play(lines, {"press 101", "press 101", "answer 2"});
+    ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
+    std::vector<std::string> boxes;
+    bool in_pass = false;
+    for (const auto& l : s.shown) {
+        in_pass = in_pass || l == "show " + TITLE + ": Fitting Controls & Results";
+        if (in_pass && l.rfind(BOX, 0) == 0) boxes.push_back(l);
+    }
+    ASSERT_EQ(boxes.size(), expected.size()) << joined(s.shown);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_EQ(boxes[i].rfind(expected[i].first, 0), 0u) << boxes[i] << "\nexpected " << expected[i].first;
+        const std::string& tail = expected[i].second;
+        EXPECT_TRUE(boxes[i].size() > tail.size() && boxes[i].compare(boxes[i].size() - tail.size(), tail.size(), tail) == 0)
+            << boxes[i] << "\nexpected the end " << tail;
+    }
 }
 
 // The entries of the main window and of the modal dialogs, from the program's table: each with
@@ -409,6 +504,27 @@ TEST(TypedRanges, EveryOtherEntryIsJudgedByEachButtonThatTakesIt) {
         int refusals = 0;
         for (const auto& l : s.shown) refusals += l == BOX + c.refusal;
         EXPECT_EQ(refusals, 1) << joined(s.shown);
+
+        // Texts that read as no number: refused as they are typed, by a box that names the entry and
+        // its bounds; the entry keeps the number in force before.
+        const std::string rule = c.refusal.substr(0, c.refusal.find("; "));
+        for (const std::string text : {"1,5", "NaN", "inf", "2abc"}) {
+            SCOPED_TRACE(text);
+            std::vector<std::string> typed = step ? std::vector<std::string>{} : c.open;
+            typed.push_back("set " + slot + " " + text);
+            // The button pressed with the refused text in the entry does nothing: the box stood in
+            // its way. The second line goes on as after a refused number.
+            typed.insert(typed.end(), c.leave.begin(), c.leave.end());
+            const Session t = step ? play(typed, LEAVE, STEP_LOAD)
+                                   : play(typed, e.slot == ui::Slot{1, 7} ? std::vector<std::string>{"press 101", "answer 2"}
+                                                                          : LEAVE);
+            ASSERT_EQ(t.status, 0) << t.errors << joined(t.shown);
+            const std::string box = BOX + rule + "; \"" + text +
+                                    "\" is not a number: type digits with a decimal point, for example 0.025 or 2.5E-2";
+            int boxes = 0;
+            for (const auto& l : t.shown) boxes += l == box;
+            EXPECT_EQ(boxes, 1) << box << "\n" << joined(t.shown);
+        }
     }
 }
 

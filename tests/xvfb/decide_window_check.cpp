@@ -5,9 +5,12 @@
 //   doubleaccept  with an output file open, a double click on "Accept" in the manual fit writes
 //              the reflection on display once: the second click was aimed at it too, never at
 //              the next reflection, which the user has not seen.
-//   hklgo      in the automatic fit before "Start", h k l typed into the search entry and then a
-//              click on its "Go": one click, one search, so the user hears once that the
-//              reflection is not there.
+//   hklgo      in the automatic fit, h k l typed into the search entry and then a click: each
+//              click is one action. Before "Start" a click on "Go" searches once ("Reflection
+//              not found", and no second box); while the pass runs the entry can be cleared and
+//              typed into, and "Stop" then stops the pass without a box ("Press Stop before
+//              searching" would answer a search the user did not ask for); stopped, "Go" asks
+//              once whether to go on from the reflection found, and nothing follows the answer.
 // usage: decide_window_check exitenter|doubleaccept|hklgo KELVORANTIDE FIXTURE_DIR
 // Exit status 0 when the check holds; the reason for a failure on stderr.
 #include <signal.h>
@@ -18,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app_dir.h"
 #include "drive_support.h"
@@ -103,7 +107,94 @@ int run_double_accept(const fs::path& dir) {
     return report_end(dir);
 }
 
+// The main road's reflections over and over, renumbered, so that an automatic pass runs for some
+// seconds: long enough to type into the window while it runs.
+bool lengthen_data_set(const fs::path& file, int repeats) {
+    const std::string text = read_bytes(file);
+    const std::size_t data = text.find("\nR ");
+    if (data == std::string::npos) return false;
+    const std::string head = text.substr(0, data + 1), scans = text.substr(data + 1);
+    std::string out = head;
+    int iseq = 0;
+    for (int k = 0; k < repeats; ++k) {
+        std::size_t at = 0;
+        while (at < scans.size()) {
+            std::size_t end = scans.find('\n', at);
+            if (end == std::string::npos) end = scans.size();
+            std::string line = scans.substr(at, end - at);
+            if (line.size() > 7 && line[0] == 'R') {
+                char number[16];
+                std::snprintf(number, sizeof number, "%6d", ++iseq);
+                line.replace(1, 6, number);
+            }
+            out += line + "\n";
+            at = end + 1;
+        }
+    }
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    if (!f) return false;
+    std::fwrite(out.data(), 1, out.size(), f);
+    return std::fclose(f) == 0;
+}
+
+// The boxes the program showed, in order, from its transcript.
+std::vector<std::string> boxes_shown(const std::string& shown) {
+    std::vector<std::string> boxes;
+    std::size_t at = 0;
+    while (at < shown.size()) {
+        std::size_t end = shown.find('\n', at);
+        if (end == std::string::npos) end = shown.size();
+        const std::string line = shown.substr(at, end - at);
+        const bool box = line.rfind("box ", 0) == 0 || line.rfind("ask ", 0) == 0;
+        if (box && line.find("Data File read in") == std::string::npos && line.find("No output datafile") == std::string::npos &&
+            line.find("Are you sure") == std::string::npos)
+            boxes.push_back(line);
+        at = end + 1;
+    }
+    return boxes;
+}
+
+// A message box shown within `seconds` by the clock ("" none): a running pass keeps the program
+// busy, so its standing still says nothing.
+std::string box_within(double seconds) {
+    const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        const std::vector<std::string> ids = windows(wl::fltk::kClassMessage);
+        if (!ids.empty()) return ids.front();
+        if (Clock::now() >= until) return "";
+        pause_ms(50);
+    }
+}
+
+// Waits for a message box and answers it with Return; then no other box may follow within the
+// time a second search would take to show its own.
+void one_box_then_none(const std::string& what) {
+    const std::string box = box_within(20);
+    check(!box.empty(), what + ": a box is shown");
+    if (box.empty()) return;
+    check(return_until_gone(box), what + ": Return closes the box");
+    const std::string second = box_within(3);
+    check(second.empty(), what + ": no second box follows");
+    if (!second.empty()) return_until_gone(second);
+}
+
+// Types into the h k l entry of the main window over whatever it shows.
+void type_hkl(const std::string& master, const std::string& hkl, int pause_after_clear_ms = 0) {
+    const int bar = wl::fltk::kBarHeight;
+    click_cell(master, 5, 1, 3, 1, bar, bar);
+    run("xdotool key ctrl+a BackSpace");
+    if (pause_after_clear_ms > 0) pause_ms(pause_after_clear_ms);
+    run("xdotool type --delay 30 '" + hkl + "'");
+}
+
+// A click held as a hand holds it: the press takes the focus from the entry, the release clicks.
+void held_click(const std::string& master, int x, int y, int w, int h) {
+    const int bar = wl::fltk::kBarHeight;
+    run("xdotool " + cell_point(master, x, y, w, h, bar, bar) + " mousedown 1 sleep 0.4 mouseup 1");
+}
+
 int run_hkl_go(const fs::path& dir) {
+    check(lengthen_data_set(dir / "mainroad.rfl", 2000), "the data set is lengthened");
     const std::string master = start_loaded(dir);
     if (master.empty()) return report_end(dir);
     step("Integrate > Auto profile fit");
@@ -117,28 +208,42 @@ int run_hkl_go(const fs::path& dir) {
     const std::string fit = dialog("Fitting Controls");
     check(!fit.empty(), "the fitting dialog is shown");
     if (failures) return report_end(dir);
-    step("h k l typed into the search entry, then a click on its Go");
-    const int bar = wl::fltk::kBarHeight;
-    click_cell(master, 5, 1, 3, 1, bar, bar);
-    run("xdotool key ctrl+a BackSpace");
-    run("xdotool type --delay 30 '9 9 9'");
-    // Held as a hand holds it: the press takes the focus from the entry, the release clicks.
-    run("xdotool " + cell_point(master, 8, 1, 1, 1, bar, bar) + " mousedown 1 sleep 0.4 mouseup 1");
-    const std::string box = wait_window(20, wl::fltk::kClassMessage);
-    check(!box.empty(), "the search says the reflection is not there");
-    if (!box.empty()) check(return_until_gone(box), "Return closes the notice");
-    // "Exit" of the pass comes after the click has been handled in full: a second search's box
-    // would stand in its way.
+
+    step("before Start: an h k l that is not in the data, then a click on Go");
+    type_hkl(master, "9 9 9");
+    held_click(master, 8, 1, 1, 1);  // "Go"
+    one_box_then_none("a search for 9 9 9");
+
+    step("Start");
+    click_cell(master, 16, 2, 2, 1, wl::fltk::kBarHeight, wl::fltk::kBarHeight);  // "Start"
+    pause_ms(300);
+
+    step("while the pass runs: the entry cleared, h k l typed, then a click on Stop");
+    type_hkl(master, "0 0 2", 500);
+    held_click(master, 16, 1, 2, 1);  // "Stop"
+    const std::string after_stop = box_within(3);
+    check(after_stop.empty(), "Stop stops the pass without a box");
+    if (!after_stop.empty()) return_until_gone(after_stop);
+
+    step("stopped: an h k l that is in the data, then a click on Go");
+    type_hkl(master, "0 0 2");
+    held_click(master, 8, 1, 1, 1);
+    one_box_then_none("a search for 0 0 2 after the pass wrote reflections");
+
+    // "Exit" of the pass is selectable only while the pass stands still: it ends the pass only
+    // when Stop stopped it.
     step("Exit of the pass");
-    click_cell(master, 16, 0, 2, 1, bar, bar);
+    click_cell(master, 16, 0, 2, 1, wl::fltk::kBarHeight, wl::fltk::kBarHeight);
     check(wait_gone(fit, 20), "Exit ends the automatic fit");
     exit_program(master);
     const std::string shown = read_bytes(dir / "shown.txt");
-    int notices = 0;
-    for (std::size_t at = shown.find("Reflection not found"); at != std::string::npos;
-         at = shown.find("Reflection not found", at + 1))
-        ++notices;
-    check(notices == 1, "one click searched once, not " + std::to_string(notices) + " times:\n" + shown);
+    const std::vector<std::string> boxes = boxes_shown(shown);
+    // What each action asked, in order: one box for each click on Go, none for Stop.
+    const char* expected[] = {"Reflection not found", "Reflection 3 comes before reflection "};
+    check(boxes.size() == 2, "two boxes, one for each click on Go:\n" + shown);
+    for (std::size_t k = 0; k < 2 && k < boxes.size(); ++k)
+        check(boxes[k].find(expected[k]) != std::string::npos, "box " + std::to_string(k + 1) + " says " +
+                                                                      expected[k] + ": " + boxes[k]);
     return report_end(dir);
 }
 
