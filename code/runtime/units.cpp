@@ -432,7 +432,16 @@ std::string unit_file_path(int unit) {
     char buf[4096];
     const ssize_t n = ::readlink(link.c_str(), buf, sizeof buf);
     if (n <= 0 || std::size_t(n) >= sizeof buf || buf[0] != '/') return "";
-    return std::string(buf, std::size_t(n));
+    std::string path(buf, std::size_t(n));
+    if (u->staged) {
+        // The records of a staged unit are the file they replace: named as that file, in the
+        // folder of the new file beside it (the same folder, as the system names it).
+        if (u->temp.empty()) return "";
+        const std::size_t slash = u->target.find_last_of('/');
+        path = path.substr(0, path.find_last_of('/') + 1) +
+               (slash == std::string::npos ? u->target : u->target.substr(slash + 1));
+    }
+    return path;
 }
 
 int unit_move(int from, int to) {

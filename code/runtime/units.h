@@ -75,7 +75,8 @@ bool unit_connected(int unit);
 std::string unit_path(int unit);  // the path the unit was opened with ("" when not connected)
 std::string unit_file_name(int unit);  // the file name of that path, without its folders
 // The absolute path of the file on the unit as the system names it now, whatever the current
-// directory has become since the open ("" when not connected, or for a scratch file).
+// directory has become since the open ("" when not connected, or for a scratch file); for a
+// staged unit, the path of the file its records replace.
 std::string unit_file_path(int unit);
 // Moves the connection of unit `from` (its file, position and any write failure) to unit `to`,
 // so that a file can be kept aside while another takes its unit. IOS_NOT_CONNECTED when `from`

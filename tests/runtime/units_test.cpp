@@ -553,10 +553,14 @@ TEST_F(Units, FileReplacedAtItsFirstFlushKeepsTheOldOneUntilRecordsAreOnTheDisk)
     EXPECT_EQ(slurp(file), "OLD\r\n");
 
     ASSERT_EQ(rt::unit_open(2, file, s), rt::IOS_OK);
+    // The unit is named as the file it replaces, before and after it takes its place.
+    const std::string named = std::filesystem::canonical(file).string();
+    EXPECT_EQ(rt::unit_file_path(2), named);
     EXPECT_EQ(rt::unit_write_record(2, "FIRST"), rt::IOS_OK);
     EXPECT_EQ(slurp(file), "OLD\r\n");  // only buffered
     EXPECT_EQ(rt::unit_flush(2), rt::IOS_OK);
     EXPECT_EQ(slurp(file), "FIRST\r\n");
+    EXPECT_EQ(rt::unit_file_path(2), named);
     EXPECT_FALSE(rt::unit_file_unlinked(2));
     EXPECT_EQ(rt::unit_write_record(2, "SECOND"), rt::IOS_OK);
     EXPECT_EQ(rt::unit_close(2), rt::IOS_OK);
