@@ -448,6 +448,42 @@ TEST_F(Readme, LimitsAUserMeetsAreTheOnesItStates) {
         << shown;
     EXPECT_EQ(shown.find("Data File read in successfully"), std::string::npos) << shown;
 
+    // At most 10 standards: a format whose header lists them cannot hold more, and the generator
+    // refuses to write one; where they are found as they come (Phillips Febo) the eleventh is
+    // told and read as an ordinary reflection.
+    EXPECT_NE(text.find("At most 10 standard reflections: a file whose header lists more is refused; where the standards "
+                        "are found as they come (Phillips Febo), the eleventh is told (\"Too many standards\") and read "
+                        "as an ordinary reflection"),
+              std::string::npos);
+    std::string stds = kvtest::read_bytes(SRC / "examples/example.spec");
+    stds = stds.substr(0, stds.find("\nrefl") + 1);
+    const char* hkl[] = {"1 1 0", "0 2 0", "1 1 1", "2 0 0", "0 0 2", "2 1 -1", "0 2 2", "1 1 -2", "2 2 0", "1 3 0"};
+    for (int n = 1; n <= 11; ++n)
+        stds += std::string("refl ") + (n == 11 ? "2 0 -2" : hkl[n - 1]) + " 3000 std=" + std::to_string(n) + "\n";
+    stds += "refl 1 2 1 3000\n";
+    kvtest::write_bytes(dir / "stds.spec", stds);
+    for (const char* format : {"xcalibur", "xscans", "stoe", "cad4"})
+        EXPECT_EQ(status_of(quoted(GEN_EXE) + " " + quoted(dir / "stds.spec") + " " + quoted(dir / "stds") +
+                            " --format " + format + " 2>/dev/null"),
+                  1)
+            << format;
+    ASSERT_EQ(status_of(quoted(GEN_EXE) + " " + quoted(dir / "stds.spec") + " " + quoted(dir / "stds") +
+                        " --format febo 2>/dev/null"),
+              0);
+    shown = run({"file stds.feb", "press 470", "file stds.par", "set 6 71 0.03", "press 672", "press 319",
+                 "file written.rfl", "press 101", "answer 2"});
+    const std::size_t told = shown.find("box " + title + " | Too many standards\n");
+    EXPECT_NE(told, std::string::npos) << shown;
+    EXPECT_NE(shown.find("box " + title + " | Data File read in successfully\n", told), std::string::npos) << shown;
+    std::string codes;  // the standard number and scan code of each reflection written
+    std::istringstream written(kvtest::read_bytes(dir / "written.rfl"));
+    for (std::string line; std::getline(written, line);)
+        if (line.rfind("R ", 0) == 0) {
+            while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+            codes += line.substr(line.rfind(' ') + 1) + " ";
+        }
+    EXPECT_EQ(codes, "1I 2I 3I 4I 5I 6I 7I 8I 9I 10I 0N 0N ");
+
     // Preprocessing stores at most 1,000 reflections: the 1,001st abandons the pass.
     EXPECT_NE(text.find("Preprocessing stores at most 1,000 reflections for the refinement: at the 1,001st strong "
                         "reflection the box \"Too many reflections: Increase I/sig\" abandons the pass (it is not "
@@ -455,7 +491,6 @@ TEST_F(Readme, LimitsAUserMeetsAreTheOnesItStates) {
               std::string::npos);
     std::string spec = kvtest::read_bytes(SRC / "examples/example.spec");
     spec = spec.substr(0, spec.find("\nrefl") + 1);
-    const char* hkl[] = {"1 1 0", "0 2 0", "1 1 1", "2 0 0", "0 0 2", "2 1 -1", "0 2 2", "1 1 -2", "2 2 0", "1 3 0"};
     for (int n = 0; n < 1001; ++n) spec += std::string("refl ") + hkl[n % 10] + " 3000\n";
     kvtest::write_bytes(dir / "many.spec", spec);
     ASSERT_EQ(status_of(quoted(GEN_EXE) + " " + quoted(dir / "many.spec") + " " + quoted(dir / "many") + " 2>/dev/null"), 0);
