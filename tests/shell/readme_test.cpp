@@ -511,4 +511,61 @@ TEST_F(Readme, LimitsAUserMeetsAreTheOnesItStates) {
     }
 }
 
+// The generator's command line: the three files of STEM, --seed and --no-noise as the README
+// says them, and a step width a format cannot state exactly refused, never rounded.
+TEST_F(Readme, GeneratorCommandLineDoesWhatItStates) {
+    const std::string text = prose();
+    EXPECT_NE(text.find("`build/tests/fixtures/kelvor-gen SPEC STEM [--seed N] [--no-noise] [--format NAME]` writes a "
+                        "synthetic data set (`STEM.rfl`, `STEM.par` and `STEM.truth`) from a reflection list; "
+                        "`--no-noise` writes the model's counts, rounded, without Poisson noise"),
+              std::string::npos);
+    const std::string spec = quoted(SRC / "examples/example.spec");
+    auto gen = [&](const std::string& stem, const std::string& args) {
+        return status_of(quoted(GEN_EXE) + " " + spec + " " + quoted(dir / stem) + " " + args + " 2>" +
+                         quoted(dir / "err.txt"));
+    };
+    auto counts = [&](const std::string& stem) { return kvtest::read_bytes(dir / (stem + ".rfl")); };
+    ASSERT_EQ(gen("a", "--seed 1"), 0);
+    for (const char* ext : {".rfl", ".par", ".truth"}) EXPECT_TRUE(fs::exists(dir / ("a" + std::string(ext)))) << ext;
+    ASSERT_EQ(gen("b", "--seed 2"), 0);
+    ASSERT_EQ(gen("c", "--seed 1"), 0);
+    EXPECT_NE(counts("a"), counts("b"));  // another seed, other counts
+    EXPECT_EQ(counts("a"), counts("c"));
+    ASSERT_EQ(gen("d", "--no-noise --seed 1"), 0);
+    ASSERT_EQ(gen("e", "--no-noise --seed 2"), 0);
+    EXPECT_EQ(counts("d"), counts("e"));  // no noise: the model's counts whatever the seed
+    EXPECT_NE(counts("d"), counts("a"));
+
+    EXPECT_NE(text.find("A step width or scale factor the format cannot state exactly is refused, never rounded"),
+              std::string::npos);
+    kvtest::write_bytes(dir / "wide.spec", "steps 20 0.075\nrefl 1 1 0 3000\nrefl 0 0 2 2000\n");  // range 1.425
+    EXPECT_EQ(status_of(quoted(GEN_EXE) + " " + quoted(dir / "wide.spec") + " " + quoted(dir / "wide") +
+                        " --format xscans 2>" + quoted(dir / "err.txt")),
+              1);
+    EXPECT_NE(kvtest::read_bytes(dir / "err.txt").find("the scan range 1.425 cannot be stated exactly"), std::string::npos)
+        << kvtest::read_bytes(dir / "err.txt");
+    EXPECT_FALSE(fs::exists(dir / "wide.p4t"));
+}
+
+// Where kelvor-script keeps the configuration file: in --module-dir DIR (a relative DIR taken
+// from the folder the run starts in), and without it beside kelvor-script itself.
+TEST_F(Readme, KelvorScriptKeepsTheConfigurationFileWhereItStates) {
+    const std::string text = prose();
+    EXPECT_NE(text.find("`--module-dir DIR` is where the program believes its executable lies: the configuration file "
+                        "`Kelvor_defaults.dat` is read from and written to DIR (a relative DIR is taken from the "
+                        "directory the run starts in). Without it, that is the directory of `kelvor-script` itself"),
+              std::string::npos);
+    kvtest::copy_data_set("mainroad", dir);
+    fs::create_directories(dir / "bin");
+    fs::create_directories(dir / "conf");
+    fs::copy_file(SCRIPT_EXE, dir / "bin/kelvor-script");
+    kvtest::write_bytes(dir / "go.txt", "file mainroad.rfl 1\npress 470\nfile mainroad.par\npress 101\nanswer 2\n");
+    const std::string config = "Kelvor_defaults.dat";
+    EXPECT_EQ(status_of("cd " + quoted(dir) + " && bin/kelvor-script --script go.txt --module-dir conf >/dev/null 2>&1"), 0);
+    EXPECT_NE(kvtest::read_bytes(dir / "conf" / config).find("IN_DIR: " + dir.string() + "/"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "bin" / config));
+    EXPECT_EQ(status_of("cd " + quoted(dir) + " && bin/kelvor-script --script go.txt >/dev/null 2>&1"), 0);
+    EXPECT_NE(kvtest::read_bytes(dir / "bin" / config).find("IN_DIR: " + dir.string() + "/"), std::string::npos);
+}
+
 }  // namespace
