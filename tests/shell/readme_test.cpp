@@ -1,6 +1,8 @@
 // What the README tells a newcomer, tried: the two set-up commands and the programs they build,
-// every path it names, the exit statuses of the two programs and of the generator, the formats
-// the generator writes with what each holds, and the program's questions with their buttons.
+// every path it names, the exit statuses of the two programs and of the generator, the example
+// data set and the command that made it, the generator's command line, spec keywords and the
+// formats it writes with what each holds, where kelvor-script keeps the configuration file, the
+// program's questions with their buttons, and the limits a user meets.
 // Each check reads the statement from the README itself, so the README and the program cannot
 // part without a failure here.
 #include <gtest/gtest.h>
@@ -566,6 +568,22 @@ TEST_F(Readme, KelvorScriptKeepsTheConfigurationFileWhereItStates) {
     EXPECT_FALSE(fs::exists(dir / "bin" / config));
     EXPECT_EQ(status_of("cd " + quoted(dir) + " && bin/kelvor-script --script go.txt >/dev/null 2>&1"), 0);
     EXPECT_NE(kvtest::read_bytes(dir / "bin" / config).find("IN_DIR: " + dir.string() + "/"), std::string::npos);
+}
+
+// "a second run appends to them (...; the script has no answer for that question, so
+// `kelvor-script` stops there with a script error)": the walk-through script run twice.
+TEST_F(Readme, SecondWalkThroughStopsAtTheQuestionOfTheOutputFile) {
+    EXPECT_NE(prose().find("the script has no answer for that question, so `kelvor-script` stops there with a script error"),
+              std::string::npos);
+    for (const char* name : {"example.rfl", "example.par", "walkthrough.script"})
+        fs::copy_file(SRC / "examples" / name, dir / name);
+    fs::create_directories(dir / "module");
+    const std::string run = "cd " + quoted(dir) + " && timeout 600 " + quoted(SCRIPT_EXE) +
+                            " --script walkthrough.script --module-dir module >/dev/null 2>stderr.txt";
+    ASSERT_EQ(status_of(run), 0) << kvtest::read_bytes(dir / "stderr.txt");
+    EXPECT_EQ(status_of(run), 4);
+    EXPECT_NE(kvtest::read_bytes(dir / "stderr.txt").find("Output file already exists"), std::string::npos)
+        << kvtest::read_bytes(dir / "stderr.txt");
 }
 
 }  // namespace
