@@ -379,7 +379,9 @@ void answer_chooser(const std::string& action) {
 }
 // Types `name` over the browser's name field and presses Return.
 void type_into_chooser(const std::string& name) {
-    answer_chooser("xdotool key ctrl+a BackSpace; xdotool type '" + name + "'; sleep 0.3; xdotool key Return");
+    // The field is cleared twice: a first key lost would leave a proposed name's rest in it.
+    answer_chooser("sleep 0.3; xdotool key ctrl+a BackSpace ctrl+a BackSpace; xdotool type --delay 20 '" + name +
+                   "'; sleep 0.3; xdotool key Return");
 }
 
 int run_file() {
