@@ -107,6 +107,11 @@ bool wait_until(Cond cond, double stall) {
     }
 }
 
+// Waits until the program has stood still for `quiet` seconds: the window then shows the
+// controls as the program last set them, and a click lands on them as they now are (a mode that
+// has just shown its dialog may still be bringing the main window's controls up to date).
+inline void settle(double quiet = 1.0) { wait_until([] { return false; }, quiet); }
+
 inline std::string output_of(const std::string& cmd) {
     std::string out;
     if (FILE* p = popen(cmd.c_str(), "r")) {
