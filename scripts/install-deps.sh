@@ -8,8 +8,20 @@ for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}"
-  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
-  $SUDO apt-get update
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y "${missing[@]}"
+  SUDO=()
+  if [ "$(id -u)" -ne 0 ]; then
+    # Installing needs root: through sudo where there is one, otherwise say what to run.
+    if ! command -v sudo >/dev/null; then
+      echo "$0: missing Debian packages: ${missing[*]}" >&2
+      echo "$0: installing them needs root and there is no sudo here; as root run" >&2
+      echo "    apt-get install ${missing[*]}" >&2
+      exit 1
+    fi
+    echo "installing (as root, through sudo): ${missing[*]}"
+    SUDO=(sudo)
+  else
+    echo "installing: ${missing[*]}"
+  fi
+  "${SUDO[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${SUDO[@]}" apt-get install -y "${missing[@]}"
 fi

@@ -19,7 +19,7 @@ const EntryCoverage kNotDone[] = {
     // Layout registrations.
     {"REGPOSITION", K, "justification and expansion"},
     {"REGMAXIMUM", K, "maximum size"},
-    {"REGTITLETYPE", K, "title type (answered by GETTITLETYPE)"},
+    {"REGTITLETYPE", K, "title type: shown only as a radio box's caption (answered by GETTITLETYPE)"},
     {"SETREMOVEMODE", K, "remove mode"},
     {"REGBUILDMODE", K, "build mode"},
     {"SETDRAWMODE", K, "draw mode"},
@@ -42,7 +42,7 @@ const EntryCoverage kNotDone[] = {
     {"REGSLIDERTYPE", K, "looks of sliders"},
     {"REGPANELTYPE", K, "looks of panels"},
     {"REGPANELATTR", K, "looks of panels"},
-    {"REGPANELIMAGE", K, "image of panels"},
+    {"REGPANELIMAGE", R, "image of panels: neither kept nor shown (only traced)"},
     {"REGICONTYPE", K, "looks of icons"},
     {"REGICONSIZE", K, "looks of icons"},
     {"REGCOMBOTYPE", K, "looks of combo boxes"},

@@ -14,8 +14,9 @@ struct EntryCoverage {
     const char* what;
 };
 
-// The entries that are not done (kept but not shown, or refused), by name; every other entry the
-// toolkit layer calls is done.
+// The entries that are not done (kept but not shown, or refused), by name, with what they do. The
+// coverage table's test tries the entries that make widgets, answer or store, and a trial can
+// lower the class further; every other entry the toolkit layer calls is done.
 std::span<const EntryCoverage> entries_not_done();
 
 }  // namespace wl

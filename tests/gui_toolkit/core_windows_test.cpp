@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core_fixture.h"
+#include "../private_tmp.h"
 
 namespace {
 
@@ -255,7 +256,7 @@ TEST_F(Windows, CloseMenuRemovesEveryWindow) {
 // The help window: the procedure goes through its plain body to the library, without a master
 // check, with one blank for an absent topic.
 TEST_F(Windows, HelpWindowNeedsNoMasterAndPassesTheTopicOrOneBlank) {
-    const std::string help = testing::TempDir() + "kelvor.hlp";
+    const std::string help = kvtest::private_tmp("kelvor.hlp");
     std::ofstream(help) << "Fitting\nCell\n";
     wl::model().trace_on = true;
     const std::string_view topic = "Fitting";

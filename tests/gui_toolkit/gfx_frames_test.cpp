@@ -1,6 +1,7 @@
 // Graphics frames of the widget layer: creation, activation, clearing, bounds and pixel size.
 #include "gfx_fixture.h"
 #include "platform/ps_file.h"
+#include "../private_tmp.h"
 
 namespace {
 
@@ -189,7 +190,7 @@ TEST_F(Frames, FrameWithoutPixelsIsActivatedWithScalesOfOne) {
 TEST_F(Frames, PrinterPageIsTheDrawingSurfaceInMillimetresUntilTheJobEnds) {
     const int f = make_frame(18, 12, 300.0f, 200.0f);
     FRAACT(f);
-    const std::string ps = testing::TempDir() + "frames_page.ps";
+    const std::string ps = kvtest::private_tmp("frames_page.ps");
     wl::script::load_lines({"cancel", "print " + ps});
     int status = -1;
     GUIPRT(0, status);  // cancelled: the frame stays the surface

@@ -8,6 +8,7 @@
 #include "platform/ps_file.h"
 #include "platform/script.h"
 #include "widget_fixture.h"
+#include "../private_tmp.h"
 
 using MoreColourPrint = WidgetTest;
 
@@ -61,7 +62,7 @@ TEST_F(MoreColourPrint, ColourDialogNeedsAMasterWindow) {
 
 TEST_F(MoreColourPrint, PrintJobsFollowTheFrameTypeOfTheJobStarted) {
     start();
-    const std::string ps = testing::TempDir() + "colour_print.ps";
+    const std::string ps = kvtest::private_tmp("colour_print.ps");
     wl::script::load_lines({"print " + ps});
     // A two-dimensional job: the page becomes the drawing surface.
     EXPECT_EQ(gmPrinterControl(0), 1);

@@ -211,10 +211,10 @@ bool makes_shown_widgets(const Maker& make) {
 struct Busy {
     Parents p;
     int toggle = 0, value = 0, text = 0, list = 0, slider = 0, grid = 0, frame = 0, entry = 0;
+    int button = 0, status = 0, title = 0, radio_toggle = 0;
 };
-Busy make_busy() {
-    Busy b;
-    b.p = make_parents();
+// One widget of each kind, with values set, in the parents' window.
+void make_widgets(Busy& b) {
     ADDTOGGLE(b.p.window, 0, "on", 0, 0, 0, b.toggle, 2);
     SETTOGGLE(b.toggle, 1);
     ADDDOUBLE(b.p.window, 2.5, 0, 2, 8, 0, 0, b.value);
@@ -230,14 +230,24 @@ Busy make_busy() {
     SETCELLVALUELIMITS(b.grid, 1, 1, 1.0f, 9.0f, 1);
     SCROLLBARSET(b.grid, 2, 3);
     GASCROLLBARSET(b.grid, 2, 3);
-    SETGRIDAREA(40, 30);
-    REGMINIMUM(30, 20);
     GRAPHICSFRAME(b.p.window, 0, 0, b.frame);
     SETFRAMESCALE(b.frame, 2.0f, 3.0f, 0.5f, 0.25f);
     ADDTREEENTRY(b.p.tree, 0, "leaf", b.entry, 4);
     SETWIDGETPROP(b.toggle, 3, 2, 1.5, "x", 1);
+    ADDBUTTON(b.p.window, 0, "OK", 0, 0, b.button);
+    ADDSTATUSBAR(b.p.window, 0, b.status);
+    ADDRADIO(b.p.radio, 0, 0, "one", 0, b.radio_toggle, 3);
+    b.title = b.p.pulldown - 1;
+}
+Busy make_busy() {
+    Busy b;
+    b.p = make_parents();
+    SETGRIDAREA(40, 30);
+    REGMINIMUM(30, 20);
+    make_widgets(b);
     SETGRIDMODE(1);
     REGTITLETYPE(1);
+    REGTITLESTRING("Busy", 4);
     SETCALLTIME(50, 990);
     SETBMPCOLOUR(1, 10, 20, 30);
     return b;
@@ -291,9 +301,11 @@ const std::map<std::string, Asker>& askers() {
              GAGETCELLVALUE(b.grid, 1, 1, v, buf, 31);
              return (Answer() << v << std::string(buf, 31)).s.str(); }},
         {"GACELLATTRENQUIRY", [](const Busy& b, int k) {
-             int v[8] = {};
-             GACELLATTRENQUIRY(b.grid, 1, 1, 5, v);
-             return (Answer() << v[0] << v[1] << v[2] << v[3] << v[4]).s.str(); }},
+             int v[18] = {};
+             GACELLATTRENQUIRY(b.grid, 1, 1, 18, v);
+             Answer x;
+             for (const int a : v) x << a;
+             return x.s.str(); }},
         {"GETCELLVALUELIMITS", [](const Busy& b, int k) {
              float lo = 0, hi = 0;
              int t = 0;
@@ -356,6 +368,249 @@ bool answers_a_constant(const Asker& ask) {
     return same;
 }
 
+// ---- What the setters do, tried ----------------------------------------------------------
+//
+// An entry that stores something (a setter or a registration) is called on the busy model, and
+// more widgets of each kind are made after it (a registration reaches the widgets made next).
+// What the model then shows, answers and holds is compared with the same model without the call:
+// - done at best when it changes what a front end shows or delivers (shown_view below), or what
+//   an enquiry answers (the program reads it back);
+// - kept, not shown, at best when it only changes what the model holds, read by nothing;
+// - refused when it changes nothing at all.
+
+std::string dump_doubles(const std::vector<double>& v) {
+    std::string s;
+    for (const double d : v) s += std::to_string(d) + ",";
+    return s;
+}
+
+// What the front ends take from the model to show or deliver: the FLTK front end's reading of
+// it (code/platform/fltk), for every widget the real window shows. Keep it a superset of what
+// they read: a field left out here would class a setter lower than it is.
+std::string shown_view() {
+    const wl::Model& m = wl::model();
+    std::ostringstream s;
+    s << "screen " << m.screen_w << ' ' << m.screen_h << " grid " << m.grid_nx << ' ' << m.grid_ny << " active "
+      << m.active_window << " busy " << m.busy_cursor << " timer " << m.timer_callback << '\n';
+    for (const auto& [key, cb] : m.hotkeys) s << "key " << key << ' ' << cb << '\n';
+    for (int code = 0; code <= 300; ++code) {
+        gfx::Rgb c;
+        if (gfx::colour_of_code(code, c)) s << "colour " << code << ' ' << int(c.r) << ' ' << int(c.g) << ' ' << int(c.b) << '\n';
+    }
+    for (const auto& [id, w] : m.widgets) {
+        if (!wl::shown_in_window(m, id)) continue;
+        s << id << " kind " << w.kind << " in " << w.parent << " at " << w.x << ' ' << w.y << " size " << w.reg.min_w
+          << ' ' << w.reg.min_h << " state " << w.state << " shown " << w.shown << " caption " << w.caption
+          << " text " << w.text << " value " << w.value << ' ' << w.decimals << ' ' << w.field_width << " mode "
+          << w.mode << " toggle " << w.toggle << " selection " << w.selection << " icon " << w.icon << " callbacks "
+          << w.callback(wl::Cb::Action) << ' ' << w.callback(wl::Cb::Select) << ' ' << w.callback(wl::Cb::ValueError);
+        for (const std::string& item : w.items) s << " item " << item;
+        for (const int c : w.children) s << " child " << c;
+        if (w.kind == wl::KIND_MENUTITLE) s << " accelerator " << w.accelerator;
+        for (const char* looks : {"REGTEXTATTR", "REGVALUEATTR"})
+            if (auto it = w.reg.other.find(looks); it != w.reg.other.end()) s << ' ' << looks << ' ' << dump_doubles(it->second);
+        if (const wl::WidgetExtra* x = wl::find_extra(id)) {
+            if (x->text_limit != 0) s << " limit " << x->text_limit;
+            if (auto f = x->font.find(1); f != x->font.end()) s << " points " << f->second;
+        }
+        if (const gfx::FrameGraphics* f = gfx::frame(id)) {
+            s << " bitmap " << f->width << ' ' << f->height << " background " << int(f->background.r) << ' '
+              << int(f->background.g) << ' ' << int(f->background.b) << " drawn " << f->list.size();
+        }
+        s << '\n';
+    }
+    return s.str();
+}
+
+// Everything the model holds, shown or not.
+std::string stored_state() {
+    const wl::Model& m = wl::model();
+    std::ostringstream s;
+    auto reg = [&s](const wl::Registrations& r) {
+        s << " reg " << r.min_w << ' ' << r.min_h << ' ' << r.max_w << ' ' << r.max_h << ' ' << r.title_type << ' '
+          << r.title << ' ' << r.position_code << ' ' << r.expansion << ' ' << r.remove_mode << ' ' << r.build_mode
+          << ' ' << r.draw_mode << ' ' << r.browse_type;
+        for (const auto& [name, v] : r.other) s << ' ' << name << ' ' << dump_doubles(v);
+    };
+    s << shown_view() << "next " << m.next_id << " focus " << m.focus << " interval " << m.timer_interval << " mode "
+      << m.grid_mode << " console " << m.console.size() << ' ' << m.console_setting[0] << ' ' << m.console_setting[1]
+      << " boxes " << m.boxes.size() << " escapes " << m.escapes.size() << " queued " << m.queue.size();
+    reg(m.reg);
+    s << '\n';
+    for (const auto& [id, w] : m.widgets) {
+        s << id << " kind " << w.kind << " state " << w.state << " caption " << w.caption << " text " << w.text
+          << " value " << w.value << " toggle " << w.toggle << " accelerator " << w.accelerator << " help "
+          << w.help_kind << ' ' << w.help << " icon " << w.icon;
+        reg(w.reg);
+        for (const auto& [k, cb] : w.callbacks) s << " cb " << int(k) << ' ' << cb;
+        for (const auto& [k, v] : w.properties) s << " prop " << k << ' ' << v;
+        for (const std::string& item : w.items) s << " item " << item;
+        s << " selection " << w.selection;
+        if (const wl::WidgetExtra* x = wl::find_extra(id)) {
+            s << " limits " << x->has_limits << ' ' << x->lower << ' ' << x->upper << " fixes " << x->prefix << ' '
+              << x->suffix << " limit " << x->text_limit << " slider " << x->slider_position << ' ' << x->slider_scale
+              << ' ' << x->slider_minimum << ' ' << x->slider_increment << " select " << x->selection_first << ' '
+              << x->selection_last << " font " << x->font_name << " panes " << x->panes_a << ' ' << x->panes_b
+              << " active " << x->active_col << ' ' << x->active_row << " gauge " << x->gauge_value << ' '
+              << x->gauge_low << ' ' << x->gauge_high << " tree " << x->tree_data << " scroll " << x->scroll_a << ' '
+              << x->scroll_b;
+            for (const auto& [k, v] : x->paragraph) s << " para " << k << ' ' << v;
+            for (const auto& [k, v] : x->font) s << " font " << k << ' ' << v;
+            for (const auto& [k, v] : x->pane_text) s << " pane " << k << ' ' << v;
+            for (const auto& [at, c] : x->cells) {
+                s << " cell " << at.first << ' ' << at.second << ' ' << c.type << ' ' << c.value << ' ' << c.text << ' '
+                  << c.lower << ' ' << c.upper << ' ' << c.limit_third << ' ' << c.has_limits;
+                for (const int a : c.attr) s << ',' << a;
+            }
+            for (const auto& [v, l] : x->links) s << " link " << v << ' ' << l;
+            for (const auto& [k, v] : x->prop_int) s << " pi " << k << ' ' << v;
+            for (const auto& [k, v] : x->prop_double) s << " pd " << k << ' ' << v;
+            for (const auto& [k, v] : x->prop_text) s << " pt " << k << ' ' << v;
+        }
+        if (const gfx::FrameGraphics* f = gfx::frame(id))
+            s << " scale " << f->xrange << ' ' << f->yrange << ' ' << f->xorigin << ' ' << f->yorigin;
+        s << '\n';
+    }
+    return s.str();
+}
+
+// What every enquiry answers about the widgets of a busy model.
+std::string answers_about(const Busy& b) {
+    std::string all;
+    for (const auto& [name, ask] : askers()) all += name + ": " + ask(b, 0) + "\n";
+    return all;
+}
+
+using Setter = std::function<void(const Busy&)>;
+
+// Every entry that stores something, called with values the busy model does not hold, on widgets
+// the real window shows where the entry takes one.
+const std::map<std::string, Setter>& setters() {
+    static const std::map<std::string, Setter> m = {
+        {"ACTIVATEWIDGET", [](const Busy& b) { ACTIVATEWIDGET(b.text); }},
+        {"ADDSTATUSPANES", [](const Busy& b) { ADDSTATUSPANES(b.status, 3, 2); }},
+        {"ADDWIDGETHELP", [](const Busy& b) { ADDWIDGETHELP(b.button, 1, "help", 4); }},
+        {"CURSORWAIT", [](const Busy&) { CURSORWAIT(1); }},
+        {"GAARRAYACTIONMODE", [](const Busy&) { GAARRAYACTIONMODE(1, 1, 1); }},
+        {"GAMOVESHEETENTRY", [](const Busy& b) { GAMOVESHEETENTRY(b.grid, 2, 2); }},
+        {"GASCROLLBARSET", [](const Busy& b) { GASCROLLBARSET(b.grid, 5, 6); }},
+        {"GASELECTARRAYAREA", [](const Busy& b) { GASELECTARRAYAREA(b.grid, 1, 1, 2, 2); }},
+        {"GASETCELLATTR", [](const Busy& b) { GASETCELLATTR(b.grid, 1, 1, 5, 4, 3, 2, 1); }},
+        {"GASETCELLSIZE", [](const Busy& b) { GASETCELLSIZE(b.grid, 1, 1, 3, 4); }},
+        {"GASETCELLTYPE", [](const Busy& b) { GASETCELLTYPE(b.grid, 1, 1, 2, 0); }},
+        {"GASETCELLVALUE", [](const Busy& b) { GASETCELLVALUE(b.grid, 1, 1, 9.0, "9", 1); }},
+        {"GASETGRIDATTR", [](const Busy& b) { GASETGRIDATTR(b.grid, 1, 2, 3, "col", "row", 3, 3); }},
+        {"LISTBOXSET", [](const Busy& b) { LISTBOXSET(b.list, 0, 0, "third", 5); }},
+        {"REGACCEL", [](const Busy& b) { REGACCEL(b.title, 'F'); }},
+        {"REGBROWSETYPE", [](const Busy&) { REGBROWSETYPE(1); }},
+        {"REGBUILDMODE", [](const Busy&) { REGBUILDMODE(1); }},
+        {"REGBUTTONATTR", [](const Busy&) { REGBUTTONATTR(1, 2, 3); }},
+        {"REGBUTTONSIZE", [](const Busy&) { REGBUTTONSIZE(12); }},
+        {"REGBUTTONTYPE", [](const Busy&) { REGBUTTONTYPE(1); }},
+        {"REGCOMBOTYPE", [](const Busy&) { REGCOMBOTYPE(1, 2); }},
+        {"REGHOTKEY", [](const Busy&) { REGHOTKEY('a', 77); }},
+        {"REGICONSIZE", [](const Busy&) { REGICONSIZE(12); }},
+        {"REGICONTYPE", [](const Busy&) { REGICONTYPE(1); }},
+        {"REGLINK", [](const Busy& b) { REGLINK(b.value, 1, b.toggle); }},
+        {"REGLISTBOXTYPE", [](const Busy&) { REGLISTBOXTYPE(1, 2, 3); }},
+        {"REGMAXIMUM", [](const Busy&) { REGMAXIMUM(10, 10); }},
+        {"REGMINIMUM", [](const Busy&) { REGMINIMUM(5, 3); }},
+        {"REGPANELATTR", [](const Busy&) { REGPANELATTR(1, 2, 3, 4); }},
+        {"REGPANELIMAGE", [](const Busy& b) { REGPANELIMAGE(b.p.window, 1, "#101", 4); }},
+        {"REGPANELTYPE", [](const Busy&) { REGPANELTYPE(1); }},
+        {"REGPOSITION", [](const Busy&) { REGPOSITION(3, 1); }},
+        {"REGRADIOTYPE", [](const Busy&) { REGRADIOTYPE(1); }},
+        {"REGROGUEVALUE", [](const Busy&) { REGROGUEVALUE(1, 2, 3, "rogue", 5); }},
+        {"REGSLIDERATTR", [](const Busy&) { REGSLIDERATTR(3); }},
+        {"REGSLIDERSIZE", [](const Busy&) { REGSLIDERSIZE(12); }},
+        {"REGSLIDERTYPE", [](const Busy&) { REGSLIDERTYPE(1); }},
+        {"REGTEXTATTR", [](const Busy&) { REGTEXTATTR(1, 2, 4, 0); }},
+        {"REGTEXTSIZE", [](const Busy&) { REGTEXTSIZE(12); }},
+        {"REGTEXTTYPE", [](const Busy&) { REGTEXTTYPE(1, 2); }},
+        {"REGTITLESTRING", [](const Busy&) { REGTITLESTRING("Title", 5); }},
+        {"REGTITLETYPE", [](const Busy&) { REGTITLETYPE(0); }},
+        {"REGTOGGLEATTR", [](const Busy&) { REGTOGGLEATTR(1, 2, 3); }},
+        {"REGTOGGLESIZE", [](const Busy&) { REGTOGGLESIZE(12); }},
+        {"REGTOGGLETYPE", [](const Busy&) { REGTOGGLETYPE(1); }},
+        {"REGVALUEATTR", [](const Busy&) { REGVALUEATTR(1, 2, 4, 0); }},
+        {"REGVALUESIZE", [](const Busy&) { REGVALUESIZE(12); }},
+        {"REGVALUETYPE", [](const Busy&) { REGVALUETYPE(1, 2); }},
+        {"SCROLLBARSET", [](const Busy& b) { SCROLLBARSET(b.grid, 5, 6); }},
+        {"SETBMPCOLOUR", [](const Busy&) { SETBMPCOLOUR(12, 1, 2, 3); }},
+        {"SETCALLBACK", [](const Busy& b) { SETCALLBACK(b.button, 55); }},
+        {"SETCALLEXPOSE", [](const Busy& b) { SETCALLEXPOSE(b.frame, 56); }},
+        {"SETCALLLOSE", [](const Busy& b) { SETCALLLOSE(b.text, 57); }},
+        {"SETCALLMOVE", [](const Busy& b) { SETCALLMOVE(b.frame, 58); }},
+        {"SETCALLSELECT", [](const Busy& b) { SETCALLSELECT(b.list, 59); }},
+        {"SETCALLTIME", [](const Busy&) { SETCALLTIME(50, 991); }},
+        {"SETCELLVALUELIMITS", [](const Busy& b) { SETCELLVALUELIMITS(b.grid, 1, 1, 0.0f, 5.0f, 2); }},
+        {"SETDOUBLE", [](const Busy& b) { SETDOUBLE(b.value, 7.25); }},
+        {"SETDRAWMODE", [](const Busy&) { SETDRAWMODE(1); }},
+        {"SETFRAMESCALE", [](const Busy& b) { SETFRAMESCALE(b.frame, 4.0f, 5.0f, 1.0f, 1.0f); }},
+        {"SETGRAPHICSCURSOR", [](const Busy& b) { SETGRAPHICSCURSOR(b.frame, 2, 0); }},
+        {"SETGRIDAREA", [](const Busy&) { SETGRIDAREA(50, 40); }},
+        {"SETGRIDMODE", [](const Busy&) { SETGRIDMODE(2); }},
+        {"SETNUMBER", [](const Busy& b) { SETNUMBER(b.value, 7.25f); }},
+        {"SETREMOVEMODE", [](const Busy&) { SETREMOVEMODE(1); }},
+        {"SETSLIDER", [](const Busy& b) { SETSLIDER(b.slider, 5, 3.0f, 2.0f, 1.0f); }},
+        {"SETSTATUSTEXT", [](const Busy& b) { SETSTATUSTEXT(b.status, 0, "status", 6); }},
+        {"SETSTRING", [](const Busy& b) { SETSTRING(b.text, "other", 5); }},
+        {"SETTOGGLE", [](const Busy& b) { SETTOGGLE(b.toggle, 0); }},
+        {"SETTOGGLEACCEL", [](const Busy& b) { SETTOGGLEACCEL(b.toggle, 'x'); }},
+        {"SETTREEENTRY", [](const Busy& b) { SETTREEENTRY(b.entry, "twig", 4); }},
+        {"SETVALUELIMITS", [](const Busy& b) { SETVALUELIMITS(b.value, 0.0, 10.0); }},
+        {"SETWIDGETINFO", [](const Busy& b) {
+             const int none[1] = {0};
+             SETWIDGETINFO(b.button, "New", none, 0, none, 0, 3); }},
+        {"SETWIDGETPROP", [](const Busy& b) { SETWIDGETPROP(b.toggle, 3, 5, 2.5, "y", 1); }},
+        {"WIDGETSTATUS", [](const Busy& b) { int st; WIDGETSTATUS(b.button, wl::STATE_GREYED, st); }},
+        {"WINDOWICON", [](const Busy& b) { int st; WINDOWICON(b.p.window, "#101", 0, 0, 0, st); }},
+        {"registerconsole_", [](const Busy&) { const int a = 1, c = 2; registerconsole_(&a, &c); }},
+    };
+    return m;
+}
+// The entries that store something: the setters and registrations by name, and those named
+// otherwise.
+const std::set<std::string> kOtherSetters = {"ACTIVATEWIDGET", "ADDSTATUSPANES", "ADDWIDGETHELP", "CURSORWAIT",
+                                              "GAARRAYACTIONMODE", "GAMOVESHEETENTRY", "GASCROLLBARSET",
+                                              "GASELECTARRAYAREA", "LISTBOXSET", "SCROLLBARSET", "WIDGETSTATUS",
+                                              "WINDOWICON", "registerconsole_"};
+bool setter_name(const std::string& n) {
+    return n.rfind("SET", 0) == 0 || n.rfind("REG", 0) == 0 || n.rfind("GASET", 0) == 0 || kOtherSetters.count(n);
+}
+
+// The shown view, the answers and the whole model after the busy model, the setter (when given)
+// and a second set of widgets made after it.
+struct Seen {
+    std::string shown, answered, stored;
+};
+Seen seen_after(const Setter* set) {
+    wl::reset_model();
+    Busy busy = make_busy();
+    if (set) (*set)(busy);
+    Busy later = busy;
+    OPENWINDOW(busy.p.master, 3, 3, later.p.window);
+    later.p.radio = 0;
+    ADDRADIOBOX(later.p.window, 1, 1, later.p.radio);
+    make_widgets(later);
+    Seen s{shown_view(), answers_about(busy) + answers_about(later), stored_state()};
+    wl::reset_model();
+    return s;
+}
+
+// The class a setter earns: done when what it stores is shown, delivered or answered; kept when
+// it only changes what the model holds; refused when it changes nothing.
+wl::Coverage tried_setter(const Setter& set, std::string& what) {
+    const Seen without = seen_after(nullptr), with = seen_after(&set);
+    if (with.shown != without.shown || with.answered != without.answered) return wl::Coverage::Done;
+    if (with.stored != without.stored) {
+        what = "stores what no front end shows and no enquiry answers";
+        return wl::Coverage::Kept;
+    }
+    what = "changes nothing the model holds";
+    return wl::Coverage::Refused;
+}
+
 // The class the entry's handler earns when it is tried, with what it does when that lowers the
 // class it is given (Done if trying tells nothing).
 wl::Coverage tried_class(const std::string& name, std::string& what, std::vector<std::string>& untried) {
@@ -380,6 +635,14 @@ wl::Coverage tried_class(const std::string& name, std::string& what, std::vector
             what = "answers the same whatever the model holds";
             return wl::Coverage::Refused;
         }
+    }
+    if (setter_name(name)) {
+        const auto it = setters().find(name);
+        if (it == setters().end()) {
+            untried.push_back(name);
+            return wl::Coverage::Done;
+        }
+        return tried_setter(it->second, what);
     }
     return wl::Coverage::Done;
 }
@@ -461,13 +724,16 @@ std::string make_table(std::vector<std::string>& stale, std::vector<std::string>
         "Every entry of the widget library (`code/platform`) that the toolkit layer (`code/gui_toolkit`) calls, and\n"
         "every escape operation it sends, with what the library does with it:\n\n"
         "- **done**: it acts on it: shown in the window, delivered as an event, or answered;\n"
-        "- **kept, not shown**: the model keeps it (set and read back), but no front end shows it or acts on it;\n"
+        "- **kept, not shown**: the model keeps it (an enquiry may read it back), but no front end shows it or acts on\n"
+        "  it;\n"
         "- **refused**: nothing is kept: it answers zeros, blanks or a failure, or does nothing.\n\n"
         "This file is made from the library's own dispatch: the escape table (`set_escape_handler`, with each\n"
         "operation's class) and the classes of the entries that are not done (`code/platform/coverage.cpp`); an\n"
         "escape operation without a handler is refused. Every entry that makes widgets or answers is also tried:\n"
         "one whose widgets the real window does not show is at best kept, not shown, and one that answers the same\n"
-        "whatever the model holds is refused. `test_platform` (`CoverageTable.*`) fails when it differs\n"
+        "whatever the model holds is refused. Every entry that stores something is tried as well: one whose\n"
+        "store no front end shows or delivers and no enquiry answers is at best kept, not shown, and one that\n"
+        "changes nothing the model holds is refused. `test_platform` (`CoverageTable.*`) fails when it differs\n"
         "from what the code says; `KV_WRITE_COVERAGE=1 build/tests/test_platform --gtest_filter='CoverageTable.*'`\n"
         "writes it afresh.\n\n"
         "## Entries: " +

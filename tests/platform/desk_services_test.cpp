@@ -21,6 +21,7 @@
 #include "platform/wingui.h"
 #include "runtime/fatal.h"
 #include "scripted_fixture.h"
+#include "../private_tmp.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ protected:
     }
     void TearDown() override { wl::set_frontend(nullptr); }
 
-    static std::string temp(const std::string& name) { return testing::TempDir() + "desk_" + name; }
+    static std::string temp(const std::string& name) { return kvtest::private_tmp("desk_" + name); }
 
     static std::string read(const std::string& path) {
         std::ifstream in(path);

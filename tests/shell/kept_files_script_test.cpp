@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../scan_input/test_files.h"
+#include "nobody_place.h"
 
 namespace {
 
@@ -22,9 +23,7 @@ namespace fs = std::filesystem;
 
 const std::string TITLE = "Kelvorantide v3.72";
 const std::vector<std::string> LEAVE = {"press 101", "answer 2"};  // Exit, and "Yes" to its question
-const char* const SKIP_NOBODY =
-    "needs root, setpriv and a folder that the user nobody can reach (/tmp, /var/tmp or /dev/shm) to run the "
-    "program as another user";
+using kvtest::SKIP_NOBODY;
 
 class KeptFiles : public ::testing::Test {
 protected:
@@ -59,47 +58,19 @@ protected:
     }
     std::string shown() const { return kvtest::read_bytes(dir / "shown.txt"); }
     std::string text(const std::string& name) const { return kvtest::read_bytes(dir / name); }
-    void TearDown() override {
-        if (!elsewhere.empty()) fs::remove_all(elsewhere);
-    }
-    // The program runs as another user ("nobody"), for whom a folder of ours is read-only. The
-    // build tree may lie where nobody cannot enter (a home folder of mode 700, a folder from
-    // mktemp -d), so the test moves to a folder of its own that nobody can reach, with a copy of
-    // the program: dir becomes place/work (nobody's), and what lies beside it in place is ours.
-    // False when no such folder can be made here (not root, no setpriv, every candidate closed to
-    // nobody): the test is then skipped with that reason.
+    // The program runs as another user ("nobody"), for whom a folder of ours is read-only: dir
+    // becomes a copy in a place that nobody reaches (place/work, nobody's), and what lies beside
+    // it in place is ours. False when no such place can be made: the test is then skipped.
     bool as_nobody() {
-        if (::geteuid() != 0 || std::system("command -v setpriv >/dev/null") != 0) return false;
-        for (const fs::path& base : {fs::path("/tmp"), fs::path("/var/tmp"), fs::path("/dev/shm")}) {
-            std::string name = (base / "kv-nobody-XXXXXX").string();
-            // A dot in the path would change the names the program derives from it.
-            if (name.find('.') != std::string::npos || ::mkdtemp(name.data()) == nullptr) continue;
-            const fs::path place = name;
-            std::error_code ec;
-            fs::permissions(place, fs::perms(0755), ec);
-            const fs::path work = place / "work";
-            const fs::path copy = place / "kelvor-script";
-            fs::copy(dir, work, fs::copy_options::recursive, ec);
-            if (!ec) fs::copy_file(program, copy, ec);
-            // nobody reaches the place and runs the program there (it answers a bare call with its usage).
-            const std::string reach = "cd " + work.string() + " && " + nobody() + " " + copy.string() +
-                                      " >/dev/null 2>&1; test $? -eq 2";
-            if (ec || std::system(("chown -R 65534:65534 " + work.string()).c_str()) != 0 ||
-                std::system(reach.c_str()) != 0) {
-                fs::remove_all(place, ec);
-                continue;
-            }
-            elsewhere = place;
-            dir = work;
-            program = copy;
-            return true;
-        }
-        return false;
+        if (!elsewhere.make(dir, program)) return false;
+        dir = elsewhere.work();
+        program = elsewhere.program();
+        return true;
     }
-    static std::string nobody() { return "setpriv --reuid=65534 --regid=65534 --clear-groups"; }
+    static std::string nobody() { return kvtest::as_nobody_prefix(); }
     fs::path dir;
     fs::path program = kvtest::kelvor_script_path();
-    fs::path elsewhere;  // the folder made for another user, removed at the end
+    kvtest::NobodyPlace elsewhere;  // the place made for another user, removed at the end
 };
 
 // "Write Std datafile" and "Create Exp file" on a file that holds something: Enter and "No" keep

@@ -1,12 +1,16 @@
 // What the README tells a newcomer, tried: the two set-up commands and the programs they build,
-// every path it names, the exit statuses of the two programs and of the generator, the formats
-// the generator writes with what each holds, and the program's questions with their buttons.
+// every path it names, the exit statuses of the two programs and of the generator, the example
+// data set and the command that made it, the generator's command line, spec keywords and the
+// formats it writes with what each holds, where kelvor-script keeps the configuration file, the
+// program's questions with their buttons, and the limits a user meets.
 // Each check reads the statement from the README itself, so the README and the program cannot
 // part without a failure here.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -33,6 +37,16 @@ std::string readme() {
     for (char& ch : text)
         if (ch == '\n') ch = ' ';
     return text;
+}
+// The README's prose: every run of blanks and line ends one blank, so a statement of a list item
+// reads the same wherever its lines break and however they are indented.
+std::string prose() {
+    std::string out;
+    for (const char ch : kvtest::read_bytes(SRC / "README.md")) {
+        const bool blank = ch == ' ' || ch == '\n';
+        if (!blank || out.empty() || out.back() != ' ') out += blank ? ' ' : ch;
+    }
+    return out;
 }
 // The README as it stands, for its tables.
 std::string readme_lines() { return kvtest::read_bytes(SRC / "README.md"); }
@@ -316,6 +330,275 @@ TEST_F(Readme, QuestionsOfferTheButtonsAndTheDefaultItStates) {
             }
         }
     }
+}
+
+// The backticked words of a stretch of the README, each up to its first blank.
+std::vector<std::string> ticked_words(const std::string& stretch) {
+    std::vector<std::string> out;
+    const std::regex rx("`([^`]+)`");
+    for (auto m = std::sregex_iterator(stretch.begin(), stretch.end(), rx); m != std::sregex_iterator(); ++m) {
+        const std::string w = (*m)[1].str();
+        out.push_back(w.substr(0, w.find(' ')));
+    }
+    return out;
+}
+
+// The example data set is what the generator command the README gives writes (the same three
+// files, byte for byte), and holds what the README says it holds.
+TEST_F(Readme, ExampleDataSetIsWhatItsGeneratorCommandWrites) {
+    const std::string text = readme();
+    ASSERT_NE(text.find("`build/tests/fixtures/kelvor-gen examples/example.spec examples/example --format vosket`"),
+              std::string::npos);
+    ASSERT_EQ(status_of(quoted(GEN_EXE) + " " + quoted(SRC / "examples/example.spec") + " " + quoted(dir / "example") +
+                        " --format vosket 2>" + quoted(dir / "err.txt")),
+              0)
+        << kvtest::read_bytes(dir / "err.txt");
+    for (const char* ext : {".rfl", ".par", ".dat"})
+        EXPECT_TRUE(kvtest::read_bytes(dir / ("example" + std::string(ext))) ==
+                    kvtest::read_bytes(SRC / "examples" / ("example" + std::string(ext))))
+            << ext << " differs from what the generator writes";
+    // "a standard data file of 50 scans of a monoclinic crystal: 45 reflections, four of them
+    // weak, and five scans of two standards"
+    EXPECT_NE(text.find("a standard data file of 50 scans of a monoclinic crystal: 45 reflections, four of them weak, "
+                        "and five scans of two standards"),
+              std::string::npos);
+    int scans = 0, weak = 0, standard_scans = 0;
+    std::set<int> standards;
+    std::istringstream in(kvtest::read_bytes(SRC / "examples/example.rfl"));
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("R ", 0) != 0) continue;
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        ++scans;
+        const char code = line.back();
+        const int std_number = std::stoi(line.substr(line.rfind(' ') + 1));  // "1I": standard 1, code I
+        weak += code == 'W';
+        if (std_number > 0) {
+            ++standard_scans;
+            standards.insert(std_number);
+        }
+    }
+    EXPECT_EQ(scans, 50);
+    EXPECT_EQ(scans - standard_scans, 45);
+    EXPECT_EQ(weak, 4);
+    EXPECT_EQ(standard_scans, 5);
+    EXPECT_EQ(standards.size(), 2u);
+}
+
+// "kelvor-gen --help lists everything below": the spec keywords and the options of a refl line
+// that the README names are the ones the help names (which are the ones the generator reads).
+TEST_F(Readme, GeneratorHelpNamesTheSpecKeywordsAndOptionsItNames) {
+    const std::string text = readme();
+    const std::size_t begin = text.find("A spec file holds one keyword a line");
+    const std::size_t options = text.find("the options are", begin);
+    const std::size_t end = text.find("`examples/example.spec` and", begin);
+    ASSERT_TRUE(begin != std::string::npos && options != std::string::npos && end != std::string::npos);
+    std::set<std::string> keywords, opts;
+    for (const std::string& w : ticked_words(text.substr(begin, options - begin)))
+        if (std::isalpha(static_cast<unsigned char>(w[0]))) keywords.insert(w);
+    for (const std::string& w : ticked_words(text.substr(options, end - options))) opts.insert(w);
+
+    ASSERT_EQ(status_of(quoted(GEN_EXE) + " --help >" + quoted(dir / "help.txt")), 0);
+    std::istringstream help(kvtest::read_bytes(dir / "help.txt"));
+    std::set<std::string> help_keywords, help_options;
+    std::set<std::string>* into = nullptr;
+    for (std::string line; std::getline(help, line);) {
+        if (line.find("Keywords:") != std::string::npos) into = &help_keywords;
+        else if (line.rfind("Options of a refl line", 0) == 0) into = &help_options;
+        else if (into && line.rfind("  ", 0) == 0) into->insert(line.substr(2, line.find_first_of(" :", 2) - 2));
+        else into = nullptr;
+    }
+    EXPECT_EQ(keywords, help_keywords);
+    EXPECT_EQ(opts, help_options);
+}
+
+// The limits a user meets, as the README states them, each met on the way a user meets it.
+TEST_F(Readme, LimitsAUserMeetsAreTheOnesItStates) {
+    const std::string text = prose();
+    fs::create_directories(dir / "module");
+    kvtest::copy_data_set("mainroad", dir);
+    const std::string title = "Kelvorantide v3.72";
+    auto run = [&](const std::vector<std::string>& lines) {
+        std::string script;
+        for (const std::string& l : lines) script += l + "\n";
+        kvtest::write_bytes(dir / "go.txt", script);
+        const int status = status_of("cd " + quoted(dir) + " && timeout 600 " + quoted(SCRIPT_EXE) +
+                                     " --script go.txt --transcript shown.txt --module-dir module >/dev/null 2>stderr.txt");
+        EXPECT_EQ(status, 0) << kvtest::read_bytes(dir / "stderr.txt");
+        return kvtest::read_bytes(dir / "shown.txt");
+    };
+
+    // File-browser names of at most 30 characters: a longer one is refused in a box and the
+    // browser is offered again (the parameter file at start-up, and a log from the menu).
+    EXPECT_NE(text.find("takes names (without the folder) of at most 30 characters: a longer one is refused in a box "
+                        "(\"File name too long\") and the browser is offered again"),
+              std::string::npos);
+    const std::string name30 = std::string(26, 'p') + ".par", name31 = std::string(27, 'p') + ".par";
+    fs::copy_file(dir / "mainroad.par", dir / name30);
+    fs::copy_file(dir / "mainroad.par", dir / name31);
+    std::string shown = run({"file mainroad.rfl 1", "press 470", "file " + name31, "file " + name30, "press 315",
+                             "file " + std::string(27, 'l') + ".log", "file " + std::string(26, 'l') + ".log",
+                             "press 101", "answer 2"});
+    EXPECT_NE(shown.find("box ERROR | File name too long (at most 30 characters): " + name31 + "\n"), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("box ERROR | File name too long (at most 30 characters): " + std::string(27, 'l') + ".log\n"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Data File read in successfully"), std::string::npos) << shown;
+    EXPECT_TRUE(fs::exists(dir / (std::string(26, 'l') + ".log"))) << shown;
+
+    // A standard data file with a scan over 500 steps is refused in the box naming the file and line.
+    EXPECT_NE(text.find("A scan has at most 500 steps: a standard data file with a longer scan is refused in the box "
+                        "naming the file and line"),
+              std::string::npos);
+    kvtest::write_bytes(dir / "long.spec", "steps 500 0.01\nrefl 1 1 0 3000\nrefl 0 0 2 2000\n");
+    ASSERT_EQ(status_of(quoted(GEN_EXE) + " " + quoted(dir / "long.spec") + " " + quoted(dir / "long") + " 2>/dev/null"), 0);
+    std::string rfl = kvtest::read_bytes(dir / "long.rfl");
+    const std::size_t r = rfl.find("\nR ") + 1;
+    const std::size_t line_no = std::size_t(std::count(rfl.begin(), rfl.begin() + std::ptrdiff_t(r), '\n')) + 1;
+    ASSERT_EQ(rfl.substr(r + 69, 4), " 500") << rfl.substr(r, 100);  // ('R' I6 3I4 5F10.4 I4 ...): the steps
+    rfl.replace(r + 69, 4, " 501");
+    kvtest::write_bytes(dir / "long.rfl", rfl);
+    shown = run({"file long.rfl 1", "press 470", "file long.par", "cancel"});  // the input file is asked again
+    EXPECT_NE(shown.find("box " + title + " | Error reading long.rfl at line " + std::to_string(line_no) +
+                         ": a step count outside 1 to 500 in the reflection line\n"),
+              std::string::npos)
+        << shown;
+    EXPECT_EQ(shown.find("Data File read in successfully"), std::string::npos) << shown;
+
+    // At most 10 standards: a format whose header lists them cannot hold more, and the generator
+    // refuses to write one; where they are found as they come (Phillips Febo) the eleventh is
+    // told and read as an ordinary reflection.
+    EXPECT_NE(text.find("At most 10 standard reflections: a file whose header lists more is refused; where the standards "
+                        "are found as they come (Phillips Febo), the eleventh is told (\"Too many standards\") and read "
+                        "as an ordinary reflection"),
+              std::string::npos);
+    std::string stds = kvtest::read_bytes(SRC / "examples/example.spec");
+    stds = stds.substr(0, stds.find("\nrefl") + 1);
+    const char* hkl[] = {"1 1 0", "0 2 0", "1 1 1", "2 0 0", "0 0 2", "2 1 -1", "0 2 2", "1 1 -2", "2 2 0", "1 3 0"};
+    for (int n = 1; n <= 11; ++n)
+        stds += std::string("refl ") + (n == 11 ? "2 0 -2" : hkl[n - 1]) + " 3000 std=" + std::to_string(n) + "\n";
+    stds += "refl 1 2 1 3000\n";
+    kvtest::write_bytes(dir / "stds.spec", stds);
+    for (const char* format : {"xcalibur", "xscans", "stoe", "cad4"})
+        EXPECT_EQ(status_of(quoted(GEN_EXE) + " " + quoted(dir / "stds.spec") + " " + quoted(dir / "stds") +
+                            " --format " + format + " 2>/dev/null"),
+                  1)
+            << format;
+    ASSERT_EQ(status_of(quoted(GEN_EXE) + " " + quoted(dir / "stds.spec") + " " + quoted(dir / "stds") +
+                        " --format febo 2>/dev/null"),
+              0);
+    shown = run({"file stds.feb", "press 470", "file stds.par", "set 6 71 0.03", "press 672", "press 319",
+                 "file written.rfl", "press 101", "answer 2"});
+    const std::size_t told = shown.find("box " + title + " | Too many standards\n");
+    EXPECT_NE(told, std::string::npos) << shown;
+    EXPECT_NE(shown.find("box " + title + " | Data File read in successfully\n", told), std::string::npos) << shown;
+    std::string codes;  // the standard number and scan code of each reflection written
+    std::istringstream written(kvtest::read_bytes(dir / "written.rfl"));
+    for (std::string line; std::getline(written, line);)
+        if (line.rfind("R ", 0) == 0) {
+            while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+            codes += line.substr(line.rfind(' ') + 1) + " ";
+        }
+    EXPECT_EQ(codes, "1I 2I 3I 4I 5I 6I 7I 8I 9I 10I 0N 0N ");
+
+    // Preprocessing stores at most 1,000 reflections: the 1,001st abandons the pass.
+    EXPECT_NE(text.find("Preprocessing stores at most 1,000 reflections for the refinement: at the 1,001st strong "
+                        "reflection the box \"Too many reflections: Increase I/sig\" abandons the pass (it is not "
+                        "finished: no \"Reflections stored for fitting\" box"),
+              std::string::npos);
+    std::string spec = kvtest::read_bytes(SRC / "examples/example.spec");
+    spec = spec.substr(0, spec.find("\nrefl") + 1);
+    for (int n = 0; n < 1001; ++n) spec += std::string("refl ") + hkl[n % 10] + " 3000\n";
+    kvtest::write_bytes(dir / "many.spec", spec);
+    ASSERT_EQ(status_of(quoted(GEN_EXE) + " " + quoted(dir / "many.spec") + " " + quoted(dir / "many") + " 2>/dev/null"), 0);
+    // The same data set less its last reflection: all 1,000 are stored.
+    std::string all = kvtest::read_bytes(dir / "many.rfl");
+    kvtest::write_bytes(dir / "less.rfl", all.erase(all.rfind("\nR ") + 1));
+    fs::copy_file(dir / "many.par", dir / "less.par");
+    for (const std::string stem : {"less", "many"}) {
+        SCOPED_TRACE(stem);
+        shown = run({"file " + stem + ".rfl 1", "press 470", "file " + stem + ".par", "press 331", "press 53", "run",
+                     "press 101", "answer 2"});
+        if (stem == "less") {
+            EXPECT_NE(shown.find(" 1000 Reflections stored for fitting\n"), std::string::npos) << shown;
+        } else {
+            EXPECT_NE(shown.find("box " + title + " | Too many reflections: Increase I/sig\n"), std::string::npos) << shown;
+            EXPECT_EQ(shown.find("Reflections stored for fitting"), std::string::npos) << shown;
+        }
+    }
+}
+
+// The generator's command line: the three files of STEM, --seed and --no-noise as the README
+// says them, and a step width a format cannot state exactly refused, never rounded.
+TEST_F(Readme, GeneratorCommandLineDoesWhatItStates) {
+    const std::string text = prose();
+    EXPECT_NE(text.find("`build/tests/fixtures/kelvor-gen SPEC STEM [--seed N] [--no-noise] [--format NAME]` writes a "
+                        "synthetic data set (`STEM.rfl`, `STEM.par` and `STEM.truth`) from a reflection list; "
+                        "`--no-noise` writes the model's counts, rounded, without Poisson noise"),
+              std::string::npos);
+    const std::string spec = quoted(SRC / "examples/example.spec");
+    auto gen = [&](const std::string& stem, const std::string& args) {
+        return status_of(quoted(GEN_EXE) + " " + spec + " " + quoted(dir / stem) + " " + args + " 2>" +
+                         quoted(dir / "err.txt"));
+    };
+    auto counts = [&](const std::string& stem) { return kvtest::read_bytes(dir / (stem + ".rfl")); };
+    ASSERT_EQ(gen("a", "--seed 1"), 0);
+    for (const char* ext : {".rfl", ".par", ".truth"}) EXPECT_TRUE(fs::exists(dir / ("a" + std::string(ext)))) << ext;
+    ASSERT_EQ(gen("b", "--seed 2"), 0);
+    ASSERT_EQ(gen("c", "--seed 1"), 0);
+    EXPECT_NE(counts("a"), counts("b"));  // another seed, other counts
+    EXPECT_EQ(counts("a"), counts("c"));
+    ASSERT_EQ(gen("d", "--no-noise --seed 1"), 0);
+    ASSERT_EQ(gen("e", "--no-noise --seed 2"), 0);
+    EXPECT_EQ(counts("d"), counts("e"));  // no noise: the model's counts whatever the seed
+    EXPECT_NE(counts("d"), counts("a"));
+
+    EXPECT_NE(text.find("A step width or scale factor the format cannot state exactly is refused, never rounded"),
+              std::string::npos);
+    kvtest::write_bytes(dir / "wide.spec", "steps 20 0.075\nrefl 1 1 0 3000\nrefl 0 0 2 2000\n");  // range 1.425
+    EXPECT_EQ(status_of(quoted(GEN_EXE) + " " + quoted(dir / "wide.spec") + " " + quoted(dir / "wide") +
+                        " --format xscans 2>" + quoted(dir / "err.txt")),
+              1);
+    EXPECT_NE(kvtest::read_bytes(dir / "err.txt").find("the scan range 1.425 cannot be stated exactly"), std::string::npos)
+        << kvtest::read_bytes(dir / "err.txt");
+    EXPECT_FALSE(fs::exists(dir / "wide.p4t"));
+}
+
+// Where kelvor-script keeps the configuration file: in --module-dir DIR (a relative DIR taken
+// from the folder the run starts in), and without it beside kelvor-script itself.
+TEST_F(Readme, KelvorScriptKeepsTheConfigurationFileWhereItStates) {
+    const std::string text = prose();
+    EXPECT_NE(text.find("`--module-dir DIR` is where the program believes its executable lies: the configuration file "
+                        "`Kelvor_defaults.dat` is read from and written to DIR (a relative DIR is taken from the "
+                        "directory the run starts in). Without it, that is the directory of `kelvor-script` itself"),
+              std::string::npos);
+    kvtest::copy_data_set("mainroad", dir);
+    fs::create_directories(dir / "bin");
+    fs::create_directories(dir / "conf");
+    fs::copy_file(SCRIPT_EXE, dir / "bin/kelvor-script");
+    kvtest::write_bytes(dir / "go.txt", "file mainroad.rfl 1\npress 470\nfile mainroad.par\npress 101\nanswer 2\n");
+    const std::string config = "Kelvor_defaults.dat";
+    EXPECT_EQ(status_of("cd " + quoted(dir) + " && bin/kelvor-script --script go.txt --module-dir conf >/dev/null 2>&1"), 0);
+    EXPECT_NE(kvtest::read_bytes(dir / "conf" / config).find("IN_DIR: " + dir.string() + "/"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "bin" / config));
+    EXPECT_EQ(status_of("cd " + quoted(dir) + " && bin/kelvor-script --script go.txt >/dev/null 2>&1"), 0);
+    EXPECT_NE(kvtest::read_bytes(dir / "bin" / config).find("IN_DIR: " + dir.string() + "/"), std::string::npos);
+}
+
+// "a second run appends to them (...; the script has no answer for that question, so
+// `kelvor-script` stops there with a script error)": the walk-through script run twice.
+TEST_F(Readme, SecondWalkThroughStopsAtTheQuestionOfTheOutputFile) {
+    EXPECT_NE(prose().find("the script has no answer for that question, so `kelvor-script` stops there with a script error"),
+              std::string::npos);
+    for (const char* name : {"example.rfl", "example.par", "walkthrough.script"})
+        fs::copy_file(SRC / "examples" / name, dir / name);
+    fs::create_directories(dir / "module");
+    const std::string run = "cd " + quoted(dir) + " && timeout 600 " + quoted(SCRIPT_EXE) +
+                            " --script walkthrough.script --module-dir module >/dev/null 2>stderr.txt";
+    ASSERT_EQ(status_of(run), 0) << kvtest::read_bytes(dir / "stderr.txt");
+    EXPECT_EQ(status_of(run), 4);
+    EXPECT_NE(kvtest::read_bytes(dir / "stderr.txt").find("Output file already exists"), std::string::npos)
+        << kvtest::read_bytes(dir / "stderr.txt");
 }
 
 }  // namespace

@@ -608,7 +608,9 @@ TEST_F(WindowSetup, ChoicesStartWithTheirDefaults) {
     const std::set<std::pair<int, int>> on = {{4, 3}, {5, 62}, {5, 94}};
     for (const auto& [id, x] : wl::model().widgets) {
         if (x.kind != wl::KIND_TOGGLE) continue;
-        const bool expected = std::any_of(on.begin(), on.end(), [&](auto s) { return GRAPHICS.IWID(s.first, s.second) == id; });
+        const int toggle = id;  // a structured binding cannot be captured by Clang 14
+        const bool expected =
+            std::any_of(on.begin(), on.end(), [&](auto s) { return GRAPHICS.IWID(s.first, s.second) == toggle; });
         EXPECT_EQ(x.toggle, expected ? 1 : 0) << x.caption << " " << id;
     }
     EXPECT_EQ(slot(6, 24).items, std::vector<std::string>({"Monoclinic-b", "Monoclinic-c", "Orthorhombic",

@@ -20,6 +20,7 @@
 
 #include "../scan_input/test_files.h"
 #include "include/profile_fit.h"
+#include "nobody_place.h"
 #include "include/shell_services.h"
 #include "include/written_files.h"
 #include "main_ui.h"
@@ -459,12 +460,16 @@ TEST_F(WrittenFiles, LogThatCannotBeMadeIsToldAndCifsOfRun1aAndRun1bStayApart) {
 // the old bytes whole; a file the user may not write is kept, with a box. Run as an ordinary user
 // (permissions do not stop root).
 TEST_F(WrittenFiles, ConfigurationFileInAFolderThatTakesNoNewFileIsRewrittenInPlaceOrKeptWhole) {
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
-    const uid_t nobody = 65534;
+    const uid_t nobody = kvtest::NOBODY;
     data_set(dir);
     const std::string old =
         "      This is the configuration file for Kelvorantide v3.72\r\nIN_DIR: /p/\r\nFORMATS:     7    3\r\n";
     kvtest::write_bytes(dir / "module" / "Kelvor_defaults.dat", old);
+    // The build tree may lie where nobody cannot enter: the run moves to a place nobody reaches.
+    kvtest::NobodyPlace place;
+    if (!place.make(dir, exe)) GTEST_SKIP() << kvtest::SKIP_NOBODY;
+    dir = place.work();
+    exe = place.program();
     for (const fs::path& p : {dir, dir / "module", dir / "scratch"}) ASSERT_EQ(::chown(p.c_str(), nobody, nobody), 0);
     ASSERT_EQ(::chown((dir / "module" / "Kelvor_defaults.dat").c_str(), nobody, nobody), 0);
     fs::permissions(dir / "module", fs::perms(0555));

@@ -59,7 +59,9 @@ void window_journey(const fs::path& dir, const std::vector<std::string>& args) {
     step("Integrate > Manual profile fit, Export");
     check(choose_menu(master, 2, 1, wl::fltk::kClassDialog), "the manual fit shows its dialog");
     const std::string fitting = dialog("Fitting Controls");
-    click_cell(master, 14, 0, 2, 1, wl::fltk::kBarHeight, wl::fltk::kBarHeight);  // "Export"
+    settle();
+    check(click_for_window(master, 14, 0, 2, 1, wl::fltk::kBarHeight, wl::fltk::kBarHeight, wl::fltk::kClassFile),
+          "Export shows the browser");
     check(choose_file((dir / "profile").string()), "a new scan export name is typed");
     click_cell(master, 16, 0, 2, 1, wl::fltk::kBarHeight, wl::fltk::kBarHeight);  // "Exit" the fit
     check(!fitting.empty() && wait_gone(fitting, 10), "Exit leaves the manual fit");

@@ -91,6 +91,7 @@ int run_double_accept(const fs::path& dir) {
     const std::string fit = dialog("Fitting Controls");
     check(!fit.empty(), "the fitting dialog is shown");
     if (failures) return report_end(dir);
+    settle();
     step("a double click on Accept");
     run("xdotool " + cell_point(master, 16, 2, 3, 1, wl::fltk::kBarHeight, wl::fltk::kBarHeight) +
         " click --repeat 2 --delay 80 1");

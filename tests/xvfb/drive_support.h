@@ -80,6 +80,11 @@ inline double cpu_seconds(pid_t pid) {
 // The program's progress: its processor time so far (-1 when no program runs).
 inline double program_progress() { return app_pid > 0 ? cpu_seconds(app_pid) : -1; }
 
+// The share of one processor below which the program stands still: waiting for the user, its
+// pump still wakes once a second and uses a little (tens of microseconds, more under the
+// sanitizers), which is no progress.
+inline constexpr double kIdleShare = 0.02;
+
 // Waits until cond() holds; false when the program stood still for `stall` seconds without it
 // holding (without a program running: `stall` seconds from the start).
 template <class Cond>
@@ -90,7 +95,9 @@ bool wait_until(Cond cond, double stall) {
     for (;;) {
         if (cond()) return true;
         const double now = program_progress();
-        if (now != seen) {
+        const double quiet = std::chrono::duration<double>(Clock::now() - moved).count();
+        const bool started_or_ended = (now < 0) != (seen < 0);
+        if (started_or_ended || now - seen > kIdleShare * quiet + 0.001) {
             seen = now;
             moved = Clock::now();
         } else if (Clock::now() - moved >= patience) {
@@ -99,6 +106,11 @@ bool wait_until(Cond cond, double stall) {
         pause_ms(30);
     }
 }
+
+// Waits until the program has stood still for `quiet` seconds: the window then shows the
+// controls as the program last set them, and a click lands on them as they now are (a mode that
+// has just shown its dialog may still be bringing the main window's controls up to date).
+inline void settle(double quiet = 1.0) { wait_until([] { return false; }, quiet); }
 
 inline std::string output_of(const std::string& cmd) {
     std::string out;
@@ -293,6 +305,19 @@ inline std::string cell_point(const std::string& win, int x, int y, int w, int h
 // Clicks the middle of that control.
 inline void click_cell(const std::string& win, int x, int y, int w, int h, int top = 0, int bottom = 0) {
     run("xdotool " + cell_point(win, x, y, w, h, top, bottom) + " click 1");
+}
+
+// Clicks the middle of that control until a window of class `then` is shown: a click that lands
+// while the program is still bringing its controls up to date can be lost; the click is given
+// again only once the program stood still without showing the window. Whether it is shown.
+inline bool click_for_window(const std::string& win, int x, int y, int w, int h, int top, int bottom,
+                             const std::string& then) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        click_cell(win, x, y, w, h, top, bottom);
+        if (!wait_window(3, then).empty()) return true;
+        step("the click did not answer; again");
+    }
+    return false;
 }
 
 // ---- the program ----

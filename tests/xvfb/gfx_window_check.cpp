@@ -367,6 +367,23 @@ int run_menu() {
     return failures ? 1 : 0;
 }
 
+// Answers the next file browser from the background, as a user does: focuses it and does
+// `action` (shell commands), again while it stays shown (keys sent the moment a window maps can
+// be lost under a loaded window manager).
+void answer_chooser(const std::string& action) {
+    const std::string script =
+        "(w=$(xdotool search --sync --onlyvisible --classname kelvor-file | head -n 1); "
+        "for i in 1 2 3 4 5 6 7 8 9 10; do xdotool windowfocus --sync $w; " + action + "; sleep 1.5; "
+        "xdotool search --onlyvisible --classname kelvor-file | grep -qx \"$w\" || exit 0; done) >/dev/null 2>&1 &";
+    if (std::system(script.c_str()) != 0) check(false, "xdotool started");
+}
+// Types `name` over the browser's name field and presses Return.
+void type_into_chooser(const std::string& name) {
+    // The field is cleared twice: a first key lost would leave a proposed name's rest in it.
+    answer_chooser("sleep 0.3; xdotool key ctrl+a BackSpace ctrl+a BackSpace; xdotool type --delay 20 '" + name +
+                   "'; sleep 0.3; xdotool key Return");
+}
+
 int run_file() {
     int frame = 0;
     start(frame);
@@ -379,9 +396,7 @@ int run_file() {
         std::fputs("WAVEL 0.71073\n", f);
         std::fclose(f);
     }
-    if (std::system("(xdotool search --sync --classname kelvor-file windowfocus --sync type scan1.par; "
-                    "sleep 0.3; xdotool key Return) >/dev/null 2>&1 &") != 0)
-        check(false, "xdotool started");
+    type_into_chooser("scan1.par");
     waiting_for("the name typed into the file browser");
     WIDSTR("Select the parameter file");
     char name[30];
@@ -395,9 +410,7 @@ int run_file() {
 
     // A path typed in full, starting from another directory.
     check(chdir("/") == 0, "back to the root");
-    const std::string typed = "(xdotool search --sync --classname kelvor-file windowfocus --sync type " + par +
-                              "; sleep 0.3; xdotool key Return) >/dev/null 2>&1 &";
-    if (std::system(typed.c_str()) != 0) check(false, "xdotool started");
+    type_into_chooser(par);
     waiting_for("the full path typed into the file browser");
     BROWSE(0, 0, 0, 0, name, 30, "/tmp", "*.par|(Parameter File)|*.*|(All Files)");
     wait_over();
@@ -408,9 +421,7 @@ int run_file() {
     auto propose = [&](const char* proposal, const char* keys) {
         std::memset(name, ' ', sizeof name);
         std::memcpy(name, proposal, std::strlen(proposal));
-        const std::string answer = std::string("(xdotool search --sync --classname kelvor-file windowfocus --sync; "
-                                               "sleep 0.5; xdotool key ") + keys + ") >/dev/null 2>&1 &";
-        if (std::system(answer.c_str()) != 0) check(false, "xdotool started");
+        answer_chooser(std::string("sleep 0.5; xdotool key ") + keys);
         waiting_for("the answer to the file browser");
         BROWSE(0, 0, 0, 0, name, 30, dir, "*.par|(Parameter File)|*.*|(All Files)");
         wait_over();

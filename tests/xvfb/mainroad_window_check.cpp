@@ -201,6 +201,7 @@ std::string start_pass(const fs::path& dir, const std::string& stem, PassStart* 
     click_cell(pk, 6, 0, 4, 1);  // "Save + Exit"
     check(wait_gone(pk, 10), "Save + Exit closes the peak-parameter dialog");
     check(!dialog("Fitting Controls").empty(), "the fitting dialog is shown");
+    settle();
     step("Start");
     if (started) *started = {Clock::now(), cpu_seconds(app_pid)};
     click_cell(master, 16, 2, 2, 1, wl::fltk::kBarHeight, wl::fltk::kBarHeight);  // "Start"

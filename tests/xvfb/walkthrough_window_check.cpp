@@ -72,6 +72,7 @@ void walk(const fs::path& wd) {
     click_cell(pk, 6, 0, 4, 1);  // "Save + Exit"
     check(wait_gone(pk, kStall), "Save + Exit closes the peak-parameter dialog");
     check(!dialog("Fitting Controls").empty(), "the fitting dialog is shown");
+    settle();
     click_cell(master, 16, 2, 2, 1, wl::fltk::kBarHeight, wl::fltk::kBarHeight);  // "Start"
     check(answer_box("End of File"), "the pass ends with \"End of File\"");
     preprocess(master);
