@@ -159,7 +159,7 @@ int calcb6(const geo::Vec6& cell, geo::Mat3& B) {
     if (!ok) {
         GUIERR(PROGID.PROG_TITLE.trimmed(), " Error in CALCB");
         if (FILEINFO.LOGOPEN == 1)
-            rt::write_unit(LOG_UNIT, "(' Error in Cell: Determinant of G = ',F12.3)", DET);
+            rt::report_unit(LOG_UNIT, "(' Error in Cell: Determinant of G = ',F12.3)", DET);
         return 1;
     }
     B = b;

@@ -19,17 +19,21 @@ constexpr int STD_BY_NUMBER = 1;
 constexpr int STD_BY_HKL = 2;
 
 // Writes the ten header lines (title, cell, the three U lines of UB, ATTEN, DATA) at the current
-// position of unit. A failing write ends the program (unchecked output error).
-void WRITE_HEADER_STDDATA(int unit);
+// position of unit. A value its field cannot hold (or no number) is written as 0, never as
+// asterisks, and the answer names the first such record and field ("the H record's cell field
+// c"); empty when every value was written.
+std::string WRITE_HEADER_STDDATA(int unit);
 
 // Writes one reflection record and its count lines. Counts larger than eight digits are divided
 // by a whole factor and the scale written is multiplied by it; the caller's counts and scale are
 // not changed. A record with a field that does not fit its columns or is not finite, or with
 // steps outside 1..500 (or above ndim), is refused and nothing is written. status: 0 written,
-// 1 a write failed, 2 refused.
+// 1 a write failed, 2 refused; a refusal names the record and field in *refused ("the R record's
+// scale field").
 void WRITE_REF_STDDATA(int unit, int& status, int iseq, const rt::FArray<int, 3>& ih, float psi,
                        const rt::FArray<float, 4>& angl, int nstep, float step, float scale, int istd,
-                       const rt::FText<1>& scancode, const rt::FArray<int, MAXSTEP>& icount, int ndim);
+                       const rt::FText<1>& scancode, const rt::FArray<int, MAXSTEP>& icount, int ndim,
+                       std::string* refused = nullptr);
 
 // Rewinds unit and reads up to and including the DATA line. status: unchanged when the DATA line
 // was found, 12 at end of file, 11 on a read error.

@@ -46,10 +46,11 @@ bool CLOSE_WRITTEN(int unit);
 // When a line did not reach it: an error box naming it, the log closed and LOGOPEN 0; false.
 bool CHECK_LOG(bool close = false);
 // One formatted record group on the log (unit 20), while it is open. A line the log does not
-// take stays as the log's failure, which CHECK_LOG reports after the operation.
+// take stays as the log's failure, which CHECK_LOG reports after the operation. The log is a
+// report: a number too wide for its field is written in full, a value that is no number as a word.
 template <class... A>
 void LOG_WRITE(std::string_view fmt, const A&... a) {
-    if (FILEINFO.LOGOPEN == 1) (void)rt::write_unit(LOG_UNIT, fmt, a...);
+    if (FILEINFO.LOGOPEN == 1) (void)rt::report_unit(LOG_UNIT, fmt, a...);
 }
 
 // Value entries whose numbers the program judges by their quantity: the one gate of every typed

@@ -506,10 +506,32 @@ int read_real_text(std::string_view field, int implied, bool is_double, double& 
 
 }  // namespace detail
 
+std::string_view report_word(double v) {
+    if (std::isnan(v)) return "undefined";
+    return v < 0 ? "-infinite" : "infinite";
+}
+
+namespace {
+std::string fitted(std::string_view text, int w) {
+    if (w > 0 && int(text.size()) <= w) return std::string(std::size_t(w) - text.size(), ' ') + std::string(text);
+    return ' ' + std::string(text);
+}
+}  // namespace
+
+std::string report_int(long long v, int w) {
+    std::string field;
+    detail::put_int(field, v, w, -1);
+    if (field.find('*') == std::string::npos) return field;
+    field.clear();
+    detail::put_int(field, v, 0, -1);
+    return ' ' + field;
+}
+
 std::string report_fixed(double v, int w, int d) {
+    if (!std::isfinite(v)) return fitted(report_word(v), w);
     std::string field;
     detail::put_fixed(field, v, w, d);
-    if (!std::isfinite(v) || field.find('*') == std::string::npos) return field;
+    if (field.find('*') == std::string::npos) return field;
     for (int dd = d - 1; dd >= 0; --dd) {
         field.clear();
         detail::put_fixed(field, v, w - 1, dd);
@@ -595,6 +617,7 @@ struct Writer {
     std::vector<std::string>& recs;
     std::string& rec;
     std::string& field;
+    bool report = false;
     std::size_t used = 0;
     std::size_t it = 0;
     int el = 0;
@@ -646,6 +669,7 @@ struct Writer {
                 if (op.k != Op::I) return IOS_BAD_FORMAT;
                 int v = o.arr ? static_cast<const int*>(o.arr)[k] : o.i;
                 detail::put_int(field, v, op.w, op.m);
+                if (report && field.find('*') != std::string::npos) field = report_int(v, op.w);
                 break;
             }
             case IoItem::REAL:
@@ -655,6 +679,15 @@ struct Writer {
                 if (op.k == Op::F) detail::put_fixed(field, v, op.w, op.d);
                 else if (op.k == Op::E || op.k == Op::D) detail::put_exp(field, v, op.w, op.d, op.k == Op::E ? 'E' : 'D');
                 else return IOS_BAD_FORMAT;
+                if (report && field.find('*') != std::string::npos) {
+                    if (!std::isfinite(v)) field = fitted(report_word(v), op.w);
+                    else if (op.k == Op::F) field = report_fixed(v, op.w, op.d);
+                    else {
+                        field.clear();
+                        detail::put_exp(field, v, op.d + 16, op.d, op.k == Op::E ? 'E' : 'D');
+                        field.replace(0, field.find_first_not_of(' '), " ");
+                    }
+                }
                 break;
             }
             case IoItem::TEXT: {
@@ -763,12 +796,13 @@ struct Reader {
 
 }  // namespace
 
-int format_records(std::string_view fmt, const std::vector<OutItem>& items, std::vector<std::string>& records) {
+int format_records(std::string_view fmt, const std::vector<OutItem>& items, std::vector<std::string>& records,
+                   bool report) {
     const Format* f = detail::parse_format(fmt);
     if (!f) { records.clear(); return IOS_BAD_FORMAT; }
     static thread_local std::string rec, field;
     rec.clear();
-    Writer w{items, records, rec, field};
+    Writer w{items, records, rec, field, report};
     int r = run_format(*f, w);
     w.emit();
     records.resize(w.used);
@@ -783,10 +817,10 @@ int read_records(std::string_view fmt, const std::string& first, const std::vect
     return run_format(*f, r);
 }
 
-int write_unit_items(int unit, std::string_view fmt, const std::vector<OutItem>& items) {
+int write_unit_items(int unit, std::string_view fmt, const std::vector<OutItem>& items, bool report) {
     static thread_local std::vector<std::string> recs;
     if (!unit_connected(unit)) return IOS_NOT_CONNECTED;
-    int r = format_records(fmt, items, recs);
+    int r = format_records(fmt, items, recs, report);
     if (r != IOS_OK) return r;
     return unit_write_records(unit, recs);
 }

@@ -101,7 +101,11 @@ OutItem out_slice(const FArray<T, N, L>& a, int lo, int hi) {
 
 // ---- Core entries (item vectors) ------------------------------------------------------------
 // Formats fmt with the items into records; returns IOS_OK or IOS_BAD_FORMAT.
-int format_records(std::string_view fmt, const std::vector<OutItem>& items, std::vector<std::string>& records);
+// With report true, a number is never written as asterisks: an Iw or Fw.d value too wide for its
+// field is written as report_fixed writes it (an integer in full after a blank), and a value that
+// is no number as report_word's word.
+int format_records(std::string_view fmt, const std::vector<OutItem>& items, std::vector<std::string>& records,
+                   bool report = false);
 // Reads the items from records under fmt; next_record supplies each further record that '/' or
 // format reversion asks for (it returns IOS_OK or IOS_END). Returns IOS_OK, IOS_END, IOS_BAD_VALUE
 // or IOS_BAD_FORMAT.
@@ -131,10 +135,22 @@ std::string fmt_write(std::string_view fmt, const A&... a) {
     for (std::size_t k = 0; k < recs.size(); ++k) { if (k) out += '\n'; out += recs[k]; }
     return out;
 }
+// The same for a report (the log, the experiment file): no number is written as asterisks.
+template <class... A>
+std::string report_write(std::string_view fmt, const A&... a) {
+    std::vector<std::string> recs;
+    format_records(fmt, {out_item(a)...}, recs, true);
+    std::string out;
+    for (std::size_t k = 0; k < recs.size(); ++k) { if (k) out += '\n'; out += recs[k]; }
+    return out;
+}
 // Formatted write to a unit; returns IOS_OK or the error of the first record that failed.
-int write_unit_items(int unit, std::string_view fmt, const std::vector<OutItem>& items);
+int write_unit_items(int unit, std::string_view fmt, const std::vector<OutItem>& items, bool report = false);
 template <class... A>
 int write_unit(int unit, std::string_view fmt, const A&... a) { return write_unit_items(unit, fmt, {out_item(a)...}); }
+// A formatted write to a report unit: no number is written as asterisks (see format_records).
+template <class... A>
+int report_unit(int unit, std::string_view fmt, const A&... a) { return write_unit_items(unit, fmt, {out_item(a)...}, true); }
 // Internal read from one record.
 template <class... A>
 int fmt_read(std::string_view record, std::string_view fmt, A&&... a) {
@@ -155,8 +171,13 @@ int list_read_data(std::string_view text, A&&... a) { return list_read_data_item
 // A number of a report (the log, the experiment file) in an Fw.d field, never as asterisks: one
 // too large for the field keeps its width with fewer decimals and a blank before it, or, when
 // even no decimals do not fit, is written whole after a blank and takes the columns it needs.
-// A value that is no number fills the field with asterisks, as Fw.d does.
+// A value that is no number is written as report_word's word, right-aligned in the field (after
+// a blank when the field is narrower).
 std::string report_fixed(double v, int w, int d);
+// The word a report shows for a value that is no number: "infinite", "-infinite" or "undefined".
+std::string_view report_word(double v);
+// An integer for a report: Iw as written when it fits, else in full after a blank.
+std::string report_int(long long v, int w);
 
 // ---- Internals shared by the runtime's own sources ------------------------------------------
 namespace detail {

@@ -223,7 +223,8 @@ void convert_instrument_file(int& status) {
     const int ios = rt::unit_open(unit, "", working_spec(rt::FileStatus::Scratch, rt::FileAction::ReadWrite));
     if (ios != rt::IOS_OK)
         scratch_failed("made", errno != 0 ? std::string(std::strerror(errno)) : std::string(rt::iostat_text(ios)));
-    WRITE_HEADER_STDDATA(unit);
+    // The working file's header is read by no one but its own reader, which steps over it.
+    (void)WRITE_HEADER_STDDATA(unit);
     SET_SCANCODES_ZERO();
 
     std::vector<int> left_out;  // the sequence numbers of the reflections left out
@@ -387,7 +388,12 @@ void CONVERT_TO_STD() {
     WAITBOX(1);
     const int lunstd = FILEINFO.LUNSTD;
     SKIP_HEADER_STDDATA(lunstd, IERR);
-    WRITE_HEADER_STDDATA(IUNIT);
+    const std::string header_refused = WRITE_HEADER_STDDATA(IUNIT);
+    if (!header_refused.empty()) {
+        WAITBOX(0);
+        DROP_WRITTEN(IUNIT, "the value of " + header_refused + " cannot be written in its columns");
+        return;
+    }
 
     rt::FArray<int, 3> hkl;
     rt::FArray<int, MAXSTEP> icount;
@@ -409,14 +415,16 @@ void CONVERT_TO_STD() {
         const REFLN_t& r = REFLN;
         bool ok = r.NSTEP >= 1 && r.NSTEP <= MAXSTEP;
         for (int i = 1; ok && i <= r.NSTEP; ++i) ok = whole_count(r.COUNTS(i), icount(i));
+        std::string refused = "the S record's counts";
         if (ok)
             WRITE_REF_STDDATA(IUNIT, IERR, r.ISEQ, r.IH, 0.0f, r.ANGL, r.NSTEP, r.STEP, r.SCALE, r.ISTD,
-                              r.SCANCODE, icount, MAXSTEP);
+                              r.SCANCODE, icount, MAXSTEP, &refused);
         if (!ok || IERR != 0) {
             // A record the file did not take, or a reflection its layout cannot hold.
             const std::string reason = rt::unit_flush(IUNIT) != rt::IOS_OK
                                            ? rt::write_failure_reason()
-                                           : "reflection " + std::to_string(r.ISEQ) + " holds a value its record cannot hold";
+                                           : "reflection " + std::to_string(r.ISEQ) + " holds a value " + refused +
+                                                 " cannot hold";
             WAITBOX(0);
             DROP_WRITTEN(IUNIT, reason);
             return;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "include/degrees.h"
@@ -185,7 +186,7 @@ void notice(const char* text) {
 
 }  // namespace
 
-void WRITE_HEADER_STDDATA(int unit) {
+std::string WRITE_HEADER_STDDATA(int unit) {
     // A title that no reader has set yet holds NULs; the file gets blanks in their place.
     std::string title(FILEINFO.TITLE.view());
     for (char& ch : title)
@@ -196,21 +197,44 @@ void WRITE_HEADER_STDDATA(int unit) {
     const bool held = uc.UBOK == 1;
     const auto cell = [&](int i) { return held ? uc.CELL(i) : 0.0f; };
     const auto ub = [&](int i, int j) { return held ? uc.UB(i, j) : 0.0f; };
+    // A value its field cannot hold is written as 0 and named in the answer, never as asterisks.
+    static const char* const CELL_FIELDS[6] = {"a", "b", "c", "alpha", "beta", "gamma"};
+    std::string refused;
+    const auto field = [&](float v, const char* fmt, const std::string& name) {
+        if (fits_real(v, fmt)) return v;
+        if (refused.empty()) refused = name;
+        return 0.0f;
+    };
+    std::vector<float> c(6);
+    for (int i = 1; i <= 6; ++i) c[std::size_t(i - 1)] = field(cell(i), "(F10.4)", std::string("the H record's cell field ") + CELL_FIELDS[i - 1]);
     put_header_line(unit, "H");
     put_header_line(unit, "T " + title);
-    put_header_line(unit, rt::fmt_write("('H',6F10.4)", cell(1), cell(2), cell(3), cell(4), cell(5), cell(6)));
+    put_header_line(unit, rt::fmt_write("('H',6F10.4)", c[0], c[1], c[2], c[3], c[4], c[5]));
     put_header_line(unit, "H");
     put_header_line(unit, "H");
-    for (int i = 1; i <= 3; ++i) put_header_line(unit, rt::fmt_write("('U',3F12.7)", ub(i, 1), ub(i, 2), ub(i, 3)));
-    put_header_line(unit, rt::fmt_write("('A',F10.6)", SCANHDR.ATTEN));
+    for (int i = 1; i <= 3; ++i) {
+        float u[3];
+        for (int j = 1; j <= 3; ++j)
+            u[j - 1] = field(ub(i, j), "(F12.7)", "the U record's field UB(" + std::to_string(i) + "," + std::to_string(j) + ")");
+        put_header_line(unit, rt::fmt_write("('U',3F12.7)", u[0], u[1], u[2]));
+    }
+    put_header_line(unit, rt::fmt_write("('A',F10.6)", field(SCANHDR.ATTEN, "(F10.6)", "the A record's attenuation field")));
     put_header_line(unit, "DATA");
+    return refused;
 }
 
 void WRITE_REF_STDDATA(int unit, int& status, int iseq, const rt::FArray<int, 3>& ih, float psi,
                        const rt::FArray<float, 4>& angl, int nstep, float step, float scale, int istd,
-                       const rt::FText<1>& scancode, const rt::FArray<int, MAXSTEP>& icount, int ndim) {
+                       const rt::FText<1>& scancode, const rt::FArray<int, MAXSTEP>& icount, int ndim,
+                       std::string* refused) {
     status = 2;  // refused
-    if (nstep < 1 || nstep > MAXSTEP || nstep > ndim) return;
+    const auto refuse = [&](const std::string& what) {
+        if (refused) *refused = what;
+    };
+    if (nstep < 1 || nstep > MAXSTEP || nstep > ndim) {
+        refuse("the R record's step-count field");
+        return;
+    }
 
     // Counts above eight digits: divide every count by the smallest whole factor that brings the
     // largest to eight digits, and multiply the scale by it.
@@ -224,13 +248,30 @@ void WRITE_REF_STDDATA(int unit, int& status, int iseq, const rt::FArray<int, 3>
         scale *= static_cast<float>(factor);
     }
 
-    // Nothing is written that could not be read back.
-    bool ok = fits_int(iseq, 6) && fits_int(nstep, 4) && fits_int(istd, 4) &&
-              fits_real(psi, "(F10.4)") && fits_real(step, "(F10.5)") && fits_real(scale, "(F10.5)");
-    for (int k = 1; k <= 3; ++k) ok = ok && fits_int(ih(k), 4);
-    for (int k = 1; k <= 4; ++k) ok = ok && fits_real(angl(k), "(F10.4)");
-    for (int i = 1; i <= nstep; ++i) ok = ok && fits_int(counts(i), 8);
-    if (!ok) return;
+    // Nothing is written that could not be read back: the first field that cannot is named.
+    static const char* const HKL[3] = {"h", "k", "l"};
+    static const char* const ANGLES[4] = {"2theta", "omega", "chi", "phi"};
+    std::string bad;
+    const auto need = [&](bool fits, const std::string& name) {
+        if (!fits && bad.empty()) bad = name;
+    };
+    need(fits_int(iseq, 6), "sequence number");
+    for (int k = 1; k <= 3; ++k) need(fits_int(ih(k), 4), HKL[k - 1]);
+    need(fits_real(psi, "(F10.4)"), "psi");
+    for (int k = 1; k <= 4; ++k) need(fits_real(angl(k), "(F10.4)"), ANGLES[k - 1]);
+    need(fits_int(nstep, 4), "step-count");
+    need(fits_real(step, "(F10.5)"), "step width");
+    need(fits_real(scale, "(F10.5)"), "scale");
+    need(fits_int(istd, 4), "standard");
+    if (!bad.empty()) {
+        refuse("the R record's " + bad + " field");
+        return;
+    }
+    for (int i = 1; i <= nstep; ++i)
+        if (!fits_int(counts(i), 8)) {
+            refuse("the S record's field of step " + std::to_string(i));
+            return;
+        }
 
     status = 1;  // until every line is written
     rt::FText<1> code = scancode;

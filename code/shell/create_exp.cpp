@@ -42,15 +42,15 @@ void CREATE_EXP() {
         for (int i = 1; i <= 7; ++i) cell += rt::report_fixed(u.CELL(i), 10, 4);
         put(cell);
         for (int i = 1; i <= 3; ++i)
-            put("UB    " + rt::fmt_write("(3F10.6)", u.UB(i, 1), u.UB(i, 2), u.UB(i, 3)));
+            put("UB    " + rt::report_write("(3F10.6)", u.UB(i, 1), u.UB(i, 2), u.UB(i, 3)));
     }
     put("");
     put("");
     put("      Diffractometer parameters: ");
     put("      Note: Data file has angles in Busing-Levy, UB is on Busing Levy Axes");
     put("");
-    put("WAVEL " + rt::fmt_write("(I5,3F10.6)", WAVES.NWAVE, WAVES.WAVE(1), WAVES.WAVE(2), FITPAR.PKVALS(6, 1)));
-    put("MONO  " + rt::fmt_write("(I5,2F10.4,I5)", MONOCH.MONO_TYPE, MONOCH.MONO_2THETA, MONOCH.MONO_DIHEDRAL,
+    put("WAVEL " + rt::report_write("(I5,3F10.6)", WAVES.NWAVE, WAVES.WAVE(1), WAVES.WAVE(2), FITPAR.PKVALS(6, 1)));
+    put("MONO  " + rt::report_write("(I5,2F10.4,I5)", MONOCH.MONO_TYPE, MONOCH.MONO_2THETA, MONOCH.MONO_DIHEDRAL,
                                  MONOCH.MONO_SENSE));
     put("PARITY 1,1,1,1");
     put("BLAXES 1,2,3");

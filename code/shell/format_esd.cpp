@@ -19,8 +19,8 @@ void FORMAT_VALUE(float& value, float esd, rt::FText<20>& OUTSTRING) {
             int k = 1;
             GET_PLACES(value, k);
             text = rt::fmt_write("(F" + std::to_string(k + 5) + ".4)", value);
-            if (text.size() > 20) text.assign(20, '*');
-            OUTSTRING = text;
+            // A value the 20 columns cannot hold is the CIF's unknown.
+            OUTSTRING = text.size() > 20 || text.find('*') != std::string::npos ? std::string("?") : text;
         } else {
             OUTSTRING = text + "    ";
         }
@@ -34,8 +34,11 @@ void FORMAT_VALUE(float& value, float esd, rt::FText<20>& OUTSTRING) {
         OUTSTRING = "?";
         return;
     }
-    // A text that cannot stand in the 20 columns is shown as a field of asterisks.
-    if (text.size() > 20) text.assign(20, '*');
+    // A text that cannot stand in the 20 columns is the CIF's unknown, never a field of asterisks.
+    if (text.size() > 20 || text.find('*') != std::string::npos) {
+        OUTSTRING = "?";
+        return;
+    }
     OUTSTRING = text;
     value = rounded;
 }

@@ -1,5 +1,6 @@
 // Report blocks shared by the log and the experiment file. Every record is empty or starts
 // with a blank, so on the carriage-control log each shows one column further left.
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -37,6 +38,7 @@ void put(int unit, const std::string& rec) { put_record(unit, rec); }
 // A number of a treatment text in its field (Fw.d); one too large for it keeps its decimals and
 // takes the columns it needs, never asterisks.
 std::string number(const char* desc, float value, int decimals) {
+    if (!std::isfinite(value)) return std::string(rt::report_word(value));
     const std::string fixed = rt::fmt_write(desc, value);
     if (fixed.find('*') == std::string::npos) return fixed;
     char buf[64];
@@ -96,7 +98,7 @@ void fit_labels(rt::FArray<std::string, 6>& label) {
         else if (p.IDEF(1) == 1 && type == 3)
             label(1) = "FIXED TO AVERAGE OF " +
                        (FIXEDBG.NSTEP_BG > 999 || FIXEDBG.NSTEP_BG < -99 ? std::to_string(FIXEDBG.NSTEP_BG)
-                                                                          : rt::fmt_write("(I3)", FIXEDBG.NSTEP_BG)) +
+                                                                          : rt::report_write("(I3)", FIXEDBG.NSTEP_BG)) +
                        " END STEPS";
         else  // no model, a model number outside 0..3, or a start value not from the default rule
             label(1) = "FIXED TO AVERAGE OF END STEPS";
@@ -155,7 +157,7 @@ void WRITE_FIT_SUMMARY(int unit) {
         for (int i = 1; i <= 7; ++i) cell += rt::report_fixed(u.CELL(i), 10, 4);
         put(unit, cell);
         for (int i = 1; i <= 3; ++i)
-            put(unit, in8 + "UB    " + rt::fmt_write("(3F10.6)", u.UB(i, 1), u.UB(i, 2), u.UB(i, 3)));
+            put(unit, in8 + "UB    " + rt::report_write("(3F10.6)", u.UB(i, 1), u.UB(i, 2), u.UB(i, 3)));
     }
     put(unit, "");
     put(unit, in8 + "REFLECTIONS AS CLASSIFIED BY INTEGRATION");

@@ -272,7 +272,9 @@ TEST_F(DeltaD, EmptyTableLeavesTheHeadingsAndAClearedFrame) {
     EXPECT_EQ(lines.back(), "  H   K   L  2TH(OBS) 2TH(cal)  DOBS      DCALC    DELTAD/D");
 }
 
-TEST_F(DeltaD, RowWithoutAFiniteValueIsLoggedAsAsterisksAndNotPlotted) {
+// The log is a report: a d-spacing or ratio that is no finite number reads "infinite", never a
+// field of asterisks.
+TEST_F(DeltaD, RowWithoutAFiniteValueIsLoggedAsInfiniteAndNotPlotted) {
     five_rows();
     row(0, 0, 0, 20.0f);  // indices 0 0 0 have no d-spacing
     row(2, 0, 0, 0.0f);   // an observed 2theta of 0 neither
@@ -280,9 +282,11 @@ TEST_F(DeltaD, RowWithoutAFiniteValueIsLoggedAsAsterisksAndNotPlotted) {
     RUN_DELTAD();
     const std::vector<std::string> lines = log_lines();
     ASSERT_EQ(lines.size(), 22u);
-    EXPECT_EQ(lines[14], "  0   0   0  20.0000   0.0000   2.04647********** -1.000000");
-    EXPECT_EQ(lines[15], "  2   0   0   0.0000  16.3441**********   2.50000**********");
-    EXPECT_EQ(lines[19], "  AVERAGE VALUE OF DELTA-D/D = **********");
+    EXPECT_EQ(lines[14], "  0   0   0  20.0000   0.0000   2.04647  infinite -1.000000");
+    EXPECT_EQ(lines[15], "  2   0   0   0.0000  16.3441  infinite   2.50000  infinite");
+    EXPECT_EQ(lines[19], "  AVERAGE VALUE OF DELTA-D/D =   infinite");
+    for (const std::string& line : lines)
+        if (line.find("OUTPUT FROM") == std::string::npos) EXPECT_EQ(line.find('*'), std::string::npos) << line;
     EXPECT_EQ(ops(gfx::OpKind::Polygon).size(), 6u);  // the row of 0 0 0 sits at -1
     EXPECT_TRUE(std::isfinite(PLOTFRAME.YSCALE));
 }

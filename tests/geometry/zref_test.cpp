@@ -468,7 +468,8 @@ TEST_F(Zref, LogShowsEachGroupAsMeasuredWithItsResultsOrItsStatus) {
     EXPECT_EQ(FITVALS.IHFIT(1, 1), 2);
 }
 
-TEST_F(Zref, GroupNumbersFromOneHundredShowAsAsterisks) {
+// The log is a report: a group number wider than its two columns is written in full after a blank.
+TEST_F(Zref, GroupNumbersFromOneHundredAreWrittenInFull) {
     open_the_log();
     for (int n = 0; n < 100; ++n) append(simple_group(), 1 + n % 2, 0, 0);
     RUN_ZREF();
@@ -481,7 +482,7 @@ TEST_F(Zref, GroupNumbersFromOneHundredShowAsAsterisks) {
                 EXPECT_EQ(line.substr(27, 2), "99");
             }
             if (heading == 100) {
-                EXPECT_EQ(line.substr(27, 2), "**");
+                EXPECT_EQ(line.substr(27, 10), " 100 : hkl");
             }
         }
     EXPECT_EQ(heading, 100);

@@ -76,7 +76,10 @@ TEST(FormatWriter, ReportNumbersNeverShowAsterisks) {
         {12345.5, 8, 3, " 12345.5"},         {-0.25, 8, 3, "  -0.250"},
     };
     for (const Case& c : cases) EXPECT_EQ(rt::report_fixed(c.v, c.w, c.d), c.out) << c.v;
-    EXPECT_EQ(rt::report_fixed(std::nan(""), 10, 4), std::string(10, '*'));
+    // A value that is no number is a word, never a field of asterisks.
+    EXPECT_EQ(rt::report_fixed(std::nan(""), 10, 4), " undefined");
+    EXPECT_EQ(rt::report_fixed(HUGE_VAL, 10, 4), "  infinite");
+    EXPECT_EQ(rt::report_fixed(-HUGE_VAL, 7, 2), " -infinite");
 }
 
 TEST(FormatWriter, IntegersExponentsAndTexts) {

@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -706,6 +708,37 @@ TEST_F(WriteStdFile, HeaderHoldsTheMatrixAndCellInForce) {
     EXPECT_EQ(copy[2], "H    8.0000    8.0000    8.0000   90.0000   90.0000   90.0000");
     EXPECT_EQ(copy[5], "U   0.1250000   0.0000000   0.0000000");
     EXPECT_EQ(copy[7], "U   0.0000000   0.0000000   0.1250000");
+}
+
+// A header value its columns cannot hold (or no number) is never written as asterisks: no copy
+// is made, and the box names the record and the field.
+TEST_F(WriteStdFile, HeaderValueTooWideMakesNoCopyAndNamesRecordAndField) {
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"cell length", [] { UNITCELL.CELL(3) = 123456.0f; }, "the H record's cell field c"},
+        {"angle no number", [] { UNITCELL.CELL(5) = std::nanf(""); }, "the H record's cell field beta"},
+        {"matrix", [] { UNITCELL.UB(2, 3) = -std::numeric_limits<float>::infinity(); }, "the U record's field UB(2,3)"},
+        {"attenuation", [] { SCANHDR.ATTEN = 1.0e6f; }, "the A record's attenuation field"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UNITCELL.UBOK = 1;
+        UNITCELL.CELL = {{8.0f, 8.0f, 8.0f, 90.0f, 90.0f, 90.0f, 512.0f}};
+        for (int r = 1; r <= 3; ++r)
+            for (int k = 1; k <= 3; ++k) UNITCELL.UB(r, k) = r == k ? 0.125f : 0.0f;
+        SCANHDR.ATTEN = 1.0f;
+        c.spoil();
+        write_copy("file " + (dir / "copy.rfl").string());
+        EXPECT_FALSE(std::filesystem::exists(dir / "copy.rfl"));
+        EXPECT_FALSE(rt::unit_connected(26));
+        bool named = false;
+        for (const std::string& b : boxes()) named = named || b.find(c.named) != std::string::npos;
+        EXPECT_TRUE(named) << ::testing::PrintToString(boxes());
+    }
 }
 
 // The copy is not made: a copy cut at the damage never takes the name, and an old file of that

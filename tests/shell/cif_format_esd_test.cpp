@@ -60,8 +60,8 @@ TEST(ValueEsdText, EdgesOfTheNotation) {
     EXPECT_EQ(formatted(std::numeric_limits<float>::quiet_NaN(), 0.003f), padded("?"));
     EXPECT_EQ(formatted(std::numeric_limits<float>::infinity(), 0.003f), padded("?"));
     EXPECT_EQ(formatted(std::numeric_limits<float>::quiet_NaN(), 0.0f), padded("?"));
-    // Too long for the 20 columns.
-    EXPECT_EQ(formatted(-3.0e20f, 0.5f), std::string(20, '*'));
+    // Too long for the 20 columns: the CIF's unknown, never asterisks.
+    EXPECT_EQ(formatted(-3.0e20f, 0.5f), padded("?"));
 }
 
 // A cell volume's esd is often 1 or more: the value is still written, rounded by the same rules
