@@ -51,14 +51,15 @@ enum class Quantity {
     MonochromatorSense,
     Parity,
     // Further values of the instrument parameter file: the refine and test flags, the background
-    // model, the goniometer distances, the axis mapping, and a value the line carries but the
-    // program does not use (the alpha2 values of a line with one wavelength).
+    // model, the goniometer distances, the axis mapping, and the alpha2 values a line with one
+    // wavelength still carries: not used, but a wavelength and a ratio all the same.
     RefineFlag,
     TestFlag,
     BackgroundModel,
     GoniometerDistance,
     AxisIndex,
-    UnusedNumber,
+    UnusedWavelength2,
+    UnusedIratio,
 };
 
 struct QuantityRange {
