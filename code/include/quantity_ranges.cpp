@@ -165,3 +165,16 @@ std::string range_rule(const QuantityRange& r) {
     if (low.empty() || high.empty()) return text + low + high + unit;
     return text + low + " and " + high + unit;
 }
+
+std::string background_curve_rule(double a, double b, double c) {
+    const QuantityRange r = range_of(Quantity::BackgroundC);
+    const double tth = b < 0 ? 180.0 : 0.0;
+    const double highest = a * std::exp(-b * tth) + c;
+    if (in_range(r, highest)) return {};
+    char six[32];  // a value past any count to six digits: the file gives no more
+    std::snprintf(six, sizeof six, "%.6g", highest);
+    const std::string given = std::fabs(highest) < 1e15 ? shown_number(highest) : std::string(six);
+    return "the background a exp(-b 2theta) + c must stay at most " + shown_number(r.high) +
+           " counts for 2theta from 0 to 180 degrees (the file gives " + given + " at " +
+           shown_number(tth) + " degrees)";
+}

@@ -87,6 +87,11 @@ QuantityRange with_scan_bounds(Quantity q, double x1, double xn);
 // stated to the digits the scan gives it (a width of 1.2 degrees, not 1.1999998).
 QuantityRange for_scan(Quantity q, double x1, double xn, double cmax);
 
+// The fixed background a exp(-b 2theta) + c over 2theta from 0 to 180 degrees: empty when its
+// highest value stays within a background coefficient's range, else the sentence that refuses
+// the three (a negative b makes the curve grow with 2theta, past any count a scan holds).
+std::string background_curve_rule(double a, double b, double c);
+
 // Whether v lies in the range (not a number never does).
 bool in_range(const QuantityRange& r, double v);
 inline bool in_range(Quantity q, double v) { return in_range(range_of(q), v); }

@@ -98,11 +98,23 @@ constexpr int PAR_WIDTH = 80;
 // Keys whose lines the reading looks at once more (their place in PARAMETER_KEYS).
 constexpr int FITLIM_KEY = 1;
 constexpr int WAVEL_KEY = 3;
+constexpr int BACKGR_KEY = 8;
 
 int match_key(const std::string& field) {
     const std::vector<ParameterKey>& keys = PARAMETER_KEYS();
     for (std::size_t k = 0; k < keys.size(); ++k)
         if (field.compare(0, keys[k].width, keys[k].word) == 0) return int(k);
+    return -1;
+}
+
+// A five-letter keyword followed at once by a number ("ATTEN12.5") is no comment but a key
+// whose value was written one column early: the key it is, or -1.
+int key_run_into_value(const std::string& field) {
+    const char c = field[5];
+    if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.')) return -1;
+    const std::vector<ParameterKey>& keys = PARAMETER_KEYS();
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        if (keys[k].width == 6 && keys[k].word[5] == ' ' && field.compare(0, 5, keys[k].word, 5) == 0) return int(k);
     return -1;
 }
 
@@ -283,12 +295,22 @@ void read_file() {
         }
         if (field == "      ") continue;
         const int key = match_key(field);
-        if (key < 0) continue;
+        if (key < 0) {
+            const int run_on = key_run_into_value(field);
+            if (run_on >= 0)
+                rt::input_error(PAR_UNIT, "the " + trimmed_word(keys[std::size_t(run_on)]) +
+                                              " keyword runs into its first value: a blank must follow it");
+            continue;
+        }
         if (beyond)
             rt::input_error(PAR_UNIT, "the " + trimmed_word(keys[std::size_t(key)]) +
                                           " line goes on beyond column 80, which is not read");
         read_line(keys[std::size_t(key)], line.substr(6));
         if (key == WAVEL_KEY && WAVES.NWAVE == 2) require_alpha2_after_alpha1();
+        if (key == BACKGR_KEY && FIXEDBG.IBGTYPE == 2) {
+            const std::string rule = background_curve_rule(fp.PKVALS(1, 1), fp.PKVALS(1, 2), fp.PKVALS(1, 3));
+            if (!rule.empty()) rt::input_error(PAR_UNIT, "in the BACKGR line, " + rule);
+        }
         if (key == WAVEL_KEY && WAVES.NWAVE == 1) fp.PKVALS(6, 1) = 0.0f;
         if (key == FITLIM_KEY) fitlim_line = line_number;
         if (keys[std::size_t(key)].mandatory) IGOT(key + 1) = 1;

@@ -266,6 +266,13 @@ TEST_F(ParameterFile, ValuesOutsideTheirRangeNameTheLineAndChangeNoSetting) {
         {"PARITY -1 -1 -1 -1", ""},
         {"BACKGR 3 100", "in the BACKGR line, the number of end steps must be a whole number from 1 to 99 (the file gives 100)"},
         {"BACKGR 3 99", ""},
+        // The curve a exp(-b 2theta) + c stays a count a scan can hold from 0 to 180 degrees.
+        {"BACKGR 2 1 -1 0", "in the BACKGR line, the background a exp(-b 2theta) + c must stay at most 1000000000 "
+                            "counts for 2theta from 0 to 180 degrees (the file gives 1.48938e+78 at 180 degrees)"},
+        {"BACKGR 2 1e9 0.05 5", "in the BACKGR line, the background a exp(-b 2theta) + c must stay at most "
+                                "1000000000 counts for 2theta from 0 to 180 degrees (the file gives 1000000005 at 0 "
+                                "degrees)"},
+        {"BACKGR 2 100 -0.05 10", ""},
         {"BACKGR 2 1 5 0", "in the BACKGR line, the background coefficient b must be at least -1 and at most 1 per "
                            "degree (the file gives 5)"},
         {"FITLIM 0 1000 0.5 0.01 0 1e6 0.2 0.2 0 1 0.3 0.7 25.0",
@@ -308,6 +315,11 @@ TEST_F(ParameterFile, ValuesOutsideTheirRangeNameTheLineAndChangeNoSetting) {
         {"ATTEN  1e-30", "in the ATTEN line, the attenuator factor must be at least 1 and at most 1000000 (the file "
                          "gives 1e-30)"},
         {"ATTEN  1", ""},
+        // A five-letter keyword with its first value in column 6 is that key, not a comment.
+        {"ATTEN12.5", "the ATTEN keyword runs into its first value: a blank must follow it"},
+        {"WAVEL2 1.54056 1.54439 0.5", "the WAVEL keyword runs into its first value: a blank must follow it"},
+        {"PKPAR.05 0.01 0.5", "the PKPAR keyword runs into its first value: a blank must follow it"},
+        {"ATTENUATOR 1000", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
