@@ -292,6 +292,7 @@ void read_file() {
         for (char& ch : field) {
             const unsigned char u = static_cast<unsigned char>(ch);
             if (u > 96) ch = static_cast<char>(u - 32);
+            if (ch == '\t') ch = ' ';  // a tab after a short keyword separates it as a blank does
         }
         if (field == "      ") continue;
         const int key = match_key(field);

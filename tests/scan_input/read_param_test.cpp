@@ -138,6 +138,7 @@ TEST_F(ParameterFile, KeywordMatchingAndValueLists) {
         {"lower-case keyword, one wavelength clears the ratio",
          with(without(MANDATORY, "WAVEL"), {"wavel  1 0.71073 0.71359 0.5"}), 1, 0.0f, 12.5f, 1},
         {"MONOCH is read as MONO", with(without(MANDATORY, "MONO"), {"MONOCH 1 13.0 90.0 1"}), 2, 0.5f, 12.5f, 1},
+        {"a tab after a five-letter keyword", with(without(MANDATORY, "ATTEN"), {"ATTEN\t9.0"}), 2, 0.5f, 9.0f, 1},
         {"a slash after the values starts a comment", with(without(MANDATORY, "ATTEN"), {"ATTEN  9.0 / 12,5 x"}), 2,
          0.5f, 9.0f, 1},
         {"commas, tabs, a comment line, a blank keyword and a later key winning",
