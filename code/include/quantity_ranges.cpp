@@ -51,10 +51,12 @@ constexpr Row TABLE[] = {
     // A diffractometer drives omega in steps of a thousandth of a degree and more; a step above
     // a degree leaves no profile in a scan.
     {Quantity::StepWidth, {"the omega step width", 0.001, 1, false, false, false, false, "degrees"}},
-    // An attenuator factor of 0 would make every attenuated reflection's intensity 0.
-    {Quantity::Attenuator, {"the attenuator factor", 0, 1e6, true, false, false, false, ""}},
+    // An attenuator weakens the beam: its factor scales an attenuated reflection's intensity up,
+    // never down (1: no attenuation).
+    {Quantity::Attenuator, {"the attenuator factor", 1, 1e6, false, false, false, false, ""}},
     {Quantity::MonochromatorType, {"the monochromator type", 0, 1, false, false, true, false, ""}},
-    {Quantity::Monochromator2Theta, {"the monochromator 2theta", -180, 180, false, false, false, false, "degrees"}},
+    // A crystal reflects below a 2theta of 180 degrees; at 180 it would send the beam back.
+    {Quantity::Monochromator2Theta, {"the monochromator 2theta", -180, 180, true, true, false, false, "degrees"}},
     {Quantity::DihedralAngle, {"the dihedral angle", -360, 360, false, false, false, false, "degrees"}},
     {Quantity::MonochromatorSense, {"the monochromator sense", -1, 1, false, false, true, false, ""}},
     {Quantity::Parity, {"a circle parity", -1, 1, false, false, true, true, ""}},
@@ -67,7 +69,9 @@ constexpr Row TABLE[] = {
     // The signed axis numbers of the mapping onto Busing-Levy axes: whether the three make a
     // signed permutation is checked after the file has been read.
     {Quantity::AxisIndex, {"an axis number", -INF, INF, false, false, true, false, ""}},
-    {Quantity::UnusedNumber, {"the value", -INF, INF, false, false, false, false, ""}},
+    // A line with one wavelength still carries alpha2 values; 0 stands for none.
+    {Quantity::UnusedWavelength2, {"the alpha2 wavelength", 0, 10, false, false, false, false, "A"}},
+    {Quantity::UnusedIratio, {"the alpha2/alpha1 ratio Iratio", 0, 1, false, false, false, false, ""}},
 };
 
 }  // namespace
@@ -160,4 +164,17 @@ std::string range_rule(const QuantityRange& r) {
     if (low.empty() && high.empty()) return text + "a number" + unit;
     if (low.empty() || high.empty()) return text + low + high + unit;
     return text + low + " and " + high + unit;
+}
+
+std::string background_curve_rule(double a, double b, double c) {
+    const QuantityRange r = range_of(Quantity::BackgroundC);
+    const double tth = b < 0 ? 180.0 : 0.0;
+    const double highest = a * std::exp(-b * tth) + c;
+    if (in_range(r, highest)) return {};
+    char six[32];  // a value past any count to six digits: the file gives no more
+    std::snprintf(six, sizeof six, "%.6g", highest);
+    const std::string given = std::fabs(highest) < 1e15 ? shown_number(highest) : std::string(six);
+    return "the background a exp(-b 2theta) + c must stay at most " + shown_number(r.high) +
+           " counts for 2theta from 0 to 180 degrees (the file gives " + given + " at " +
+           shown_number(tth) + " degrees)";
 }

@@ -51,14 +51,15 @@ enum class Quantity {
     MonochromatorSense,
     Parity,
     // Further values of the instrument parameter file: the refine and test flags, the background
-    // model, the goniometer distances, the axis mapping, and a value the line carries but the
-    // program does not use (the alpha2 values of a line with one wavelength).
+    // model, the goniometer distances, the axis mapping, and the alpha2 values a line with one
+    // wavelength still carries: not used, but a wavelength and a ratio all the same.
     RefineFlag,
     TestFlag,
     BackgroundModel,
     GoniometerDistance,
     AxisIndex,
-    UnusedNumber,
+    UnusedWavelength2,
+    UnusedIratio,
 };
 
 struct QuantityRange {
@@ -85,6 +86,11 @@ QuantityRange with_scan_bounds(Quantity q, double x1, double xn);
 // the area under the highest count across the whole scan (cmax times its width). Each bound is
 // stated to the digits the scan gives it (a width of 1.2 degrees, not 1.1999998).
 QuantityRange for_scan(Quantity q, double x1, double xn, double cmax);
+
+// The fixed background a exp(-b 2theta) + c over 2theta from 0 to 180 degrees: empty when its
+// highest value stays within a background coefficient's range, else the sentence that refuses
+// the three (a negative b makes the curve grow with 2theta, past any count a scan holds).
+std::string background_curve_rule(double a, double b, double c);
 
 // Whether v lies in the range (not a number never does).
 bool in_range(const QuantityRange& r, double v);

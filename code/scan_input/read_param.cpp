@@ -57,11 +57,11 @@ const std::vector<ParameterKey>& PARAMETER_KEYS() {
             {"FITLIM", 6, true, {{ANY_FIRST, fitlim}}},
             {"ATTEN ", 6, true, {{ANY_FIRST, {real(SCANHDR.ATTEN, Quantity::Attenuator)}}}},
             // One wavelength: the line still carries the alpha2 wavelength and the ratio, which
-            // are not used (the ratio becomes 0).
+            // are not used (the ratio becomes 0) but must still be a wavelength and a ratio.
             {"WAVEL ", 6, true,
              {{1,
-               {nwave, real(WAVES.WAVE(1), Quantity::Wavelength1), real(WAVES.WAVE(2), Quantity::UnusedNumber),
-                real(fp.PKVALS(6, 1), Quantity::UnusedNumber)}},
+               {nwave, real(WAVES.WAVE(1), Quantity::Wavelength1), real(WAVES.WAVE(2), Quantity::UnusedWavelength2),
+                real(fp.PKVALS(6, 1), Quantity::UnusedIratio)}},
               {2,
                {nwave, real(WAVES.WAVE(1), Quantity::Wavelength1), real(WAVES.WAVE(2), Quantity::Wavelength2),
                 real(fp.PKVALS(6, 1), Quantity::Iratio)}}}},
@@ -98,11 +98,23 @@ constexpr int PAR_WIDTH = 80;
 // Keys whose lines the reading looks at once more (their place in PARAMETER_KEYS).
 constexpr int FITLIM_KEY = 1;
 constexpr int WAVEL_KEY = 3;
+constexpr int BACKGR_KEY = 8;
 
 int match_key(const std::string& field) {
     const std::vector<ParameterKey>& keys = PARAMETER_KEYS();
     for (std::size_t k = 0; k < keys.size(); ++k)
         if (field.compare(0, keys[k].width, keys[k].word) == 0) return int(k);
+    return -1;
+}
+
+// A five-letter keyword followed at once by a number ("ATTEN12.5") is no comment but a key
+// whose value was written one column early: the key it is, or -1.
+int key_run_into_value(const std::string& field) {
+    const char c = field[5];
+    if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.')) return -1;
+    const std::vector<ParameterKey>& keys = PARAMETER_KEYS();
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        if (keys[k].width == 6 && keys[k].word[5] == ' ' && field.compare(0, 5, keys[k].word, 5) == 0) return int(k);
     return -1;
 }
 
@@ -173,6 +185,17 @@ void require_in_range(const std::string& values, const ParameterKey& key, Quanti
                        shown_number(v) + ")");
 }
 
+// The alpha2 line of a tube lies just beyond its alpha1 line: a few thousandths of the
+// wavelength (Cr 0.17 %, Ag 0.8 %). An alpha2 wavelength at or below alpha1, or more than 2 %
+// beyond it, is no doublet.
+void require_alpha2_after_alpha1() {
+    const double w1 = WAVES.WAVE(1), w2 = WAVES.WAVE(2);
+    if (w2 > w1 && w2 <= w1 * 1.02) return;
+    rt::input_error(PAR_UNIT, "in the WAVEL line, the alpha2 wavelength must be above the alpha1 wavelength and "
+                              "at most 2 % above it (the file gives " +
+                                  shown_number(WAVES.WAVE(1)) + " and " + shown_number(WAVES.WAVE(2)) + " A)");
+}
+
 // Reads a key's line: exactly the values of its layout, each readable as its kind and in its
 // range; only then are the members set. A slash ends the list: what follows it is a comment.
 void read_line(const ParameterKey& key, const std::string& field) {
@@ -224,10 +247,11 @@ void read_line(const ParameterKey& key, const std::string& field) {
     }
 }
 
-// The limits whose lower value must lie below the upper one while their test is on (the
-// intensity has no upper test and the position limits are two distances).
-constexpr int ORDERED_LIMITS[] = {1, 2, 5, 6};
-constexpr const char* LIMIT_NAMES[] = {"", "background", "FWHM", "", "", "eta", "Iratio"};
+// The limits whose lower value must lie below the upper one while their test is on, and never
+// above it (the position limits are two distances). The intensity test takes its lower limit
+// only: its upper one need only not lie below it.
+constexpr int ORDERED_LIMITS[] = {1, 2, 3, 5, 6};
+constexpr const char* LIMIT_NAMES[] = {"", "background", "FWHM", "intensity", "", "eta", "Iratio"};
 
 // A mandatory key without its line: the file is named, but no line.
 [[noreturn]] void missing(std::string key) {
@@ -268,14 +292,26 @@ void read_file() {
         for (char& ch : field) {
             const unsigned char u = static_cast<unsigned char>(ch);
             if (u > 96) ch = static_cast<char>(u - 32);
+            if (ch == '\t') ch = ' ';  // a tab after a short keyword separates it as a blank does
         }
         if (field == "      ") continue;
         const int key = match_key(field);
-        if (key < 0) continue;
+        if (key < 0) {
+            const int run_on = key_run_into_value(field);
+            if (run_on >= 0)
+                rt::input_error(PAR_UNIT, "the " + trimmed_word(keys[std::size_t(run_on)]) +
+                                              " keyword runs into its first value: a blank must follow it");
+            continue;
+        }
         if (beyond)
             rt::input_error(PAR_UNIT, "the " + trimmed_word(keys[std::size_t(key)]) +
                                           " line goes on beyond column 80, which is not read");
         read_line(keys[std::size_t(key)], line.substr(6));
+        if (key == WAVEL_KEY && WAVES.NWAVE == 2) require_alpha2_after_alpha1();
+        if (key == BACKGR_KEY && FIXEDBG.IBGTYPE == 2) {
+            const std::string rule = background_curve_rule(fp.PKVALS(1, 1), fp.PKVALS(1, 2), fp.PKVALS(1, 3));
+            if (!rule.empty()) rt::input_error(PAR_UNIT, "in the BACKGR line, " + rule);
+        }
         if (key == WAVEL_KEY && WAVES.NWAVE == 1) fp.PKVALS(6, 1) = 0.0f;
         if (key == FITLIM_KEY) fitlim_line = line_number;
         if (keys[std::size_t(key)].mandatory) IGOT(key + 1) = 1;
@@ -295,12 +331,16 @@ void read_file() {
     for (int k = 1; k <= 8; ++k)
         if (IGOT(k) != 1) missing(keys[std::size_t(k - 1)].word);
     // A test that is on needs a window to accept anything: its lower limit below its upper one.
-    for (int p : ORDERED_LIMITS)
-        if (fp.TFLAG(p) != 0 && !(fp.FITLIM(p, 1) < fp.FITLIM(p, 2)))
-            rt::input_error_at(PAR_UNIT, fitlim_line,
-                               std::string("in the FITLIM line, the lower ") + LIMIT_NAMES[p] +
-                                   " limit must be below the upper one (the file gives " +
-                                   shown_number(fp.FITLIM(p, 1)) + " and " + shown_number(fp.FITLIM(p, 2)) + ")");
+    // A test that is off keeps its limits for the moment it is switched on: never the lower one
+    // above the upper one.
+    for (int p : ORDERED_LIMITS) {
+        const bool on = fp.TFLAG(p) != 0 && p != 3;
+        if (on ? fp.FITLIM(p, 1) < fp.FITLIM(p, 2) : !(fp.FITLIM(p, 1) > fp.FITLIM(p, 2))) continue;
+        rt::input_error_at(PAR_UNIT, fitlim_line,
+                           std::string("in the FITLIM line, the lower ") + LIMIT_NAMES[p] + " limit must " +
+                               (on ? "be below" : "not be above") + " the upper one (the file gives " +
+                               shown_number(fp.FITLIM(p, 1)) + " and " + shown_number(fp.FITLIM(p, 2)) + ")");
+    }
     // The position limits are distances below and above the calculated position: together above 0.
     if (fp.TFLAG(4) != 0 && !(double(fp.FITLIM(4, 1)) + double(fp.FITLIM(4, 2)) > 0.0))
         rt::input_error_at(PAR_UNIT, fitlim_line,

@@ -138,6 +138,7 @@ TEST_F(ParameterFile, KeywordMatchingAndValueLists) {
         {"lower-case keyword, one wavelength clears the ratio",
          with(without(MANDATORY, "WAVEL"), {"wavel  1 0.71073 0.71359 0.5"}), 1, 0.0f, 12.5f, 1},
         {"MONOCH is read as MONO", with(without(MANDATORY, "MONO"), {"MONOCH 1 13.0 90.0 1"}), 2, 0.5f, 12.5f, 1},
+        {"a tab after a five-letter keyword", with(without(MANDATORY, "ATTEN"), {"ATTEN\t9.0"}), 2, 0.5f, 9.0f, 1},
         {"a slash after the values starts a comment", with(without(MANDATORY, "ATTEN"), {"ATTEN  9.0 / 12,5 x"}), 2,
          0.5f, 9.0f, 1},
         {"commas, tabs, a comment line, a blank keyword and a later key winning",
@@ -185,7 +186,7 @@ TEST_F(ParameterFile, UnreadableValuesAndMissingKeysNameTheFileAndTheLine) {
          "Error reading inst at line 8: in the TFLAGS line, a test flag must be a whole number from 0 to 1 (the file "
          "gives 2)"},
         {"no attenuation", with(without(MANDATORY, "ATTEN"), {"ATTEN  0"}),
-         "Error reading inst at line 8: in the ATTEN line, the attenuator factor must be above 0 and at most 1000000 "
+         "Error reading inst at line 8: in the ATTEN line, the attenuator factor must be at least 1 and at most 1000000 "
          "(the file gives 0)"},
         {"values beyond column 80", with(MANDATORY, {"FITLIM 0 1000 0.01 0.5 0 1e6 0.2 0.2 0 1 0.3 0.7" +
                                                       std::string(29, ' ') + "25.0"}),
@@ -251,19 +252,28 @@ TEST_F(ParameterFile, ValuesOutsideTheirRangeNameTheLineAndChangeNoSetting) {
         {"MONO   1 13.0 90.0 7",
          "in the MONO line, the monochromator sense must be a whole number from -1 to 1 (the file gives 7)"},
         {"MONO   1 200 90.0 1",
-         "in the MONO line, the monochromator 2theta must be at least -180 and at most 180 degrees (the file gives 200)"},
-        {"MONO   0 -180 360 -1", ""},
+         "in the MONO line, the monochromator 2theta must be above -180 and below 180 degrees (the file gives 200)"},
+        {"MONO   1 180 90.0 1",
+         "in the MONO line, the monochromator 2theta must be above -180 and below 180 degrees (the file gives 180)"},
+        {"MONO   0 -179.9 360 -1", ""},
         {"PKPAR  0 0.01 0.5",
          "in the PKPAR line, the FWHM coefficient a must be at least 0.001 and at most 10 degrees (the file gives 0)"},
         {"PKPAR  0.05 -0.01 0.5",
          "in the PKPAR line, the FWHM coefficient b must be at least 0 and at most 10 degrees (the file gives -0.01)"},
         {"PKPAR  0.05 0.01 2", "in the PKPAR line, eta must be at least 0 and at most 1 (the file gives 2)"},
         {"PKPAR  0.001 0 1", ""},
-        {"ATTEN  -1", "in the ATTEN line, the attenuator factor must be above 0 and at most 1000000 (the file gives -1)"},
+        {"ATTEN  -1", "in the ATTEN line, the attenuator factor must be at least 1 and at most 1000000 (the file gives -1)"},
         {"PARITY 1 0 1 1", "in the PARITY line, a circle parity must be -1 or 1 (the file gives 0)"},
         {"PARITY -1 -1 -1 -1", ""},
         {"BACKGR 3 100", "in the BACKGR line, the number of end steps must be a whole number from 1 to 99 (the file gives 100)"},
         {"BACKGR 3 99", ""},
+        // The curve a exp(-b 2theta) + c stays a count a scan can hold from 0 to 180 degrees.
+        {"BACKGR 2 1 -1 0", "in the BACKGR line, the background a exp(-b 2theta) + c must stay at most 1000000000 "
+                            "counts for 2theta from 0 to 180 degrees (the file gives 1.48938e+78 at 180 degrees)"},
+        {"BACKGR 2 1e9 0.05 5", "in the BACKGR line, the background a exp(-b 2theta) + c must stay at most "
+                                "1000000000 counts for 2theta from 0 to 180 degrees (the file gives 1000000005 at 0 "
+                                "degrees)"},
+        {"BACKGR 2 100 -0.05 10", ""},
         {"BACKGR 2 1 5 0", "in the BACKGR line, the background coefficient b must be at least -1 and at most 1 per "
                            "degree (the file gives 5)"},
         {"FITLIM 0 1000 0.5 0.01 0 1e6 0.2 0.2 0 1 0.3 0.7 25.0",
@@ -275,8 +285,42 @@ TEST_F(ParameterFile, ValuesOutsideTheirRangeNameTheLineAndChangeNoSetting) {
          "in the FITLIM line, the position limits must leave a window around the calculated position (the file "
          "gives -0.2 and 0.2)"},
         {"FITLIM 0 1000 0.01 0.5 0 1e6 -0.1 0.2 0 1 0.3 0.7 25.0", ""},
-        // The Iratio test is off: its limits need no order.
-        {"FITLIM 0 1000 0.01 0.5 0 1e6 0.2 0.2 0 1 0.7 0.3 25.0", ""},
+        // A test that is off (Iratio, eta, intensity here) keeps its limits for when it is switched on:
+        // equal limits are taken, a lower limit above the upper one is not.
+        {"FITLIM 0 1000 0.01 0.5 0 1e6 0.2 0.2 0 1 0.7 0.3 25.0",
+         "in the FITLIM line, the lower Iratio limit must not be above the upper one (the file gives 0.7 and 0.3)"},
+        {"FITLIM 0 1000 0.01 0.5 0 1e6 0.2 0.2 1 0 0.3 0.7 25.0",
+         "in the FITLIM line, the lower eta limit must not be above the upper one (the file gives 1 and 0)"},
+        {"FITLIM 0 1000 0.01 0.5 1e6 1e5 0.2 0.2 0 1 0.3 0.7 25.0",
+         "in the FITLIM line, the lower intensity limit must not be above the upper one (the file gives 1000000 and "
+         "100000)"},
+        {"FITLIM 0 1000 0.01 0.5 0 0 0.2 0.2 0 0 0.3 0.3 25.0", ""},
+        // The wavelengths of a doublet: alpha2 just beyond alpha1.
+        {"WAVEL  2 1.54056 1.0 0.5", "in the WAVEL line, the alpha2 wavelength must be above the alpha1 wavelength and "
+                                    "at most 2 % above it (the file gives 1.54056 and 1 A)"},
+        {"WAVEL  2 1.54056 1.54056 0.5", "in the WAVEL line, the alpha2 wavelength must be above the alpha1 "
+                                        "wavelength and at most 2 % above it (the file gives 1.54056 and 1.54056 A)"},
+        {"WAVEL  2 0.71073 1.54439 0.5", "in the WAVEL line, the alpha2 wavelength must be above the alpha1 "
+                                        "wavelength and at most 2 % above it (the file gives 0.71073 and 1.54439 A)"},
+        {"WAVEL  2 0.5594 0.5638 0.5", ""},
+        {"WAVEL  2 2.2897 2.29361 0.5", ""},
+        // One wavelength: the alpha2 values it carries are unused, yet a wavelength and a ratio.
+        {"WAVEL  1 1.54 -5 0", "in the WAVEL line, the alpha2 wavelength must be at least 0 and at most 10 A (the file "
+                               "gives -5)"},
+        {"WAVEL  1 1.54 1e30 0", "in the WAVEL line, the alpha2 wavelength must be at least 0 and at most 10 A (the "
+                                 "file gives 1e+30)"},
+        {"WAVEL  1 1.54 0 7", "in the WAVEL line, the alpha2/alpha1 ratio Iratio must be at least 0 and at most 1 (the "
+                              "file gives 7)"},
+        {"ATTEN  0.5", "in the ATTEN line, the attenuator factor must be at least 1 and at most 1000000 (the file "
+                       "gives 0.5)"},
+        {"ATTEN  1e-30", "in the ATTEN line, the attenuator factor must be at least 1 and at most 1000000 (the file "
+                         "gives 1e-30)"},
+        {"ATTEN  1", ""},
+        // A five-letter keyword with its first value in column 6 is that key, not a comment.
+        {"ATTEN12.5", "the ATTEN keyword runs into its first value: a blank must follow it"},
+        {"WAVEL2 1.54056 1.54439 0.5", "the WAVEL keyword runs into its first value: a blank must follow it"},
+        {"PKPAR.05 0.01 0.5", "the PKPAR keyword runs into its first value: a blank must follow it"},
+        {"ATTENUATOR 1000", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -511,7 +555,7 @@ TEST_F(ParameterFile, EveryKeyTakesExactlyItsValuesEachInItsRange) {
             ASSERT_EQ(read_par(lines), RETURNED);
             for (std::size_t i = 0; i < values.size(); ++i) {
                 const ParameterValue& v = layout.values[i];
-                if (v.q == Quantity::UnusedNumber) continue;
+                if (v.q == Quantity::UnusedWavelength2 || v.q == Quantity::UnusedIratio) continue;
                 if (v.whole) {
                     EXPECT_EQ(*v.whole, std::stoi(values[i])) << i;
                 } else {

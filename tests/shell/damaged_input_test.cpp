@@ -498,6 +498,18 @@ TEST_F(DamagedInput, ADamagedParameterFileIsNamedAndTheParameterChoiceOpensAgain
         {"WAVEL -3 3 7", "in the WAVEL line, the number of wavelengths must be a whole number from 1 to 2 (the file gives -3)"},
         // MONO is matched on columns 1-4 and read from column 7: the type read is 2.
         {"MONO 7 2 1 7 0", "in the MONO line, the monochromator type must be a whole number from 0 to 1 (the file gives 2)"},
+        // Values that read but make no instrument.
+        {"MONO   1 180 0 1",
+         "in the MONO line, the monochromator 2theta must be above -180 and below 180 degrees (the file gives 180)"},
+        {"ATTEN  0.5", "in the ATTEN line, the attenuator factor must be at least 1 and at most 1000000 (the file gives "
+                       "0.5)"},
+        {"WAVEL  2 0.71359 0.7093 0.5", "in the WAVEL line, the alpha2 wavelength must be above the alpha1 wavelength "
+                                        "and at most 2 % above it (the file gives 0.71359 and 0.7093 A)"},
+        {"WAVEL  1 0.7093 -1 0", "in the WAVEL line, the alpha2 wavelength must be at least 0 and at most 10 A (the file "
+                                 "gives -1)"},
+        {"BACKGR 2 1 -1 0", "in the BACKGR line, the background a exp(-b 2theta) + c must stay at most 1000000000 counts "
+                            "for 2theta from 0 to 180 degrees (the file gives 1.48938e+78 at 180 degrees)"},
+        {"ATTEN12.5", "the ATTEN keyword runs into its first value: a blank must follow it"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
