@@ -14,7 +14,7 @@
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
 #include "platform/wingui.h"
-#include "shell/checked_entries.h"
+#include "passes/checked_entries.h"
 #include "runtime/format.h"
 #include "shell/window_tables.h"
 

@@ -7,12 +7,13 @@
 // The pass continues from the reflection on display and the read position of the standard data
 // file as they stand; it neither clears the outcome counters (every fit adds to them) nor writes
 // a summary.
+#include "include/passes.h"
 #include "include/profile_fit.h"
 #include "include/scan_input.h"
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
-#include "profile_fit/fit_pass.h"
+#include "passes/fit_pass.h"
 
 using namespace fitpass;
 

@@ -20,7 +20,7 @@
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
-#include "shell/checked_entries.h"
+#include "passes/checked_entries.h"
 #include "shell/parameter_dialogs.h"
 
 namespace {

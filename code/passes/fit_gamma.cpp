@@ -10,6 +10,7 @@
 
 #include "include/fwhm_rule.h"
 #include "include/geometry.h"
+#include "include/passes.h"
 #include "include/profile_fit.h"
 #include "include/shared.h"
 #include "include/shell_services.h"

@@ -1,4 +1,4 @@
-#include "profile_fit/fit_pass.h"
+#include "passes/fit_pass.h"
 
 #include <cmath>
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include <string>
 #include <tuple>
 
+#include "include/passes.h"
 #include "include/profile_fit.h"
 #include "include/scan_input.h"
 #include "include/shared.h"

@@ -3,8 +3,9 @@
 // of the user's choice. The file is printer-style (column 1 of each record is carriage control
 // and is not written) and has a unit of its own, closed after every export, so no other open
 // file of the program is touched. A block that did not reach the file is reported in a box.
+#include "include/passes.h"
 #include "include/profile_fit.h"
-#include "profile_fit/fit_pass.h"
+#include "passes/fit_pass.h"
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"

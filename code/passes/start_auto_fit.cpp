@@ -10,12 +10,13 @@
 #include <string>
 
 #include "include/geometry.h"
+#include "include/passes.h"
 #include "include/profile_fit.h"
 #include "include/scan_input.h"
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
-#include "profile_fit/fit_pass.h"
+#include "passes/fit_pass.h"
 #include "runtime/kept_records.h"
 
 using namespace fitpass;

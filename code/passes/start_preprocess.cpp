@@ -6,12 +6,13 @@
 #include <cfloat>
 #include <string>
 
+#include "include/passes.h"
 #include "include/profile_fit.h"
 #include "include/scan_input.h"
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
-#include "profile_fit/fit_pass.h"
+#include "passes/fit_pass.h"
 #include "runtime/format.h"
 
 using namespace fitpass;
