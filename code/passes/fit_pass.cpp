@@ -9,6 +9,7 @@
 #include <string>
 #include <tuple>
 
+#include "include/callbacks.h"
 #include "include/passes.h"
 #include "include/profile_fit.h"
 #include "include/scan_input.h"
@@ -53,13 +54,13 @@ void rule_start_entries(bool moving_on) {
 // A flag or limit edit and "Reset to Defaults" recompute the start values; the result of the
 // last fit stays what the "Refined" column shows and what "Accept" writes.
 void handle_dialog_edit(int icb) {
-    const bool edit = icb >= DIALOG_EDIT_FIRST && icb <= DIALOG_EDIT_LAST;
-    if (!edit && icb != RESET_DEFAULTS) return;
+    const bool edit = icb >= CB_DIALOG_EDIT_FIRST && icb <= CB_DIALOG_EDIT_LAST;
+    if (!edit && icb != CB_RESET_DEFAULTS) return;
     FITPAR_t& fp = FITPAR;
     const auto vals = fp.VALS;
     const auto sigval = fp.SIGVAL;
     const float rwp = fp.RWP;
-    if (icb == RESET_DEFAULTS) {
+    if (icb == CB_RESET_DEFAULTS) {
         SET_DEFAULT_PARAMETERS();
     } else {
         TAKE_TYPED_FIT_ENTRIES();
@@ -71,7 +72,7 @@ void handle_dialog_edit(int icb) {
 }
 
 void take_typed_numbers(int icb) {
-    if (icb != EXIT_REQUEST) TAKE_TYPED_FIT_ENTRIES();
+    if (icb != CB_EXIT_REQUEST) TAKE_TYPED_FIT_ENTRIES();
 }
 
 namespace {
@@ -267,10 +268,13 @@ void count_from_zero() {
 
 const std::vector<ReflectionRoad>& REFLECTION_WRITE_ROADS() {
     static const std::vector<ReflectionRoad> roads = {
-        {WriteRoad::AutoStart, 322, 118, {106, 108, 119, 331}, "Start of the automatic pass: the reflection on display"},
-        {WriteRoad::AutoTick, 322, 990, {}, "timer tick of the automatic pass: the next reflection"},
-        {WriteRoad::ManualAccept, 321, 111, {102, 103, 104, 106, 108, 112}, "Accept of the manual pass"},
-        {WriteRoad::ProfileExport, 321, 120, {102, 103, 104, 106, 108, 112}, "Export of the manual pass"},
+        {WriteRoad::AutoStart, CB_AUTO_FIT, CB_START, {CB_SEARCH_HKL, CB_SEARCH_SEQ, CB_STOP, CB_PREPROCESS},
+         "Start of the automatic pass: the reflection on display"},
+        {WriteRoad::AutoTick, CB_AUTO_FIT, CB_TICK, {}, "timer tick of the automatic pass: the next reflection"},
+        {WriteRoad::ManualAccept, CB_MANUAL_FIT, CB_ACCEPT,
+         {CB_PREVIOUS, CB_NEXT, CB_REFIT, CB_SEARCH_HKL, CB_SEARCH_SEQ, CB_REJECT}, "Accept of the manual pass"},
+        {WriteRoad::ProfileExport, CB_MANUAL_FIT, CB_EXPORT,
+         {CB_PREVIOUS, CB_NEXT, CB_REFIT, CB_SEARCH_HKL, CB_SEARCH_SEQ, CB_REJECT}, "Export of the manual pass"},
     };
     return roads;
 }

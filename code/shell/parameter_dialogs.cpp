@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "gui_toolkit/menu_f90.h"
+#include "include/callbacks.h"
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
@@ -17,10 +18,6 @@
 
 namespace {
 
-constexpr int QUIT = 578;
-constexpr int SAVE = 579;
-constexpr int FIRST_MODEL = 562;  // callback numbers 562..565: models 0..3
-constexpr int LAST_MODEL = 565;
 
 int widget(int item) { return GRAPHICS.IWID(5, item); }
 
@@ -103,8 +100,8 @@ void RUN_BACKGROUND_INFO() {
     int icb = 0;
     for (;;) {
         icb = gmAction(icb);
-        if (icb == QUIT) break;
-        if (icb == SAVE) {
+        if (icb == CB_BACKGROUND_QUIT) break;
+        if (icb == CB_BACKGROUND_SAVE) {
             if (!typed_numbers_allowed()) {
                 gmDrawWindow(dialog);
                 continue;
@@ -112,8 +109,8 @@ void RUN_BACKGROUND_INFO() {
             READ_BGVALS();
             break;
         }
-        if (icb >= FIRST_MODEL && icb <= LAST_MODEL) {
-            FIXEDBG.IBGTYPE = icb - FIRST_MODEL;
+        if (icb >= CB_BACKGROUND_NONE && icb <= CB_BACKGROUND_FROM_SCAN) {
+            FIXEDBG.IBGTYPE = icb - CB_BACKGROUND_NONE;
             WRITE_BGVALS();
         }
     }

@@ -2,13 +2,13 @@
 // the rotation senses of the four circles, the monochromator (2theta, dihedral angle, sense),
 // the attenuator factor and the crystal-to-detector distance.
 #include "gui_toolkit/menu_f90.h"
+#include "include/callbacks.h"
 #include "include/shared.h"
 #include "include/toolkit_services.h"
 #include "shell/parameter_dialogs.h"
 
 namespace {
 
-constexpr int OK = 511;
 
 int widget(int item) { return GRAPHICS.IWID(5, item); }
 
@@ -45,7 +45,7 @@ void RUN_GENERAL_INFO() {
     gmSetActiveWindow(dialog);
     int icb = 0;
     do icb = gmAction(icb);
-    while (icb != OK);
+    while (icb != CB_DIFFRACTOMETER_OK);
     gmRemoveWindow(dialog);
     gmSetActiveWindow(GRAPHICS.IMASTER);
 }

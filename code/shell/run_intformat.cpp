@@ -10,6 +10,7 @@
 #include <string>
 
 #include "gui_toolkit/menu_f90.h"
+#include "include/callbacks.h"
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr int QUIT = 592;
-constexpr int SAVE = 593;
 
 int widget(int item) { return GRAPHICS.IWID(5, item); }
 
@@ -59,8 +58,8 @@ void CHOOSE_OUTPUT_FORMAT() {
     int icb = 0;
     for (;;) {
         icb = gmAction(icb);
-        if (icb == QUIT) break;
-        if (icb == SAVE) {
+        if (icb == CB_INTFORMAT_QUIT) break;
+        if (icb == CB_INTFORMAT_SAVE) {
             for (int code = 1; code <= 3; ++code)
                 if (gmEnqToggleSwitch(format_toggle(code)) == 1) FILEINFO.OUT_FORMAT = code;
             break;

@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "include/callbacks.h"
 #include "include/geometry.h"
 #include "include/shared.h"
 #include "include/shell_services.h"
@@ -37,7 +38,7 @@ void GET_STEP_SIZE(float& step) {
     for (;;) {
         icb = gmAction(icb);
         double typed = step_field;
-        if (icb == 672 && TAKE_ENTRY(6, 71, typed)) {
+        if (icb == CB_STEP_SIZE_OK && TAKE_ENTRY(6, 71, typed)) {
             step = static_cast<float>(typed);
             step_field = step;
             break;
@@ -85,11 +86,11 @@ void RUN_REFINEMENT_BOX(int& go, int& offsets, int& zero, int& system) {
     int icb = 0;
     for (;;) {
         icb = gmAction(icb);
-        if (icb == 625) {
+        if (icb == CB_REFINEMENT_QUIT) {
             go = 0;
             break;
         }
-        if (icb == 626) {
+        if (icb == CB_REFINE) {
             int chosen = gmEnqToggleSwitch(symmetry);
             if (chosen != 0) {
                 int entries = 0, selected = 0;
@@ -106,7 +107,7 @@ void RUN_REFINEMENT_BOX(int& go, int& offsets, int& zero, int& system) {
             go = 1;
             break;
         }
-        if (icb == 621) show_list();
+        if (icb == CB_SYMMETRY_CONSTRAINED) show_list();
         gmDrawWindow(dialog);
     }
     close_dialog(dialog);
@@ -132,7 +133,7 @@ void RUN_RESULTS_BOX(int n) {
     int icb = 0;
     do {
         icb = gmAction(icb);
-    } while (icb != 631);
+    } while (icb != CB_RESULTS_OK);
     close_dialog(dialog);
 }
 
@@ -145,11 +146,11 @@ void NOPARFILE(int& flag) {
     int icb = 0;
     for (;;) {
         icb = gmAction(icb);
-        if (icb == 812) {
+        if (icb == CB_NO_PARFILE_EXIT) {
             flag = 1;
             break;
         }
-        if (icb == 811) {
+        if (icb == CB_NO_PARFILE_OPEN) {
             int status = 1;
             OPEN_PAR(status);
             if (status == 0) {
@@ -171,15 +172,15 @@ void RUN_NOOUTPUT(int& flag) {
     int icb = 0;
     for (;;) {
         icb = gmAction(icb);
-        if (icb == 84) {
+        if (icb == CB_NO_OUTPUT_EXIT) {
             flag = 1;
             break;
         }
-        if (icb == 83) {
+        if (icb == CB_NO_OUTPUT_CONTINUE) {
             flag = 0;
             break;
         }
-        if (icb == 82) {
+        if (icb == CB_NO_OUTPUT_OPEN) {
             OPEN_OUT();
             if (FILEINFO.OUTOPEN != 0) {
                 flag = 0;

@@ -1,6 +1,7 @@
 // The user interface as data: every widget of the main window and of the fourteen dialogs (slot
-// in IWID, kind, place, size, caption, options, callback number) and the menu tree. GRAPHICS_SETUP
-// walks these tables in order; the order of each table is the creation order.
+// in IWID, kind, place, size, caption, options, callback number, named in include/callbacks.h)
+// and the menu tree. GRAPHICS_SETUP walks these tables in order; the order of each table is the
+// creation order.
 //
 // Places and sizes are whole cells of the parent on the 32 x 24 layout grid, column x from the
 // parent's left edge and row y counted upward from its bottom edge (row 0 at the bottom).
