@@ -16,6 +16,7 @@
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
+#include "include/widget_slots.h"
 #include "include/written_files.h"
 #include "runtime/fatal.h"
 #include "runtime/format.h"
@@ -47,7 +48,7 @@ void grey_dialog_controls() {
 void rule_start_entries(bool moving_on) {
     for (int p = 1; p <= NPAR; ++p) {
         const bool by_rule = p == 1 || p == 3 || p == 4 || FITPAR.IDEF(p) == 1;
-        gmSetWidgetStatus(GRAPHICS.IWID(4, 20 + p), moving_on && by_rule ? STATUS_GREYED : STATUS_ACTIVE);
+        gmSetWidgetStatus(GRAPHICS.IWID(4, FIT_START_FIRST + p), moving_on && by_rule ? STATUS_GREYED : STATUS_ACTIVE);
     }
 }
 

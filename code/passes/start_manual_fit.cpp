@@ -123,8 +123,8 @@ void START_MANUAL_FIT() {
         if (icb == CB_EXPORT) EXPORT_SCAN();
         // Another reflection comes on display: what the user did before seeing it (the second
         // click of a double click on "Accept") is not acted on.
-        const bool moved = icb == CB_PREVIOUS || icb == CB_NEXT || icb == CB_REJECT || icb == CB_ACCEPT || icb == CB_SEARCH_HKL ||
-                           icb == CB_SEARCH_SEQ;
+        const bool moved = icb == CB_PREVIOUS || icb == CB_NEXT || icb == CB_REJECT || icb == CB_ACCEPT ||
+                           icb == CB_SEARCH_HKL || icb == CB_SEARCH_SEQ;
         if (moved) GMFLUSHCALLBACKQUEUE();
         if (read == Read::Ended) {
             report_deleted_output();

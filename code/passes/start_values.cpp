@@ -16,6 +16,7 @@
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
+#include "include/widget_slots.h"
 #include "runtime/fatal.h"
 #include "runtime/units.h"
 
@@ -79,7 +80,7 @@ void SET_FIT_PARAMETERS() {
         if (kept) typed[p] = TYPED_START_VALUE(p);
         else if (START_TYPED(p)) {
             replaced[p] = true;
-            typed[p] = static_cast<float>(gmEnqValueSetting(dialog_widget(20 + p)));
+            typed[p] = static_cast<float>(gmEnqValueSetting(dialog_widget(FIT_START_FIRST + p)));
         }
     }
 

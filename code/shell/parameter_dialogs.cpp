@@ -14,6 +14,7 @@
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
+#include "include/widget_slots.h"
 #include "shell/parameter_dialogs.h"
 
 namespace {
@@ -23,7 +24,9 @@ int widget(int item) { return GRAPHICS.IWID(5, item); }
 
 // The toggle of a model code; 0 for a code outside 0..3 (a parameter file may give any
 // integer), which has no toggle of its own.
-int model_toggle(int model) { return (model >= 0 && model <= 3) ? widget(62 + model) : 0; }
+int model_toggle(int model) {
+    return (model >= 0 && model < BACKGROUND_MODEL_COUNT) ? widget(BACKGROUND_MODEL_FIRST + model) : 0;
+}
 
 // A number typed as an integer count, truncated toward zero; beyond the integer range it is
 // held at the nearest end.
@@ -42,7 +45,7 @@ void set_status(std::initializer_list<int> items, int status) {
 
 void WRITE_BGVALS() {
     const FIXEDBG_t& bg = FIXEDBG;
-    for (int i = 1; i <= 3; ++i) SHOW_CHECKED(widget(69 + i), FITPAR.PKVALS(1, i));
+    for (int i = 1; i <= BACKGROUND_EXP_COUNT; ++i) SHOW_CHECKED(widget(BACKGROUND_EXP_FIRST + i), FITPAR.PKVALS(1, i));
     SHOW_CHECKED(widget(73), bg.NSTEP_BG);
 
     // The radio box switches the other models off. A code without a toggle sets none, so the
@@ -70,7 +73,8 @@ void READ_BGVALS() {
     for (int model = 0; model <= 3; ++model)
         if (gmEnqToggleSwitch(model_toggle(model)) == 1) bg.IBGTYPE = model;
     if (bg.IBGTYPE == 2) {
-        for (int i = 1; i <= 3; ++i) FITPAR.PKVALS(1, i) = entry_real(gmEnqValueSetting(widget(69 + i)));
+        for (int i = 1; i <= BACKGROUND_EXP_COUNT; ++i)
+            FITPAR.PKVALS(1, i) = entry_real(gmEnqValueSetting(widget(BACKGROUND_EXP_FIRST + i)));
     } else if (bg.IBGTYPE == 3) {
         bg.NSTEP_BG = truncated(gmEnqValueSetting(widget(73)));
     }

@@ -5,6 +5,7 @@
 #include "include/callbacks.h"
 #include "include/shared.h"
 #include "include/toolkit_services.h"
+#include "include/widget_slots.h"
 #include "shell/parameter_dialogs.h"
 
 namespace {
@@ -15,7 +16,7 @@ int widget(int item) { return GRAPHICS.IWID(5, item); }
 }  // namespace
 
 void WRITE_GENERAL_INFO() {
-    for (int k = 1; k <= 4; ++k) gmSetValueSetting(widget(12 + k), GONIO.PARITY(k));
+    for (int k = 1; k <= PARITY_COUNT; ++k) gmSetValueSetting(widget(PARITY_FIRST + k), GONIO.PARITY(k));
 
     const MONOCH_t& m = MONOCH;
     if (m.MONO_TYPE == 0) {

@@ -14,6 +14,7 @@
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
+#include "include/widget_slots.h"
 #include "shell/open_files.h"
 #include "shell/parameter_dialogs.h"
 
@@ -22,8 +23,8 @@ namespace {
 
 int widget(int item) { return GRAPHICS.IWID(5, item); }
 
-// The toggle of an output format code: IWID(5, 93 + code) for the codes 1 to 3.
-int format_toggle(int code) { return widget(93 + code); }
+// The toggle of an output format code 1 to FORMAT_TOGGLE_COUNT.
+int format_toggle(int code) { return widget(FORMAT_TOGGLE_FIRST + code); }
 
 std::string format_name(int code) {
     static const char* const NAMES[3] = {"Rfine", "Rfine extended", "Shelx hkl"};

@@ -11,6 +11,7 @@
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
+#include "include/widget_slots.h"
 #include "gui_toolkit/menu_f90.h"
 #include "shell/parameter_dialogs.h"
 
@@ -121,12 +122,14 @@ void RUN_RESULTS_BOX(int n) {
     gmSetWidgetStatus(GRAPHICS.IWID(6, 31), STATUS_ACTIVE);
     // Each value to its esd's last digit (a held value with the decimals of its row), as the
     // CIF writes it.
-    constexpr int DECIMALS[7] = {5, 5, 5, 3, 3, 3, 4};
-    for (int k = 1; k <= 7; ++k) {
-        gmSetTextSetting(GRAPHICS.IWID(6, 31 + k), VALUE_TEXT(UNITCELL.CELL(k), UNITCELL.ESD(k), DECIMALS[k - 1]));
-        gmSetTextSetting(GRAPHICS.IWID(6, 38 + k), ESD_TEXT(UNITCELL.ESD(k)));
+    constexpr int DECIMALS[CELL_ROW_COUNT] = {5, 5, 5, 3, 3, 3, 4};
+    for (int k = 1; k <= CELL_ROW_COUNT; ++k) {
+        gmSetTextSetting(GRAPHICS.IWID(6, CELL_VALUE_FIRST + k),
+                         VALUE_TEXT(UNITCELL.CELL(k), UNITCELL.ESD(k), DECIMALS[k - 1]));
+        gmSetTextSetting(GRAPHICS.IWID(6, CELL_ESD_FIRST + k), ESD_TEXT(UNITCELL.ESD(k)));
     }
-    for (int k = 1; k <= 3; ++k) gmSetValueSetting(GRAPHICS.IWID(6, 45 + k), XTALOFF.DELX(k));
+    for (int k = 1; k <= CRYSTAL_OFFSET_COUNT; ++k)
+        gmSetValueSetting(GRAPHICS.IWID(6, CRYSTAL_OFFSET_FIRST + k), XTALOFF.DELX(k));
     gmSetValueSetting(GRAPHICS.IWID(6, 49), XTALOFF.OMZERO);
     gmSetValueSetting(GRAPHICS.IWID(6, 50), n);
     open_dialog(dialog);

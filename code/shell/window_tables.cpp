@@ -5,6 +5,7 @@
 #include <array>
 
 #include "include/callbacks.h"
+#include "include/widget_slots.h"
 
 namespace ui {
 namespace {
@@ -188,7 +189,7 @@ constexpr WidgetDef kFormatDialog[] = {
 // The fitting dialog: a table of the six profile parameters (p as in FITPAR: 1 background,
 // 2 FWHM, 3 intensity, 4 position, 5 eta, 6 Iratio) under a heading row, an Rwp row, a flags
 // row and a bottom row. Its creation order runs column by column.
-constexpr int kFitRows = 6;
+constexpr int kFitRows = FIT_PARAMETER_COUNT;
 constexpr int kFitRowParam[kFitRows] = {3, 2, 4, 1, 5, 6};  // rows y 8 down to 3
 constexpr int fit_row_y(int row) { return 8 - row; }
 constexpr int fit_decimals(int p) { return p == 3 ? 1 : 3; }  // intensities carry one decimal
@@ -200,14 +201,14 @@ struct FitColumn {
     int mode;        // value entries
     int cb_base;     // callback base + p, 0 none
 };
-constexpr FitColumn kRefineColumn{30, Kind::Toggle, 6, 1, 0, CB_REFINE_FLAG_0};
-constexpr FitColumn kDefaultColumn{60, Kind::Toggle, 7, 1, 0, CB_DEFAULT_FLAG_0};
-constexpr FitColumn kRefinedColumn{40, Kind::ValueEntry, 8, 2, 19, 0};
+constexpr FitColumn kRefineColumn{FIT_REFINE_FIRST, Kind::Toggle, 6, 1, 0, CB_REFINE_FLAG_0};
+constexpr FitColumn kDefaultColumn{FIT_DEFAULT_FIRST, Kind::Toggle, 7, 1, 0, CB_DEFAULT_FLAG_0};
+constexpr FitColumn kRefinedColumn{FIT_REFINED_FIRST, Kind::ValueEntry, 8, 2, 19, 0};
 // The esds are display-only texts, each as the program's esd rule rounds it ("0.0004", "fixed").
-constexpr FitColumn kEsdColumn{50, Kind::TextEntry, 10, 2, 19, 0};
-constexpr FitColumn kTestColumn{70, Kind::Toggle, 12, 1, 0, CB_TEST_FLAG_0};
-constexpr FitColumn kLowerColumn{80, Kind::ValueEntry, 13, 2, 0, CB_LOWER_LIMIT_0};
-constexpr FitColumn kUpperColumn{90, Kind::ValueEntry, 15, 2, 0, CB_UPPER_LIMIT_0};
+constexpr FitColumn kEsdColumn{FIT_ESD_FIRST, Kind::TextEntry, 10, 2, 19, 0};
+constexpr FitColumn kTestColumn{FIT_TEST_FIRST, Kind::Toggle, 12, 1, 0, CB_TEST_FLAG_0};
+constexpr FitColumn kLowerColumn{FIT_LOWER_FIRST, Kind::ValueEntry, 13, 2, 0, CB_LOWER_LIMIT_0};
+constexpr FitColumn kUpperColumn{FIT_UPPER_FIRST, Kind::ValueEntry, 15, 2, 0, CB_UPPER_LIMIT_0};
 
 constexpr WidgetDef fit_cell(const FitColumn& c, int row) {
     const int p = kFitRowParam[row];
@@ -215,10 +216,11 @@ constexpr WidgetDef fit_cell(const FitColumn& c, int row) {
     const int cb = c.cb_base ? c.cb_base + p : 0;
     if (c.kind == Kind::Toggle)
         return toggle(s, "", c.x, fit_row_y(row), c.w, 1, 0, cb, {},
-                      c.base == 60 && p == 3 ? After::Hide : After::Nothing);  // no default for the intensity
+                      // no default for the intensity
+                      c.base == FIT_DEFAULT_FIRST && p == 3 ? After::Hide : After::Nothing);
     if (c.kind == Kind::TextEntry) return text(s, "", c.x, fit_row_y(row), c.w, 1, 10, c.mode);
     // The intensity test has a lower limit only: its upper field is display only and never shown.
-    if (c.base == 90 && p == 3) {
+    if (c.base == FIT_UPPER_FIRST && p == 3) {
         WidgetDef d = value(s, 0.0f, c.x, fit_row_y(row), c.w, 1, 6, fit_decimals(p), 19);
         d.after = After::Hide;
         return d;
@@ -252,21 +254,21 @@ constexpr std::array<WidgetDef, kFittingCount> make_fitting_dialog() {
     // Start values ("Input"), from the top; they deliver nothing.
     for (int row = 0; row < kFitRows; ++row) {
         const int p = kFitRowParam[row];
-        add(value({4, 20 + p}, 0.0f, 4, fit_row_y(row), 2, 1, 6, fit_decimals(p), 0));
+        add(value({4, FIT_START_FIRST + p}, 0.0f, 4, fit_row_y(row), 2, 1, 6, fit_decimals(p), 0));
     }
-    add(toggle({4, 28}, "Skip weak reflns", 1, 0, 5, 1, 0, CB_SKIP_WEAK));
+    add(toggle({4, FIT_SKIP_WEAK}, "Skip weak reflns", 1, 0, 5, 1, 0, CB_SKIP_WEAK));
     add(button({4, 29}, "Reset to Defaults", 12, 0, 5, 1, CB_RESET_DEFAULTS));
     column(kRefineColumn);
     column(kDefaultColumn);
     column(kRefinedColumn);
-    add(value({4, 47}, 0.0f, 8, 2, 2, 1, 6, 3, 19));            // refined Rwp
-    add(text({4, 48}, "", 8, 1, 3, 1, 6, 19));                   // the six status characters
+    add(value({4, FIT_RWP}, 0.0f, 8, 2, 2, 1, 6, 3, 19));            // refined Rwp
+    add(text({4, FIT_STATUS}, "", 8, 1, 3, 1, 6, 19));                   // the six status characters
     column(kEsdColumn);
     column(kTestColumn);
-    add(toggle({4, 77}, "", 12, 2, 1, 1, 0, CB_RWP_TEST));               // Rwp test switch
+    add(toggle({4, FIT_RWP_TEST}, "", 12, 2, 1, 1, 0, CB_RWP_TEST));               // Rwp test switch
     column(kLowerColumn);
     column(kUpperColumn);
-    add(value({4, 97}, 0.0f, 15, 2, 2, 1, 6, 3, 0, CB_RWP_LIMIT));        // Rwp limit
+    add(value({4, FIT_RWP_LIMIT}, 0.0f, 15, 2, 2, 1, 6, 3, 0, CB_RWP_LIMIT));        // Rwp limit
     if (n != kFittingCount) throw "fitting dialog table too short";
     return t;
 }
@@ -439,7 +441,7 @@ constexpr DialogDef kDialogs[] = {
     {"FORMAT_DIALOG", {4, 1}, 10, 12, 10, 11, Title::Own, "Input Data file Format", kFormatDialog},
     // The dialogs with column headings hold their widgets with a cell to spare at the right and
     // at the top, so that no heading or field ends at the window's edge.
-    {"FITTING_DIALOG", {4, 20}, 24, 10, 18, 11, Title::ProgramPrefix, ": Fitting Controls & Results",
+    {"FITTING_DIALOG", {4, FIT_DIALOG}, 24, 10, 18, 11, Title::ProgramPrefix, ": Fitting Controls & Results",
      kFittingDialog},
     {"PREPROCESS_DIALOG", {5, 1}, 10, 12, 10, 6, Title::ProgramPrefix, ": Preprocessing Control",
      kPreprocessDialog},
