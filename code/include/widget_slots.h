@@ -4,6 +4,17 @@
 // and set them through the same names.
 #pragma once
 
+namespace ui {
+
+// A slot IWID(group, item) of the widget-handle table; {0, 0}: the id is not kept.
+struct Slot {
+    int group = 0, item = 0;
+    constexpr bool kept() const { return group != 0; }
+    friend constexpr bool operator==(Slot, Slot) = default;
+};
+
+}  // namespace ui
+
 // ---- The main window, IWID(1, ...) ----
 // The four angles of the reflection on display, 13..16.
 inline constexpr int MAIN_ANGLE_FIRST = 12;

@@ -14,7 +14,6 @@
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
-#include "shell/parameter_dialogs.h"
 
 namespace {
 

@@ -22,7 +22,6 @@
 #include "include/toolkit_services.h"
 #include "include/widget_slots.h"
 #include "passes/checked_entries.h"
-#include "shell/parameter_dialogs.h"
 
 namespace {
 

@@ -10,14 +10,9 @@
 #include <span>
 #include <string_view>
 
-namespace ui {
+#include "include/widget_slots.h"
 
-// A slot IWID(group, item) of the widget-handle table; {0, 0}: the id is not kept.
-struct Slot {
-    int group = 0, item = 0;
-    constexpr bool kept() const { return group != 0; }
-    friend constexpr bool operator==(Slot, Slot) = default;
-};
+namespace ui {
 
 enum class Kind { PushButton, TextEntry, ValueEntry, Toggle, RadioBox, ListBox };
 
