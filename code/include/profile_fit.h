@@ -81,38 +81,10 @@ void SET_BACKGROUND_SPLINE(int N, BgTable& BGNORM, BgTable& TTH, int IMIN, int& 
 // Fits a exp(-b 2theta) + c into PKVALS(1,1..3).
 void SET_BACKGROUND_EXP(int N, BgTable& BGNORM, BgTable& TTH);
 
-// ---------------------------------------------------------------------------------------------
-// Start values of a fit, from the fitting dialog's flags / from the parameter file's defaults.
-void SET_FIT_PARAMETERS();
-void SET_DEFAULT_PARAMETERS();
-// The fit modes and their operations.
-void START_AUTO_FIT();
-void FIT_REFLECTION();
-void START_MANUAL_FIT();
-void EXPORT_SCAN();
-// The scan-profile block of the current reflection on the export unit, which it closes; false
-// after the box when the block did not reach the file.
-bool WRITE_SCAN_PROFILE(int unit);
-// The integrated data file at this full path was replaced or made anew: no reflection is in it.
-void FORGET_WRITTEN_REFLECTIONS(const std::string& file);
-// The integrated data file the entries counted as written (TOTALS.NWRITTEN) went to, by the
-// name a summary gives it.
-std::string COUNTED_OUTPUT_NAME();
-void START_PREPROCESS();
-void PREPROCESS();
-// The program ends in the middle of a pass: the log receives the summary of what the pass did, as
-// at its end (nothing when no pass with a summary is under way).
-void LOG_PASS_IN_PROGRESS();
 // A width in the fitted-reflection table counts as refined when its esd FWHMFIT(n, 2) is greater
 // than 0 and finite; a width held fixed has esd 0. A strong reflection's width is known far better
 // than any fixed floor, so none is set. The FWHM calibration and the centring share the rule.
 inline bool width_refined(float esd) { return esd > 0.0f && esd <= FLT_MAX; }
-void FIT_GAMMA();
-// Whether the width rule a + b tan|theta| makes a peak (WIDTH_MAKES_A_PEAK) at every reflection of
-// the data set in use: from 2theta 0 up to the highest tan|theta| of the file's reflections
-// (TOTALS.NREFL, TANLOW, TANHIGH, as the load counted them) and at every row of the
-// fitted-reflection table. "Save values" of the FWHM calibration saves no other rule.
-bool FWHM_RULE_MAKES_PEAKS(float a, float b);
 
 // ---------------------------------------------------------------------------------------------
 // The integrated data file (unit 2): the current reflection as one "Rfine", "Rfine extended" or

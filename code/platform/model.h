@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "include/callbacks.h"
+
 namespace wl {
 
 // Widget kind codes, as IGETWIDGETTYPE reports them. The named codes are those the toolkit
@@ -64,7 +66,7 @@ constexpr int STATE_HIDDEN = -1;
 
 // The callback number of the exit request: the master window's close box queues it, and so
 // does a dialog's close box, which leaves the dialog shown.
-constexpr int EXIT_REQUEST = -1;
+constexpr int EXIT_REQUEST = CB_EXIT_REQUEST;
 
 // The kinds of callback a widget can carry (one number each).
 enum class Cb : int {

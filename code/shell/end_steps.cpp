@@ -2,6 +2,7 @@
 // that belong to the layers above the services, and the two ends the front ends call.
 #include <cstdlib>
 
+#include "include/passes.h"
 #include "include/profile_fit.h"
 #include "include/services.h"
 #include "include/shell_services.h"

@@ -10,11 +10,12 @@
 #include "gui_toolkit/frames.h"
 #include "gui_toolkit/menu_f90.h"
 #include "gui_toolkit/minigino.h"
+#include "include/callbacks.h"
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
 #include "platform/wingui.h"
-#include "shell/checked_entries.h"
+#include "passes/checked_entries.h"
 #include "runtime/format.h"
 #include "shell/window_tables.h"
 
@@ -127,9 +128,9 @@ void GRAPHICS_SETUP() {
     GRAPHICS.IMASTER =
         gmCreateMasterWindow(5, 5, 20, 19, 11, PROGID.PROG_TITLE.view(), {.icon1 = 4, .icon_name = "#101"});
 
-    // The plot frame: world x 0 to 300, y 0 to 200; mouse actions in it deliver 200.
+    // The plot frame: world x 0 to 300, y 0 to 200; mouse actions in it deliver CB_PLOT_FRAME.
     GRAPHICS.IFRAME = gmCreateGraphicsFrame(GRAPHICS.IMASTER, 1, 4, 18, 12, {0.0f, 300.0f, 0.0f, 200.0f},
-                                            {.callback = 200});
+                                            {.callback = CB_PLOT_FRAME});
     PLOTFRAME.YBASE = 20.0f;
     PLOTFRAME.XMAX = 300.0f;
     PLOTFRAME.YMAX = 200.0f;

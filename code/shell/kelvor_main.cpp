@@ -7,7 +7,9 @@
 #include <string_view>
 
 #include "gui_toolkit/menu_f90.h"
+#include "include/callbacks.h"
 #include "include/geometry.h"
+#include "include/passes.h"
 #include "include/profile_fit.h"
 #include "include/scan_input.h"
 #include "include/shared.h"
@@ -143,19 +145,30 @@ struct Dispatch {
 };
 
 // The callback numbers of the main window and the menus and what each starts. Every other
-// number (the plot frame's 200, the fit-mode controls, a stray timer tick, 0) is dropped.
+// number (the plot frame's CB_PLOT_FRAME, the fit-mode controls, a stray timer tick, 0) is dropped.
 constexpr Dispatch kDispatch[] = {
-    {-1, EXIT_PROGRAM},         {101, EXIT_PROGRAM},
-    {312, open_data_file},      {313, open_parameter_file},
-    {314, OPEN_OUT},            {315, CREATE_LOG},
-    {316, EXIT_PROGRAM},        {317, CREATE_EXP},
-    {318, CREATE_CIF_KELVOR},   {319, CONVERT_TO_STD},
-    {321, manual_fit},          {322, auto_fit},
-    {331, preprocess},          {332, UB_FIT},
-    {333, PROCESS_BACKGROUND},  {334, FIT_GAMMA},
-    {335, RUN_ZREF},            {336, RUN_DELTAD},
-    {341, run_pkvals},          {342, RUN_GENERAL_INFO},
-    {343, RUN_BACKGROUND_INFO}, {344, RUN_INTFORMAT},
+    {CB_EXIT_REQUEST, EXIT_PROGRAM},
+    {CB_EXIT, EXIT_PROGRAM},
+    {CB_OPEN_DATA_FILE, open_data_file},
+    {CB_OPEN_PARAMETER_FILE, open_parameter_file},
+    {CB_OPEN_OUTPUT_FILE, OPEN_OUT},
+    {CB_OPEN_LOG_FILE, CREATE_LOG},
+    {CB_EXIT_PROGRAM, EXIT_PROGRAM},
+    {CB_CREATE_EXP, CREATE_EXP},
+    {CB_CREATE_CIF, CREATE_CIF_KELVOR},
+    {CB_WRITE_STD, CONVERT_TO_STD},
+    {CB_MANUAL_FIT, manual_fit},
+    {CB_AUTO_FIT, auto_fit},
+    {CB_PREPROCESS, preprocess},
+    {CB_CALC_UNIT_CELL, UB_FIT},
+    {CB_CALC_BACKGROUND, PROCESS_BACKGROUND},
+    {CB_CALC_FWHM, FIT_GAMMA},
+    {CB_ZREF, RUN_ZREF},
+    {CB_DELTA_D, RUN_DELTAD},
+    {CB_PKVALS, run_pkvals},
+    {CB_DIFFRACTOMETER, RUN_GENERAL_INFO},
+    {CB_BACKGROUNDS, RUN_BACKGROUND_INFO},
+    {CB_OUTPUT_FORMAT, RUN_INTFORMAT},
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "gui_toolkit/f77gui.h"
 #include "gui_toolkit/menu_f90.h"
+#include "include/passes.h"
 #include "include/profile_fit.h"
 #include "include/scan_input.h"
 #include "include/shared.h"

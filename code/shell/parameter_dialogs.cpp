@@ -10,23 +10,23 @@
 #include <cmath>
 
 #include "gui_toolkit/menu_f90.h"
+#include "include/callbacks.h"
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
+#include "include/widget_slots.h"
 #include "shell/parameter_dialogs.h"
 
 namespace {
 
-constexpr int QUIT = 578;
-constexpr int SAVE = 579;
-constexpr int FIRST_MODEL = 562;  // callback numbers 562..565: models 0..3
-constexpr int LAST_MODEL = 565;
 
 int widget(int item) { return GRAPHICS.IWID(5, item); }
 
 // The toggle of a model code; 0 for a code outside 0..3 (a parameter file may give any
 // integer), which has no toggle of its own.
-int model_toggle(int model) { return (model >= 0 && model <= 3) ? widget(62 + model) : 0; }
+int model_toggle(int model) {
+    return (model >= 0 && model < BACKGROUND_MODEL_COUNT) ? widget(BACKGROUND_MODEL_FIRST + model) : 0;
+}
 
 // A number typed as an integer count, truncated toward zero; beyond the integer range it is
 // held at the nearest end.
@@ -45,7 +45,7 @@ void set_status(std::initializer_list<int> items, int status) {
 
 void WRITE_BGVALS() {
     const FIXEDBG_t& bg = FIXEDBG;
-    for (int i = 1; i <= 3; ++i) SHOW_CHECKED(widget(69 + i), FITPAR.PKVALS(1, i));
+    for (int i = 1; i <= BACKGROUND_EXP_COUNT; ++i) SHOW_CHECKED(widget(BACKGROUND_EXP_FIRST + i), FITPAR.PKVALS(1, i));
     SHOW_CHECKED(widget(73), bg.NSTEP_BG);
 
     // The radio box switches the other models off. A code without a toggle sets none, so the
@@ -73,7 +73,8 @@ void READ_BGVALS() {
     for (int model = 0; model <= 3; ++model)
         if (gmEnqToggleSwitch(model_toggle(model)) == 1) bg.IBGTYPE = model;
     if (bg.IBGTYPE == 2) {
-        for (int i = 1; i <= 3; ++i) FITPAR.PKVALS(1, i) = entry_real(gmEnqValueSetting(widget(69 + i)));
+        for (int i = 1; i <= BACKGROUND_EXP_COUNT; ++i)
+            FITPAR.PKVALS(1, i) = entry_real(gmEnqValueSetting(widget(BACKGROUND_EXP_FIRST + i)));
     } else if (bg.IBGTYPE == 3) {
         bg.NSTEP_BG = truncated(gmEnqValueSetting(widget(73)));
     }
@@ -103,8 +104,8 @@ void RUN_BACKGROUND_INFO() {
     int icb = 0;
     for (;;) {
         icb = gmAction(icb);
-        if (icb == QUIT) break;
-        if (icb == SAVE) {
+        if (icb == CB_BACKGROUND_QUIT) break;
+        if (icb == CB_BACKGROUND_SAVE) {
             if (!typed_numbers_allowed()) {
                 gmDrawWindow(dialog);
                 continue;
@@ -112,8 +113,8 @@ void RUN_BACKGROUND_INFO() {
             READ_BGVALS();
             break;
         }
-        if (icb >= FIRST_MODEL && icb <= LAST_MODEL) {
-            FIXEDBG.IBGTYPE = icb - FIRST_MODEL;
+        if (icb >= CB_BACKGROUND_NONE && icb <= CB_BACKGROUND_FROM_SCAN) {
+            FIXEDBG.IBGTYPE = icb - CB_BACKGROUND_NONE;
             WRITE_BGVALS();
         }
     }

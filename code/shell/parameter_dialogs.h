@@ -3,16 +3,9 @@
 // draws its dialog, waits for one of its closing buttons (dropping every other callback number,
 // the exit request included), copies back on a saving button and hands the master window back.
 #pragma once
-#include <cfloat>
-#include <cmath>
 
-// A value entry's 64-bit number as a 32-bit member; a number beyond the 32-bit range becomes an
-// infinity of its sign instead of an undefined conversion.
-inline float entry_real(double v) {
-    if (v > double(FLT_MAX)) return HUGE_VALF;
-    if (v < -double(FLT_MAX)) return -HUGE_VALF;
-    return static_cast<float>(v);
-}
+#include "passes/checked_entries.h"
+
 
 // Parameters, "Pkvals": the default peak-parameter coefficients and the wavelengths.
 // quit: 1 after "Quit", 0 after "Save + Exit".

@@ -20,6 +20,7 @@
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
+#include "include/widget_slots.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void show_reflection_fields() {
     for (int i = 1; i <= 3; ++i) put_int(hkl + 3 * (i - 1), 3, r.IH(i));
     gmSetTextSetting(GRAPHICS.IWID(1, 5), std::string_view(hkl, 9));
     SHOW_CHECKED(GRAPHICS.IWID(1, 7), double(r.ISEQ));  // the exact number, beyond 2^24 too
-    for (int k = 1; k <= 4; ++k) gmSetValueSetting(GRAPHICS.IWID(1, 12 + k), r.ANGL(k));
+    for (int k = 1; k <= MAIN_ANGLE_COUNT; ++k) gmSetValueSetting(GRAPHICS.IWID(1, MAIN_ANGLE_FIRST + k), r.ANGL(k));
 }
 
 // Draws the part of the segment that lies in the plot's box, 0 to XMAX across and the base line

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "include/passes.h"
 #include "include/shared.h"
 #include "runtime/farray.h"
 #include "include/shell_services.h"

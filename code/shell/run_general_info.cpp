@@ -2,20 +2,21 @@
 // the rotation senses of the four circles, the monochromator (2theta, dihedral angle, sense),
 // the attenuator factor and the crystal-to-detector distance.
 #include "gui_toolkit/menu_f90.h"
+#include "include/callbacks.h"
 #include "include/shared.h"
 #include "include/toolkit_services.h"
+#include "include/widget_slots.h"
 #include "shell/parameter_dialogs.h"
 
 namespace {
 
-constexpr int OK = 511;
 
 int widget(int item) { return GRAPHICS.IWID(5, item); }
 
 }  // namespace
 
 void WRITE_GENERAL_INFO() {
-    for (int k = 1; k <= 4; ++k) gmSetValueSetting(widget(12 + k), GONIO.PARITY(k));
+    for (int k = 1; k <= PARITY_COUNT; ++k) gmSetValueSetting(widget(PARITY_FIRST + k), GONIO.PARITY(k));
 
     const MONOCH_t& m = MONOCH;
     if (m.MONO_TYPE == 0) {
@@ -45,7 +46,7 @@ void RUN_GENERAL_INFO() {
     gmSetActiveWindow(dialog);
     int icb = 0;
     do icb = gmAction(icb);
-    while (icb != OK);
+    while (icb != CB_DIFFRACTOMETER_OK);
     gmRemoveWindow(dialog);
     gmSetActiveWindow(GRAPHICS.IMASTER);
 }

@@ -10,21 +10,21 @@
 #include <string>
 
 #include "gui_toolkit/menu_f90.h"
+#include "include/callbacks.h"
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
+#include "include/widget_slots.h"
 #include "shell/open_files.h"
 #include "shell/parameter_dialogs.h"
 
 namespace {
 
-constexpr int QUIT = 592;
-constexpr int SAVE = 593;
 
 int widget(int item) { return GRAPHICS.IWID(5, item); }
 
-// The toggle of an output format code: IWID(5, 93 + code) for the codes 1 to 3.
-int format_toggle(int code) { return widget(93 + code); }
+// The toggle of an output format code 1 to FORMAT_TOGGLE_COUNT.
+int format_toggle(int code) { return widget(FORMAT_TOGGLE_FIRST + code); }
 
 std::string format_name(int code) {
     static const char* const NAMES[3] = {"Rfine", "Rfine extended", "Shelx hkl"};
@@ -59,8 +59,8 @@ void CHOOSE_OUTPUT_FORMAT() {
     int icb = 0;
     for (;;) {
         icb = gmAction(icb);
-        if (icb == QUIT) break;
-        if (icb == SAVE) {
+        if (icb == CB_INTFORMAT_QUIT) break;
+        if (icb == CB_INTFORMAT_SAVE) {
             for (int code = 1; code <= 3; ++code)
                 if (gmEnqToggleSwitch(format_toggle(code)) == 1) FILEINFO.OUT_FORMAT = code;
             break;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "gui_toolkit/menu_f90.h"
+#include "include/callbacks.h"
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
@@ -13,8 +14,6 @@
 
 namespace {
 
-constexpr int QUIT = 531;
-constexpr int SAVE = 541;
 
 int widget(int item) { return GRAPHICS.IWID(5, item); }
 float read_value(int item) { return entry_real(gmEnqValueSetting(widget(item))); }
@@ -73,11 +72,11 @@ void RUN_PKVALS(int& quit) {
     int icb = 0;
     for (;;) {
         icb = gmAction(icb);
-        if (icb == QUIT) {
+        if (icb == CB_PKVALS_QUIT) {
             quit = 1;
             break;
         }
-        if (icb == SAVE) {
+        if (icb == CB_PKVALS_SAVE) {
             if (!typed_numbers_allowed()) {
                 gmDrawWindow(dialog);
                 continue;

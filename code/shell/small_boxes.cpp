@@ -6,10 +6,12 @@
 
 #include <string_view>
 
+#include "include/callbacks.h"
 #include "include/geometry.h"
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
+#include "include/widget_slots.h"
 #include "gui_toolkit/menu_f90.h"
 #include "shell/parameter_dialogs.h"
 
@@ -37,7 +39,7 @@ void GET_STEP_SIZE(float& step) {
     for (;;) {
         icb = gmAction(icb);
         double typed = step_field;
-        if (icb == 672 && TAKE_ENTRY(6, 71, typed)) {
+        if (icb == CB_STEP_SIZE_OK && TAKE_ENTRY(6, 71, typed)) {
             step = static_cast<float>(typed);
             step_field = step;
             break;
@@ -85,11 +87,11 @@ void RUN_REFINEMENT_BOX(int& go, int& offsets, int& zero, int& system) {
     int icb = 0;
     for (;;) {
         icb = gmAction(icb);
-        if (icb == 625) {
+        if (icb == CB_REFINEMENT_QUIT) {
             go = 0;
             break;
         }
-        if (icb == 626) {
+        if (icb == CB_REFINE) {
             int chosen = gmEnqToggleSwitch(symmetry);
             if (chosen != 0) {
                 int entries = 0, selected = 0;
@@ -106,7 +108,7 @@ void RUN_REFINEMENT_BOX(int& go, int& offsets, int& zero, int& system) {
             go = 1;
             break;
         }
-        if (icb == 621) show_list();
+        if (icb == CB_SYMMETRY_CONSTRAINED) show_list();
         gmDrawWindow(dialog);
     }
     close_dialog(dialog);
@@ -120,19 +122,21 @@ void RUN_RESULTS_BOX(int n) {
     gmSetWidgetStatus(GRAPHICS.IWID(6, 31), STATUS_ACTIVE);
     // Each value to its esd's last digit (a held value with the decimals of its row), as the
     // CIF writes it.
-    constexpr int DECIMALS[7] = {5, 5, 5, 3, 3, 3, 4};
-    for (int k = 1; k <= 7; ++k) {
-        gmSetTextSetting(GRAPHICS.IWID(6, 31 + k), VALUE_TEXT(UNITCELL.CELL(k), UNITCELL.ESD(k), DECIMALS[k - 1]));
-        gmSetTextSetting(GRAPHICS.IWID(6, 38 + k), ESD_TEXT(UNITCELL.ESD(k)));
+    constexpr int DECIMALS[CELL_ROW_COUNT] = {5, 5, 5, 3, 3, 3, 4};
+    for (int k = 1; k <= CELL_ROW_COUNT; ++k) {
+        gmSetTextSetting(GRAPHICS.IWID(6, CELL_VALUE_FIRST + k),
+                         VALUE_TEXT(UNITCELL.CELL(k), UNITCELL.ESD(k), DECIMALS[k - 1]));
+        gmSetTextSetting(GRAPHICS.IWID(6, CELL_ESD_FIRST + k), ESD_TEXT(UNITCELL.ESD(k)));
     }
-    for (int k = 1; k <= 3; ++k) gmSetValueSetting(GRAPHICS.IWID(6, 45 + k), XTALOFF.DELX(k));
+    for (int k = 1; k <= CRYSTAL_OFFSET_COUNT; ++k)
+        gmSetValueSetting(GRAPHICS.IWID(6, CRYSTAL_OFFSET_FIRST + k), XTALOFF.DELX(k));
     gmSetValueSetting(GRAPHICS.IWID(6, 49), XTALOFF.OMZERO);
     gmSetValueSetting(GRAPHICS.IWID(6, 50), n);
     open_dialog(dialog);
     int icb = 0;
     do {
         icb = gmAction(icb);
-    } while (icb != 631);
+    } while (icb != CB_RESULTS_OK);
     close_dialog(dialog);
 }
 
@@ -145,11 +149,11 @@ void NOPARFILE(int& flag) {
     int icb = 0;
     for (;;) {
         icb = gmAction(icb);
-        if (icb == 812) {
+        if (icb == CB_NO_PARFILE_EXIT) {
             flag = 1;
             break;
         }
-        if (icb == 811) {
+        if (icb == CB_NO_PARFILE_OPEN) {
             int status = 1;
             OPEN_PAR(status);
             if (status == 0) {
@@ -171,15 +175,15 @@ void RUN_NOOUTPUT(int& flag) {
     int icb = 0;
     for (;;) {
         icb = gmAction(icb);
-        if (icb == 84) {
+        if (icb == CB_NO_OUTPUT_EXIT) {
             flag = 1;
             break;
         }
-        if (icb == 83) {
+        if (icb == CB_NO_OUTPUT_CONTINUE) {
             flag = 0;
             break;
         }
-        if (icb == 82) {
+        if (icb == CB_NO_OUTPUT_OPEN) {
             OPEN_OUT();
             if (FILEINFO.OUTOPEN != 0) {
                 flag = 0;

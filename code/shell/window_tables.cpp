@@ -4,6 +4,9 @@
 
 #include <array>
 
+#include "include/callbacks.h"
+#include "include/widget_slots.h"
+
 namespace ui {
 namespace {
 
@@ -93,26 +96,26 @@ constexpr WidgetDef list_box(Slot s, int x, int y, int w, int h, After after) {
 // ---- main window ----
 
 constexpr WidgetDef kMainControls[] = {
-    button({1, 1}, "Exit", 16, 0, 2, 1, 101),
-    button({1, 2}, "Previous", 5, 2, 3, 1, 102),
-    button({1, 3}, "Next", 13, 2, 3, 1, 103),
-    button({1, 4}, "Refit", 9, 2, 3, 1, 104),
+    button({1, 1}, "Exit", 16, 0, 2, 1, CB_EXIT),
+    button({1, 2}, "Previous", 5, 2, 3, 1, CB_PREVIOUS),
+    button({1, 3}, "Next", 13, 2, 3, 1, CB_NEXT),
+    button({1, 4}, "Refit", 9, 2, 3, 1, CB_REFIT),
     text({1, 9}, "HKL = ", 3, 1, 2, 1, 6, 19),
-    text({1, 5}, "", 5, 1, 3, 1, 20, 0, NOT_PASSED, NOT_PASSED, 106),
-    button({1, 6}, "Go", 8, 1, 1, 1, 106, After::GoFont),
+    text({1, 5}, "", 5, 1, 3, 1, 20, 0, NOT_PASSED, NOT_PASSED, CB_SEARCH_HKL),
+    button({1, 6}, "Go", 8, 1, 1, 1, CB_SEARCH_HKL, After::GoFont),
     text({1, 10}, "ISEQ = ", 11, 1, 2, 1, 7, 19),
-    value({1, 7}, 0.0f, 13, 1, 2, 1, 5, 0, 0, 108),
-    button({1, 8}, "Go", 15, 1, 1, 1, 108, After::GoFont),
-    button({1, 11}, "Accept", 16, 2, 3, 1, 111),
-    button({1, 12}, "Reject", 16, 1, 3, 1, 112),
+    value({1, 7}, 0.0f, 13, 1, 2, 1, 5, 0, 0, CB_SEARCH_SEQ),
+    button({1, 8}, "Go", 15, 1, 1, 1, CB_SEARCH_SEQ, After::GoFont),
+    button({1, 11}, "Accept", 16, 2, 3, 1, CB_ACCEPT),
+    button({1, 12}, "Reject", 16, 1, 3, 1, CB_REJECT),
     value({1, 13}, 0.0f, 6, 0, 2, 1, 7, 2, 19),
     value({1, 14}, 0.0f, 8, 0, 2, 1, 7, 2, 19),
     value({1, 15}, 0.0f, 10, 0, 2, 1, 7, 2, 19),
     value({1, 16}, 0.0f, 12, 0, 2, 1, 7, 2, 19),
     text({1, 17}, "ANGLES:", 3, 0, 3, 1, 7, 19),
-    button({1, 18}, "Start", 16, 2, 2, 1, 118),
-    button({1, 19}, "Stop", 16, 1, 2, 1, 119),
-    button({1, 20}, "Export", 14, 0, 2, 1, 120),
+    button({1, 18}, "Start", 16, 2, 2, 1, CB_START),
+    button({1, 19}, "Stop", 16, 1, 2, 1, CB_STOP),
+    button({1, 20}, "Export", 14, 0, 2, 1, CB_EXPORT),
 };
 
 constexpr WidgetDef kFileLine[] = {
@@ -131,34 +134,34 @@ constexpr WidgetDef kFileLine[] = {
 constexpr MenuEntryDef kSeparator{};
 
 constexpr MenuEntryDef kFileMenu[] = {
-    {{3, 11}, "Open data file", 312},
-    {{3, 12}, "Open parameter file", 313},
-    {{3, 13}, "Open output file", 314},
-    {{3, 14}, "Open log file", 315},
+    {{3, 11}, "Open data file", CB_OPEN_DATA_FILE},
+    {{3, 12}, "Open parameter file", CB_OPEN_PARAMETER_FILE},
+    {{3, 13}, "Open output file", CB_OPEN_OUTPUT_FILE},
+    {{3, 14}, "Open log file", CB_OPEN_LOG_FILE},
     kSeparator,
-    {{3, 17}, "Create Exp file", 317},
-    {{3, 18}, "Create Cif", 318},
-    {{3, 19}, "Write Std datafile", 319},
+    {{3, 17}, "Create Exp file", CB_CREATE_EXP},
+    {{3, 18}, "Create Cif", CB_CREATE_CIF},
+    {{3, 19}, "Write Std datafile", CB_WRITE_STD},
     kSeparator,
-    {{3, 16}, "Exit", 316},
+    {{3, 16}, "Exit", CB_EXIT_PROGRAM},
 };
 constexpr MenuEntryDef kIntegrateMenu[] = {
-    {{3, 21}, "Manual profile fit", 321},
-    {{3, 22}, "Auto profile fit", 322},
+    {{3, 21}, "Manual profile fit", CB_MANUAL_FIT},
+    {{3, 22}, "Auto profile fit", CB_AUTO_FIT},
 };
 constexpr MenuEntryDef kUtilitiesMenu[] = {
-    {{3, 31}, "Preprocess", 331},
-    {{3, 35}, "Zref", 335},
-    {{3, 32}, "Calc Unit Cell", 332},
-    {{3, 33}, "Calc Background", 333},
-    {{3, 34}, "Calc FWHM", 334},
-    {{3, 36}, "Delta-d/d", 336},
+    {{3, 31}, "Preprocess", CB_PREPROCESS},
+    {{3, 35}, "Zref", CB_ZREF},
+    {{3, 32}, "Calc Unit Cell", CB_CALC_UNIT_CELL},
+    {{3, 33}, "Calc Background", CB_CALC_BACKGROUND},
+    {{3, 34}, "Calc FWHM", CB_CALC_FWHM},
+    {{3, 36}, "Delta-d/d", CB_DELTA_D},
 };
 constexpr MenuEntryDef kParametersMenu[] = {
-    {{3, 41}, "Pkvals", 341},
-    {{3, 42}, "Diffractometer", 342},
-    {{3, 43}, "Backgrounds", 343},
-    {{3, 44}, "Output format", 344, true},  // usable once an integrated data file is open
+    {{3, 41}, "Pkvals", CB_PKVALS},
+    {{3, 42}, "Diffractometer", CB_DIFFRACTOMETER},
+    {{3, 43}, "Backgrounds", CB_BACKGROUNDS},
+    {{3, 44}, "Output format", CB_OUTPUT_FORMAT, true},  // usable once an integrated data file is open
 };
 
 constexpr MenuDef kMenus[] = {
@@ -180,13 +183,13 @@ constexpr WidgetDef kFormatDialog[] = {
     toggle({4, 8}, "Stoe", 1, 2, 6, 1, 0, 0, kFormatRadio),
     toggle({4, 9}, "Phillips Febo", 1, 1, 6, 1, 0, 0, kFormatRadio),
     toggle({4, 10}, "Standard", 1, 0, 6, 1, 0, 0, kFormatRadio),
-    button({4, 7}, "OK", 4, 1, 2, 1, 470),
+    button({4, 7}, "OK", 4, 1, 2, 1, CB_FORMAT_OK),
 };
 
 // The fitting dialog: a table of the six profile parameters (p as in FITPAR: 1 background,
 // 2 FWHM, 3 intensity, 4 position, 5 eta, 6 Iratio) under a heading row, an Rwp row, a flags
 // row and a bottom row. Its creation order runs column by column.
-constexpr int kFitRows = 6;
+constexpr int kFitRows = FIT_PARAMETER_COUNT;
 constexpr int kFitRowParam[kFitRows] = {3, 2, 4, 1, 5, 6};  // rows y 8 down to 3
 constexpr int fit_row_y(int row) { return 8 - row; }
 constexpr int fit_decimals(int p) { return p == 3 ? 1 : 3; }  // intensities carry one decimal
@@ -198,14 +201,14 @@ struct FitColumn {
     int mode;        // value entries
     int cb_base;     // callback base + p, 0 none
 };
-constexpr FitColumn kRefineColumn{30, Kind::Toggle, 6, 1, 0, 430};
-constexpr FitColumn kDefaultColumn{60, Kind::Toggle, 7, 1, 0, 460};
-constexpr FitColumn kRefinedColumn{40, Kind::ValueEntry, 8, 2, 19, 0};
+constexpr FitColumn kRefineColumn{FIT_REFINE_FIRST, Kind::Toggle, 6, 1, 0, CB_REFINE_FLAG_0};
+constexpr FitColumn kDefaultColumn{FIT_DEFAULT_FIRST, Kind::Toggle, 7, 1, 0, CB_DEFAULT_FLAG_0};
+constexpr FitColumn kRefinedColumn{FIT_REFINED_FIRST, Kind::ValueEntry, 8, 2, 19, 0};
 // The esds are display-only texts, each as the program's esd rule rounds it ("0.0004", "fixed").
-constexpr FitColumn kEsdColumn{50, Kind::TextEntry, 10, 2, 19, 0};
-constexpr FitColumn kTestColumn{70, Kind::Toggle, 12, 1, 0, 470};
-constexpr FitColumn kLowerColumn{80, Kind::ValueEntry, 13, 2, 0, 480};
-constexpr FitColumn kUpperColumn{90, Kind::ValueEntry, 15, 2, 0, 490};
+constexpr FitColumn kEsdColumn{FIT_ESD_FIRST, Kind::TextEntry, 10, 2, 19, 0};
+constexpr FitColumn kTestColumn{FIT_TEST_FIRST, Kind::Toggle, 12, 1, 0, CB_TEST_FLAG_0};
+constexpr FitColumn kLowerColumn{FIT_LOWER_FIRST, Kind::ValueEntry, 13, 2, 0, CB_LOWER_LIMIT_0};
+constexpr FitColumn kUpperColumn{FIT_UPPER_FIRST, Kind::ValueEntry, 15, 2, 0, CB_UPPER_LIMIT_0};
 
 constexpr WidgetDef fit_cell(const FitColumn& c, int row) {
     const int p = kFitRowParam[row];
@@ -213,10 +216,11 @@ constexpr WidgetDef fit_cell(const FitColumn& c, int row) {
     const int cb = c.cb_base ? c.cb_base + p : 0;
     if (c.kind == Kind::Toggle)
         return toggle(s, "", c.x, fit_row_y(row), c.w, 1, 0, cb, {},
-                      c.base == 60 && p == 3 ? After::Hide : After::Nothing);  // no default for the intensity
+                      // no default for the intensity
+                      c.base == FIT_DEFAULT_FIRST && p == 3 ? After::Hide : After::Nothing);
     if (c.kind == Kind::TextEntry) return text(s, "", c.x, fit_row_y(row), c.w, 1, 10, c.mode);
     // The intensity test has a lower limit only: its upper field is display only and never shown.
-    if (c.base == 90 && p == 3) {
+    if (c.base == FIT_UPPER_FIRST && p == 3) {
         WidgetDef d = value(s, 0.0f, c.x, fit_row_y(row), c.w, 1, 6, fit_decimals(p), 19);
         d.after = After::Hide;
         return d;
@@ -250,21 +254,21 @@ constexpr std::array<WidgetDef, kFittingCount> make_fitting_dialog() {
     // Start values ("Input"), from the top; they deliver nothing.
     for (int row = 0; row < kFitRows; ++row) {
         const int p = kFitRowParam[row];
-        add(value({4, 20 + p}, 0.0f, 4, fit_row_y(row), 2, 1, 6, fit_decimals(p), 0));
+        add(value({4, FIT_START_FIRST + p}, 0.0f, 4, fit_row_y(row), 2, 1, 6, fit_decimals(p), 0));
     }
-    add(toggle({4, 28}, "Skip weak reflns", 1, 0, 5, 1, 0, 428));
-    add(button({4, 29}, "Reset to Defaults", 12, 0, 5, 1, 429));
+    add(toggle({4, FIT_SKIP_WEAK}, "Skip weak reflns", 1, 0, 5, 1, 0, CB_SKIP_WEAK));
+    add(button({4, 29}, "Reset to Defaults", 12, 0, 5, 1, CB_RESET_DEFAULTS));
     column(kRefineColumn);
     column(kDefaultColumn);
     column(kRefinedColumn);
-    add(value({4, 47}, 0.0f, 8, 2, 2, 1, 6, 3, 19));            // refined Rwp
-    add(text({4, 48}, "", 8, 1, 3, 1, 6, 19));                   // the six status characters
+    add(value({4, FIT_RWP}, 0.0f, 8, 2, 2, 1, 6, 3, 19));            // refined Rwp
+    add(text({4, FIT_STATUS}, "", 8, 1, 3, 1, 6, 19));                   // the six status characters
     column(kEsdColumn);
     column(kTestColumn);
-    add(toggle({4, 77}, "", 12, 2, 1, 1, 0, 477));               // Rwp test switch
+    add(toggle({4, FIT_RWP_TEST}, "", 12, 2, 1, 1, 0, CB_RWP_TEST));               // Rwp test switch
     column(kLowerColumn);
     column(kUpperColumn);
-    add(value({4, 97}, 0.0f, 15, 2, 2, 1, 6, 3, 0, 497));        // Rwp limit
+    add(value({4, FIT_RWP_LIMIT}, 0.0f, 15, 2, 2, 1, 6, 3, 0, CB_RWP_LIMIT));        // Rwp limit
     if (n != kFittingCount) throw "fitting dialog table too short";
     return t;
 }
@@ -275,8 +279,8 @@ constexpr WidgetDef kPreprocessDialog[] = {
     caption("Use params when I/sigma >", 0, 3, 8, 1, 45, 7, 1),
     value({5, 2}, 10.0f, 8, 3, 2, 1, 5, 1, 0),
     caption("Then select GO button", 0, 2, 12, 1, 30, 2, 0),
-    button({5, 3}, "Go", 6, 1, 2, 1, 53),
-    button({5, 4}, "Quit", 3, 1, 2, 1, 54),
+    button({5, 3}, "Go", 6, 1, 2, 1, CB_PREPROCESS_GO),
+    button({5, 4}, "Quit", 3, 1, 2, 1, CB_PREPROCESS_QUIT),
 };
 
 constexpr WidgetDef kDiffractometerDialog[] = {
@@ -294,7 +298,7 @@ constexpr WidgetDef kDiffractometerDialog[] = {
     value({5, 22}, 1.0f, 7, 3, 1, 1, 4, 2, 19),
     caption("RS", 1, 2, 2, 1, 2, 2),
     value({5, 23}, 200.0f, 7, 2, 1, 1, 5, 1, 19),
-    button({5, 11}, "OK", 5, 1, 2, 1, 511),
+    button({5, 11}, "OK", 5, 1, 2, 1, CB_DIFFRACTOMETER_OK),
 };
 
 constexpr WidgetDef kPkvalsDialog[] = {
@@ -311,24 +315,24 @@ constexpr WidgetDef kPkvalsDialog[] = {
     value({5, 38}, 0.0f, 7, 3, 2, 1, 6, 3, 0),
     value({5, 39}, 0.0f, 7, 2, 2, 1, 8, 6, 0),
     value({5, 40}, 0.0f, 9, 2, 2, 1, 8, 6, 0),
-    button({5, 31}, "Quit", 3, 0, 2, 1, 531),
-    button({5, 41}, "Save + Exit", 6, 0, 4, 1, 541),
+    button({5, 31}, "Quit", 3, 0, 2, 1, CB_PKVALS_QUIT),
+    button({5, 41}, "Save + Exit", 6, 0, 4, 1, CB_PKVALS_SAVE),
 };
 
 constexpr Slot kBackgroundRadio{5, 61};
 constexpr WidgetDef kBackgroundDialog[] = {
     radio_box(kBackgroundRadio, 1, 3, 9, 3),
-    toggle({5, 62}, "None", 1, 6, 7, 1, 1, 562, kBackgroundRadio),
-    toggle({5, 63}, "Spline", 1, 5, 7, 1, 0, 563, kBackgroundRadio),
-    toggle({5, 64}, "Exp: BG = a exp(-b.2th) + c", 1, 4, 7, 1, 0, 564, kBackgroundRadio),
-    toggle({5, 65}, "From scan using nstep_bg =", 1, 1, 7, 1, 0, 565, kBackgroundRadio),
+    toggle({5, 62}, "None", 1, 6, 7, 1, 1, CB_BACKGROUND_NONE, kBackgroundRadio),
+    toggle({5, 63}, "Spline", 1, 5, 7, 1, 0, CB_BACKGROUND_SPLINE, kBackgroundRadio),
+    toggle({5, 64}, "Exp: BG = a exp(-b.2th) + c", 1, 4, 7, 1, 0, CB_BACKGROUND_EXP, kBackgroundRadio),
+    toggle({5, 65}, "From scan using nstep_bg =", 1, 1, 7, 1, 0, CB_BACKGROUND_FROM_SCAN, kBackgroundRadio),
     value({5, 70}, 0.0f, 3, 2, 2, 1, 6, 3, 0),
     value({5, 71}, 0.0f, 5, 2, 2, 1, 6, 3, 0),
     value({5, 72}, 0.0f, 7, 2, 2, 1, 6, 3, 0),
     value({5, 73}, 0.0f, 7, 2, 2, 1, 2, 0, 0),  // shares the cell of (5,72): one of them is shown
     text({5, 74}, "Parameters:", 0, 2, 3, 1, 12, 19, 7),
-    button({5, 78}, "Quit", 1, 0, 2, 1, 578),
-    button({5, 79}, "Save + Exit", 4, 0, 4, 1, 579),
+    button({5, 78}, "Quit", 1, 0, 2, 1, CB_BACKGROUND_QUIT),
+    button({5, 79}, "Save + Exit", 4, 0, 4, 1, CB_BACKGROUND_SAVE),
 };
 
 constexpr WidgetDef kFwhmDialog[] = {
@@ -341,8 +345,8 @@ constexpr WidgetDef kFwhmDialog[] = {
     // The esds are display-only texts, each as the program's esd rule rounds it.
     text({6, 6}, "", 3, 2, 2, 1, 10, 19),
     text({6, 7}, "", 6, 2, 2, 1, 10, 19),
-    button({6, 4}, "Quit", 2, 1, 2, 1, 64),
-    button({6, 5}, "Save values", 5, 1, 4, 1, 65),
+    button({6, 4}, "Quit", 2, 1, 2, 1, CB_FWHM_QUIT),
+    button({6, 5}, "Save values", 5, 1, 4, 1, CB_FWHM_SAVE_VALUES),
 };
 
 constexpr Slot kOutFormatRadio{5, 91};
@@ -351,24 +355,24 @@ constexpr WidgetDef kOutFormatDialog[] = {
     toggle({5, 94}, "Rfine", 0, 3, 5, 1, 1, 594, kOutFormatRadio),
     toggle({5, 95}, "Rfine extended", 0, 2, 5, 1, 0, 595, kOutFormatRadio),
     toggle({5, 96}, "Shelx hkl", 0, 1, 5, 1, 0, 596, kOutFormatRadio),
-    button({5, 92}, "Quit", 1, 0, 2, 1, 592),
-    button({5, 93}, "Save + Exit", 4, 0, 4, 1, 593),
+    button({5, 92}, "Quit", 1, 0, 2, 1, CB_INTFORMAT_QUIT),
+    button({5, 93}, "Save + Exit", 4, 0, 4, 1, CB_INTFORMAT_SAVE),
 };
 
 constexpr std::string_view kCrystalSystems[] = {"Monoclinic-b", "Monoclinic-c", "Orthorhombic",
                                                 "Tetragonal",   "Hexagonal",    "Cubic"};
 
 constexpr WidgetDef kCellRefineDialog[] = {
-    toggle({6, 21}, "Symmetry constrained", 1, 4, 6, 1, 0, 621),
-    toggle({6, 22}, "Refine crystal offsets", 1, 3, 9, 1, 0, 622),
-    toggle({6, 23}, "Refine omega zero", 1, 2, 9, 1, 0, 623),
+    toggle({6, 21}, "Symmetry constrained", 1, 4, 6, 1, 0, CB_SYMMETRY_CONSTRAINED),
+    toggle({6, 22}, "Refine crystal offsets", 1, 3, 9, 1, 0, CB_REFINE_OFFSETS),
+    toggle({6, 23}, "Refine omega zero", 1, 2, 9, 1, 0, CB_REFINE_OMEGA_ZERO),
     list_box({6, 24}, 7, 4, 5, 1, After::Crystals),
-    button({6, 25}, "Quit", 1, 0, 2, 1, 625),
-    button({6, 26}, "Refine", 4, 0, 4, 1, 626),
+    button({6, 25}, "Quit", 1, 0, 2, 1, CB_REFINEMENT_QUIT),
+    button({6, 26}, "Refine", 4, 0, 4, 1, CB_REFINE),
 };
 
 constexpr WidgetDef kCellResultsDialog[] = {
-    button({6, 31}, "Ok", 4, 0, 2, 1, 631),
+    button({6, 31}, "Ok", 4, 0, 2, 1, CB_RESULTS_OK),
     caption("Value", 3, 11, 2, 1, 5, 2),
     caption("Esd", 7, 11, 2, 1, 3, 2),
     caption("a", 1, 10, 2, 1, 1, 2),
@@ -415,29 +419,29 @@ constexpr WidgetDef kStepSizeDialog[] = {
     text({6, 73}, "", 1, 2, 9, 1, 45, 19, 7),
     caption("Omega step size, degrees:", 1, 1, 6, 1, 25, 7),
     value({6, 71}, 0.02f, 7, 1, 2, 1, 6, 4, 0),
-    button({6, 72}, "Ok", 4, 0, 2, 1, 672),
+    button({6, 72}, "Ok", 4, 0, 2, 1, CB_STEP_SIZE_OK),
 };
 
 constexpr WidgetDef kNoOutputDialog[] = {
     caption("No output data file has been opened.", 0, 4, 10, 1, 50, 2, 0),
     caption("Select action!", 0, 3, 10, 1, 50, 2, 0),
-    button({8, 2}, "Open File", 0, 1, 3, 1, 82),
-    button({8, 3}, "Continue", 4, 1, 3, 1, 83),
-    button({8, 4}, "Exit", 8, 1, 2, 1, 84),
+    button({8, 2}, "Open File", 0, 1, 3, 1, CB_NO_OUTPUT_OPEN),
+    button({8, 3}, "Continue", 4, 1, 3, 1, CB_NO_OUTPUT_CONTINUE),
+    button({8, 4}, "Exit", 8, 1, 2, 1, CB_NO_OUTPUT_EXIT),
 };
 
 constexpr WidgetDef kNoParFileDialog[] = {
     caption("No parameter file has been opened.", 0, 4, 10, 1, 50, 2, 0),
     caption("Select action!", 0, 3, 10, 1, 50, 2, 0),
-    button({8, 11}, "Open File", 1, 1, 3, 1, 811),
-    button({8, 12}, "Exit Program", 5, 1, 4, 1, 812),
+    button({8, 11}, "Open File", 1, 1, 3, 1, CB_NO_PARFILE_OPEN),
+    button({8, 12}, "Exit Program", 5, 1, 4, 1, CB_NO_PARFILE_EXIT),
 };
 
 constexpr DialogDef kDialogs[] = {
     {"FORMAT_DIALOG", {4, 1}, 10, 12, 10, 11, Title::Own, "Input Data file Format", kFormatDialog},
     // The dialogs with column headings hold their widgets with a cell to spare at the right and
     // at the top, so that no heading or field ends at the window's edge.
-    {"FITTING_DIALOG", {4, 20}, 24, 10, 18, 11, Title::ProgramPrefix, ": Fitting Controls & Results",
+    {"FITTING_DIALOG", {4, FIT_DIALOG}, 24, 10, 18, 11, Title::ProgramPrefix, ": Fitting Controls & Results",
      kFittingDialog},
     {"PREPROCESS_DIALOG", {5, 1}, 10, 12, 10, 6, Title::ProgramPrefix, ": Preprocessing Control",
      kPreprocessDialog},

@@ -1,6 +1,7 @@
 // The user interface as data: every widget of the main window and of the fourteen dialogs (slot
-// in IWID, kind, place, size, caption, options, callback number) and the menu tree. GRAPHICS_SETUP
-// walks these tables in order; the order of each table is the creation order.
+// in IWID, kind, place, size, caption, options, callback number, named in include/callbacks.h)
+// and the menu tree. GRAPHICS_SETUP walks these tables in order; the order of each table is the
+// creation order.
 //
 // Places and sizes are whole cells of the parent on the 32 x 24 layout grid, column x from the
 // parent's left edge and row y counted upward from its bottom edge (row 0 at the bottom).
@@ -9,14 +10,9 @@
 #include <span>
 #include <string_view>
 
-namespace ui {
+#include "include/widget_slots.h"
 
-// A slot IWID(group, item) of the widget-handle table; {0, 0}: the id is not kept.
-struct Slot {
-    int group = 0, item = 0;
-    constexpr bool kept() const { return group != 0; }
-    friend constexpr bool operator==(Slot, Slot) = default;
-};
+namespace ui {
 
 enum class Kind { PushButton, TextEntry, ValueEntry, Toggle, RadioBox, ListBox };
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "include/passes.h"
 #include "../profile_fit/manual_loaded_set.h"
 #include "include/geometry.h"
 

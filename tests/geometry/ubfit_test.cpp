@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../shell/main_ui.h"
+#include "include/passes.h"
 #include "include/profile_fit.h"
 #include "include/scan_input.h"
 #include "shell/config_file.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "include/passes.h"
 #include "include/fwhm_rule.h"
 #include "manual_loaded_set.h"
 

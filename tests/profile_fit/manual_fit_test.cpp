@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "include/passes.h"
 #include "manual_loaded_set.h"
 #include "runtime/format.h"
 

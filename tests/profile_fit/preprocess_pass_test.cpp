@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "include/passes.h"
 #include "manual_loaded_set.h"
 
 namespace {

@@ -3,6 +3,7 @@
 // count above half the scan is held to half the scan, with a line in the log.
 #include <string>
 
+#include "include/passes.h"
 #include "manual_loaded_set.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "include/passes.h"
 #include "include/fwhm_rule.h"
 #include "manual_loaded_set.h"
 #include "runtime/fatal.h"

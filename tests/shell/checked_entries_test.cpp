@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "params_ui.h"
-#include "shell/checked_entries.h"
+#include "passes/checked_entries.h"
 #include "shell/window_tables.h"
 
 namespace {

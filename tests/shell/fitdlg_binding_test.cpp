@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "include/passes.h"
 #include "include/profile_fit.h"
 #include "params_ui.h"
 

@@ -14,6 +14,7 @@
 
 #include "gui_toolkit/menu_f90.h"
 #include "include/geometry.h"
+#include "include/passes.h"
 #include "include/profile_fit.h"
 #include "include/scan_input.h"
 #include "include/shell_services.h"

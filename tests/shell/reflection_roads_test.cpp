@@ -13,8 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "include/passes.h"
 #include "../profile_fit/manual_loaded_set.h"
-#include "profile_fit/fit_pass.h"
+#include "passes/fit_pass.h"
 
 namespace {
 

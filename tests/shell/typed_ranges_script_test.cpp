@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "../scan_input/test_files.h"
-#include "shell/checked_entries.h"
+#include "passes/checked_entries.h"
 
 namespace {
 

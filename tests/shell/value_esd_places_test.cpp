@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "include/geometry.h"
+#include "include/passes.h"
 #include "include/profile_fit.h"
 #include "params_ui.h"
 #include "shell/format_esd.h"

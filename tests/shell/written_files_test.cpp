@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "../scan_input/test_files.h"
+#include "include/passes.h"
 #include "include/profile_fit.h"
 #include "nobody_place.h"
 #include "include/shell_services.h"

@@ -3,11 +3,21 @@
 // number as the program's own, the routines that read an entry ask the table for its quantity,
 // and the tests walk it against the window tables, so an editable entry left out of it is found.
 #pragma once
+#include <cfloat>
+#include <cmath>
 #include <span>
 #include <string>
 
 #include "include/quantity_ranges.h"
-#include "shell/window_tables.h"
+#include "include/widget_slots.h"
+
+// A value entry's 64-bit number as a 32-bit member; a number beyond the 32-bit range becomes an
+// infinity of its sign instead of an undefined conversion.
+inline float entry_real(double v) {
+    if (v > double(FLT_MAX)) return HUGE_VALF;
+    if (v < -double(FLT_MAX)) return -HUGE_VALF;
+    return static_cast<float>(v);
+}
 
 struct CheckedEntry {
     ui::Slot slot;

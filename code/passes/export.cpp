@@ -6,8 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "include/passes.h"
 #include "include/profile_fit.h"
-#include "profile_fit/fit_pass.h"
+#include "passes/fit_pass.h"
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/written_files.h"

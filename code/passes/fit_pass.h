@@ -7,23 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "include/callbacks.h"
 #include "runtime/farray.h"
 
 namespace fitpass {
 
-// Callback numbers every pass handles.
-constexpr int EXIT_REQUEST = -1;
-constexpr int EXIT = 101;
-constexpr int START = 118;
-constexpr int STOP = 119;
-constexpr int SEARCH_HKL = 106;  // "Go" of the h k l entry
-constexpr int SEARCH_SEQ = 108;  // "Go" of the sequence-number entry
-constexpr int RESET_DEFAULTS = 429;
-constexpr int DIALOG_EDIT_FIRST = 431;
-constexpr int DIALOG_EDIT_LAST = 499;
-
 constexpr int INT_UNIT = 2;  // the integrated data file
-constexpr int TICK = 990;
 
 // Control k of the main window, and its status.
 int main_control(int k);

@@ -7,24 +7,20 @@
 // The pass continues from the reflection on display and the read position of the standard data
 // file as they stand; it neither clears the outcome counters (every fit adds to them) nor writes
 // a summary.
+#include "include/callbacks.h"
+#include "include/passes.h"
 #include "include/profile_fit.h"
 #include "include/scan_input.h"
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
-#include "profile_fit/fit_pass.h"
+#include "passes/fit_pass.h"
 
 using namespace fitpass;
 
 namespace {
 
 // Callback numbers the pass handles besides those of every pass.
-constexpr int PREVIOUS = 102;
-constexpr int NEXT = 103;
-constexpr int REFIT = 104;
-constexpr int ACCEPT = 111;
-constexpr int REJECT = 112;
-constexpr int EXPORT = 120;
 
 // The h k l of the last search; a text with fewer than three numbers leaves the rest as they
 // were (zero before the first search).
@@ -53,13 +49,13 @@ Read move(int mode) {
     return after_read(status);
 }
 
-// 106: the h k l typed in the main window. A text that is not three whole numbers is refused.
+// CB_SEARCH_HKL: the h k l typed in the main window. A text that is not three whole numbers is refused.
 Read search_by_hkl() {
     if (!typed_hkl(SEARCH_INDICES)) return Read::Fitted;
     return after_read(search(STD_BY_HKL, 0, SEARCH_INDICES));
 }
 
-// 108: the sequence number typed in the main window.
+// CB_SEARCH_SEQ: the sequence number typed in the main window.
 Read search_by_number() {
     int number = 0;
     if (!typed_sequence_number(number)) return Read::Fitted;
@@ -68,7 +64,7 @@ Read search_by_number() {
 
 }  // namespace
 
-// The handler of "Manual profile fit" (321). Runs its own loop until "Exit", the end of the
+// The handler of "Manual profile fit" (CB_MANUAL_FIT). Runs its own loop until "Exit", the end of the
 // data, or an exit the user confirms.
 void START_MANUAL_FIT() {
     if (!CURRENT_REFLECTION_VALID()) return;
@@ -96,21 +92,21 @@ void START_MANUAL_FIT() {
     for (;;) {
         icb = gmAction(icb);
         Read read = Read::Fitted;
-        if (icb == EXIT_REQUEST) EXIT_PROGRAM();  // "No" goes on where the user was
+        if (icb == CB_EXIT_REQUEST) EXIT_PROGRAM();  // "No" goes on where the user was
         take_typed_numbers(icb);
-        if (icb == EXIT) read = Read::Ended;
+        if (icb == CB_EXIT) read = Read::Ended;
         handle_dialog_edit(icb);
-        if (icb == PREVIOUS) read = move(STD_PREVIOUS);
-        if (icb == REFIT) FIT_REFLECTION();
-        if (icb == NEXT || icb == REJECT) read = move(STD_NEXT);
-        if (icb == SEARCH_HKL) read = search_by_hkl();
-        if (icb == SEARCH_SEQ) read = search_by_number();
-        if (icb == ACCEPT && !INTENSITY_ESD_USABLE()) {
+        if (icb == CB_PREVIOUS) read = move(STD_PREVIOUS);
+        if (icb == CB_REFIT) FIT_REFLECTION();
+        if (icb == CB_NEXT || icb == CB_REJECT) read = move(STD_NEXT);
+        if (icb == CB_SEARCH_HKL) read = search_by_hkl();
+        if (icb == CB_SEARCH_SEQ) read = search_by_number();
+        if (icb == CB_ACCEPT && !INTENSITY_ESD_USABLE()) {
             // An intensity without an esd would be taken at infinite weight by whatever reads the
             // file: the reflection stays on display, unwritten, for a refit or a move.
             GUIERR(PROGID.PROG_TITLE.view(),
                    "Not accepted: the intensity of this fit has an esd of 0 or none; refit it or move on");
-        } else if (icb == ACCEPT) {
+        } else if (icb == CB_ACCEPT) {
             // Forced in as accepted, whatever the tests of its last fit said; the counters keep
             // what the fit counted. A fit whose width makes no peak is never accepted: it goes
             // to the file as the fit rejected it.
@@ -124,11 +120,11 @@ void START_MANUAL_FIT() {
             // A write the file refused ends the pass (the box has said so, the file is closed).
             read = write_entry(WriteRoad::ManualAccept) ? move(STD_NEXT) : Read::Ended;
         }
-        if (icb == EXPORT) EXPORT_SCAN();
+        if (icb == CB_EXPORT) EXPORT_SCAN();
         // Another reflection comes on display: what the user did before seeing it (the second
         // click of a double click on "Accept") is not acted on.
-        const bool moved = icb == PREVIOUS || icb == NEXT || icb == REJECT || icb == ACCEPT || icb == SEARCH_HKL ||
-                           icb == SEARCH_SEQ;
+        const bool moved = icb == CB_PREVIOUS || icb == CB_NEXT || icb == CB_REJECT || icb == CB_ACCEPT ||
+                           icb == CB_SEARCH_HKL || icb == CB_SEARCH_SEQ;
         if (moved) GMFLUSHCALLBACKQUEUE();
         if (read == Read::Ended) {
             report_deleted_output();

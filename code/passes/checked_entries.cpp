@@ -2,7 +2,7 @@
 // entry is remembered, so that a number it computed itself (a negative intensity start value, a
 // refined width) is never refused, while one the user typed is judged by its quantity's range.
 // A refused number leaves the number in force before: the entry shows it again.
-#include "shell/checked_entries.h"
+#include "passes/checked_entries.h"
 
 #include <cctype>
 #include <cmath>
@@ -14,7 +14,6 @@
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
-#include "shell/parameter_dialogs.h"
 
 namespace {
 

@@ -10,11 +10,13 @@
 
 #include "include/fwhm_rule.h"
 #include "include/geometry.h"
+#include "include/passes.h"
 #include "include/profile_fit.h"
 #include "include/scan_input.h"
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
+#include "include/widget_slots.h"
 #include "runtime/fatal.h"
 #include "runtime/units.h"
 
@@ -78,7 +80,7 @@ void SET_FIT_PARAMETERS() {
         if (kept) typed[p] = TYPED_START_VALUE(p);
         else if (START_TYPED(p)) {
             replaced[p] = true;
-            typed[p] = static_cast<float>(gmEnqValueSetting(dialog_widget(20 + p)));
+            typed[p] = static_cast<float>(gmEnqValueSetting(dialog_widget(FIT_START_FIRST + p)));
         }
     }
 

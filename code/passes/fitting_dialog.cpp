@@ -1,13 +1,13 @@
 // The fitting dialog ": Fitting Controls & Results" bound to the fit-parameter record.
 //
 // The dialog lists the six profile parameters (1 background, 2 FWHM, 3 intensity, 4 position,
-// 5 eta, 6 Iratio); the widgets of parameter p sit in the slots IWID(4, k + p):
-//   20 + p start value ("Input", editable)   30 + p refine toggle "R"   60 + p default toggle "D"
-//   40 + p refined value (display only)      50 + p esd (display only)  70 + p test toggle
-//   80 + p lower limit                       90 + p upper limit
-// and the Rwp row holds the refined Rwp (47), its test toggle (77) and its limit (97); 48 is the
-// six status characters, 28 "Skip weak reflns". The dialog is not modal: the fit modes own the
-// event loop and call these routines at fixed points.
+// 5 eta, 6 Iratio); the widgets of parameter p sit in the slots IWID(4, FIRST + p), each column's
+// first slot named in include/widget_slots.h (FIT_START_FIRST the start values, FIT_REFINE_FIRST
+// the "R" toggles, FIT_DEFAULT_FIRST the "D" toggles, FIT_REFINED_FIRST the refined values,
+// FIT_ESD_FIRST the esds, FIT_TEST_FIRST the test toggles, FIT_LOWER_FIRST and FIT_UPPER_FIRST
+// the limits); the Rwp row holds FIT_RWP, FIT_RWP_TEST and FIT_RWP_LIMIT, FIT_STATUS is the six
+// status characters, FIT_SKIP_WEAK "Skip weak reflns". The dialog is not modal: the fit modes own
+// the event loop and call these routines at fixed points.
 //
 // Value entries hold 64-bit numbers and keep the full number they were set to or typed as, not
 // the rounded text they show; the records are 32-bit.
@@ -20,8 +20,8 @@
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
-#include "shell/checked_entries.h"
-#include "shell/parameter_dialogs.h"
+#include "include/widget_slots.h"
+#include "passes/checked_entries.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ constexpr float OPEN_RWP = 100.0f;
 
 // The start value's range for the scan on display: a width inside the scan, a position on it,
 // a background and an intensity its counts can hold.
-QuantityRange start_range(int p) { return entry_range({{4, 20 + p}, START[p - 1]}); }
+QuantityRange start_range(int p) { return entry_range({{4, FIT_START_FIRST + p}, START[p - 1]}); }
 
 // Whether two limits of parameter p leave a window: the lower below the upper; for the position
 // the window from the calculated position minus the lower to plus the upper distance.
@@ -84,30 +84,30 @@ void read_limits() {
     FITPAR_t& fp = FITPAR;
     for (int p = 1; p <= 7; ++p) {
         const int was = fp.TFLAG(p);
-        fp.TFLAG(p) = gmEnqToggleSwitch(widget(70 + p));
+        fp.TFLAG(p) = gmEnqToggleSwitch(widget(FIT_TEST_FIRST + p));
         if (fp.TFLAG(p) != 1) continue;
         // Switched on: the fields hold the limits in force while the test was off (shown, hidden,
         // by WRITE_FIT_PARAMETERS); where they make no window of the range, the open limits.
-        const double field_low = gmEnqValueSetting(widget(p == 7 ? 97 : 80 + p));
+        const double field_low = gmEnqValueSetting(widget(p == 7 ? FIT_RWP_LIMIT : FIT_LOWER_FIRST + p));
         if (p == 7) {
-            if (was != 1 && !in_range(Quantity::LimitRwp, field_low)) show_checked(97, OPEN_RWP);
-            (void)take_checked(97, range_of(Quantity::LimitRwp), fp.RWPMAX);
+            if (was != 1 && !in_range(Quantity::LimitRwp, field_low)) show_checked(FIT_RWP_LIMIT, OPEN_RWP);
+            (void)take_checked(FIT_RWP_LIMIT, range_of(Quantity::LimitRwp), fp.RWPMAX);
             continue;
         }
         const QuantityRange range = range_of(LIMIT[p - 1]);
         if (was != 1) {
-            const double field_high = p == 3 ? 0.0 : gmEnqValueSetting(widget(90 + p));
+            const double field_high = p == 3 ? 0.0 : gmEnqValueSetting(widget(FIT_UPPER_FIRST + p));
             const bool usable = in_range(range, field_low) && (p == 3 || in_range(range, field_high)) &&
                                 limits_leave_window(p, field_low, field_high);
             if (!usable) {
-                show_checked(80 + p, OPEN_LIMIT[p - 1][0]);
-                if (p != 3) show_checked(90 + p, OPEN_LIMIT[p - 1][1]);
+                show_checked(FIT_LOWER_FIRST + p, OPEN_LIMIT[p - 1][0]);
+                if (p != 3) show_checked(FIT_UPPER_FIRST + p, OPEN_LIMIT[p - 1][1]);
             }
         }
         // Each limit through the gate (a refused one is the limit in force), then the two together.
         float lower = fp.FITLIM(p, 1), upper = fp.FITLIM(p, 2);
-        (void)take_checked(80 + p, range, lower);
-        if (p != 3) (void)take_checked(90 + p, range, upper);
+        (void)take_checked(FIT_LOWER_FIRST + p, range, lower);
+        if (p != 3) (void)take_checked(FIT_UPPER_FIRST + p, range, upper);
         if (!limits_leave_window(p, lower, upper)) {
             GUIERR(PROGID.PROG_TITLE.view(),
                    std::string(p == 4 ? "The position limits must leave a window around the calculated position "
@@ -115,14 +115,14 @@ void read_limits() {
                                       : std::string("The lower ") + ORDERED[p - 1] +
                                             " limit must be below the upper one") +
                        "; " + shown_number(lower) + " and " + shown_number(upper) + " are not taken");
-            show_checked(80 + p, fp.FITLIM(p, 1));
-            show_checked(90 + p, fp.FITLIM(p, 2));
+            show_checked(FIT_LOWER_FIRST + p, fp.FITLIM(p, 1));
+            show_checked(FIT_UPPER_FIRST + p, fp.FITLIM(p, 2));
             continue;
         }
         fp.FITLIM(p, 1) = lower;
         if (p != 3) fp.FITLIM(p, 2) = upper;
-        show_checked(80 + p, lower);
-        if (p != 3) show_checked(90 + p, upper);
+        show_checked(FIT_LOWER_FIRST + p, lower);
+        if (p != 3) show_checked(FIT_UPPER_FIRST + p, upper);
     }
 }
 
@@ -132,10 +132,10 @@ void read_limits() {
 void READ_FIT_FLAGS() {
     FITPAR_t& fp = FITPAR;
     for (int p = 1; p <= NPAR; ++p) {
-        fp.IREF(p) = gmEnqToggleSwitch(widget(30 + p));
-        fp.IDEF(p) = gmEnqToggleSwitch(widget(60 + p));
+        fp.IREF(p) = gmEnqToggleSwitch(widget(FIT_REFINE_FIRST + p));
+        fp.IDEF(p) = gmEnqToggleSwitch(widget(FIT_DEFAULT_FIRST + p));
     }
-    FITOPT.SKIP_WEAK = gmEnqToggleSwitch(widget(28));
+    FITOPT.SKIP_WEAK = gmEnqToggleSwitch(widget(FIT_SKIP_WEAK));
 }
 
 // Dialog to records: flags, the skip-weak option, start values, test flags, and the limits of
@@ -147,9 +147,9 @@ void READ_FIT_PARAMETERS() {
     READ_FIT_FLAGS();
     for (int p = 1; p <= NPAR; ++p) {
         float v = fp.VALS(p);
-        (void)take_checked(20 + p, start_range(p), v);
+        (void)take_checked(FIT_START_FIRST + p, start_range(p), v);
         fp.VALS(p) = v;
-        show_checked(20 + p, v);  // read by a fit: the program's own from now on
+        show_checked(FIT_START_FIRST + p, v);  // read by a fit: the program's own from now on
     }
     read_limits();
 }
@@ -161,7 +161,7 @@ void READ_FIT_PARAMETERS() {
 void TAKE_TYPED_FIT_ENTRIES() {
     for (int p = 1; p <= NPAR; ++p) {
         float v = 0.0f;
-        (void)take_checked(20 + p, start_range(p), v);
+        (void)take_checked(FIT_START_FIRST + p, start_range(p), v);
     }
     read_limits();
 }
@@ -169,28 +169,31 @@ void TAKE_TYPED_FIT_ENTRIES() {
 // The start value of parameter p as its entry holds it, through the gate.
 float TYPED_START_VALUE(int p) {
     float v = FITPAR.VALS(p);
-    (void)take_checked(20 + p, start_range(p), v);
+    (void)take_checked(FIT_START_FIRST + p, start_range(p), v);
     return v;
 }
 
 // Whether the start entry of parameter p holds a number the user typed and no fit has read.
-bool START_TYPED(int p) { return TYPED_NOT_TAKEN(widget(20 + p)); }
+bool START_TYPED(int p) { return TYPED_NOT_TAKEN(widget(FIT_START_FIRST + p)); }
 
 // Records to dialog: start values, refine and default flags (the hidden intensity default
 // toggle included), the tests with their limits, the Rwp test; then shows or redraws the dialog.
 void WRITE_FIT_PARAMETERS() {
     const FITPAR_t& fp = FITPAR;
-    for (int p = 1; p <= NPAR; ++p) show_checked(20 + p, fp.VALS(p));
+    for (int p = 1; p <= NPAR; ++p) show_checked(FIT_START_FIRST + p, fp.VALS(p));
     for (int p = 1; p <= NPAR; ++p) {
-        show_flag(30 + p, fp.IREF(p));
-        show_flag(60 + p, fp.IDEF(p));
+        show_flag(FIT_REFINE_FIRST + p, fp.IREF(p));
+        show_flag(FIT_DEFAULT_FIRST + p, fp.IDEF(p));
     }
     for (int p = 1; p <= NPAR; ++p) {
-        if (p == 3) show_test(70 + p, fp.TFLAG(p), {{80 + p, fp.FITLIM(p, 1)}});
-        else show_test(70 + p, fp.TFLAG(p), {{80 + p, fp.FITLIM(p, 1)}, {90 + p, fp.FITLIM(p, 2)}});
+        if (p == 3)
+            show_test(FIT_TEST_FIRST + p, fp.TFLAG(p), {{FIT_LOWER_FIRST + p, fp.FITLIM(p, 1)}});
+        else
+            show_test(FIT_TEST_FIRST + p, fp.TFLAG(p),
+                      {{FIT_LOWER_FIRST + p, fp.FITLIM(p, 1)}, {FIT_UPPER_FIRST + p, fp.FITLIM(p, 2)}});
     }
-    show_test(77, fp.TFLAG(7), {{97, fp.RWPMAX}});
-    gmDrawWindow(widget(20));
+    show_test(FIT_RWP_TEST, fp.TFLAG(7), {{FIT_RWP_LIMIT, fp.RWPMAX}});
+    gmDrawWindow(widget(FIT_DIALOG));
 }
 
 // The result of the last fit of the current reflection: refined values, esds, Rwp and the six
@@ -198,14 +201,14 @@ void WRITE_FIT_PARAMETERS() {
 void WRITE_REFINED_PARAMETERS() {
     const FITPAR_t& fp = FITPAR;
     for (int p = 1; p <= NPAR; ++p) {
-        show_value(40 + p, fp.VALS(p));
-        gmSetTextSetting(widget(50 + p), ESD_TEXT(fp.SIGVAL(p)));
-        gmSetWidgetStatus(widget(40 + p), STATUS_ACTIVE);
-        gmSetWidgetStatus(widget(50 + p), STATUS_ACTIVE);
+        show_value(FIT_REFINED_FIRST + p, fp.VALS(p));
+        gmSetTextSetting(widget(FIT_ESD_FIRST + p), ESD_TEXT(fp.SIGVAL(p)));
+        gmSetWidgetStatus(widget(FIT_REFINED_FIRST + p), STATUS_ACTIVE);
+        gmSetWidgetStatus(widget(FIT_ESD_FIRST + p), STATUS_ACTIVE);
     }
     show_value(47, fp.RWP);
-    gmSetWidgetStatus(widget(47), STATUS_ACTIVE);
-    gmSetWidgetStatus(widget(48), STATUS_ACTIVE);
+    gmSetWidgetStatus(widget(FIT_RWP), STATUS_ACTIVE);
+    gmSetWidgetStatus(widget(FIT_STATUS), STATUS_ACTIVE);
 
     // Always six characters: a status character no routine has set yet shows as a blank.
     char flags[6];
@@ -213,6 +216,6 @@ void WRITE_REFINED_PARAMETERS() {
         const char c = REFLN.FLAG(i);
         flags[i - 1] = (c < ' ' || c > '~') ? ' ' : c;
     }
-    gmSetTextSetting(widget(48), std::string_view(flags, 6));
-    gmDrawWindow(widget(20));
+    gmSetTextSetting(widget(FIT_STATUS), std::string_view(flags, 6));
+    gmDrawWindow(widget(FIT_DIALOG));
 }

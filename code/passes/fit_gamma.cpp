@@ -8,8 +8,10 @@
 #include <cmath>
 #include <limits>
 
+#include "include/callbacks.h"
 #include "include/fwhm_rule.h"
 #include "include/geometry.h"
+#include "include/passes.h"
 #include "include/profile_fit.h"
 #include "include/shared.h"
 #include "include/shell_services.h"
@@ -17,9 +19,6 @@
 
 namespace {
 
-constexpr int EXIT_REQUEST = -1;
-constexpr int QUIT = 64;
-constexpr int SAVE_VALUES = 65;
 
 constexpr float HALF_DEGREE_IN_RADIANS = 0.008726646f;  // pi / 360: tan of theta from 2theta
 
@@ -110,9 +109,9 @@ void FIT_GAMMA() {
     int icb = 0;
     for (;;) {
         icb = gmAction(icb);
-        if (icb == EXIT_REQUEST) EXIT_PROGRAM();  // "No" goes on where the user was
-        if (icb == QUIT) break;
-        if (icb == SAVE_VALUES) {
+        if (icb == CB_EXIT_REQUEST) EXIT_PROGRAM();  // "No" goes on where the user was
+        if (icb == CB_FWHM_QUIT) break;
+        if (icb == CB_FWHM_SAVE_VALUES) {
             // What the entries hold is stored, so a value the user typed there is the one kept.
             const double a = gmEnqValueSetting(fwhm_widget(2));
             const double b = gmEnqValueSetting(fwhm_widget(3));

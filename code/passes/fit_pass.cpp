@@ -1,4 +1,4 @@
-#include "profile_fit/fit_pass.h"
+#include "passes/fit_pass.h"
 
 #include <cmath>
 #include <cstdio>
@@ -9,11 +9,14 @@
 #include <string>
 #include <tuple>
 
+#include "include/callbacks.h"
+#include "include/passes.h"
 #include "include/profile_fit.h"
 #include "include/scan_input.h"
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
+#include "include/widget_slots.h"
 #include "include/written_files.h"
 #include "runtime/fatal.h"
 #include "runtime/format.h"
@@ -45,20 +48,20 @@ void grey_dialog_controls() {
 void rule_start_entries(bool moving_on) {
     for (int p = 1; p <= NPAR; ++p) {
         const bool by_rule = p == 1 || p == 3 || p == 4 || FITPAR.IDEF(p) == 1;
-        gmSetWidgetStatus(GRAPHICS.IWID(4, 20 + p), moving_on && by_rule ? STATUS_GREYED : STATUS_ACTIVE);
+        gmSetWidgetStatus(GRAPHICS.IWID(4, FIT_START_FIRST + p), moving_on && by_rule ? STATUS_GREYED : STATUS_ACTIVE);
     }
 }
 
 // A flag or limit edit and "Reset to Defaults" recompute the start values; the result of the
 // last fit stays what the "Refined" column shows and what "Accept" writes.
 void handle_dialog_edit(int icb) {
-    const bool edit = icb >= DIALOG_EDIT_FIRST && icb <= DIALOG_EDIT_LAST;
-    if (!edit && icb != RESET_DEFAULTS) return;
+    const bool edit = icb >= CB_DIALOG_EDIT_FIRST && icb <= CB_DIALOG_EDIT_LAST;
+    if (!edit && icb != CB_RESET_DEFAULTS) return;
     FITPAR_t& fp = FITPAR;
     const auto vals = fp.VALS;
     const auto sigval = fp.SIGVAL;
     const float rwp = fp.RWP;
-    if (icb == RESET_DEFAULTS) {
+    if (icb == CB_RESET_DEFAULTS) {
         SET_DEFAULT_PARAMETERS();
     } else {
         TAKE_TYPED_FIT_ENTRIES();
@@ -70,7 +73,7 @@ void handle_dialog_edit(int icb) {
 }
 
 void take_typed_numbers(int icb) {
-    if (icb != EXIT_REQUEST) TAKE_TYPED_FIT_ENTRIES();
+    if (icb != CB_EXIT_REQUEST) TAKE_TYPED_FIT_ENTRIES();
 }
 
 namespace {
@@ -266,10 +269,13 @@ void count_from_zero() {
 
 const std::vector<ReflectionRoad>& REFLECTION_WRITE_ROADS() {
     static const std::vector<ReflectionRoad> roads = {
-        {WriteRoad::AutoStart, 322, 118, {106, 108, 119, 331}, "Start of the automatic pass: the reflection on display"},
-        {WriteRoad::AutoTick, 322, 990, {}, "timer tick of the automatic pass: the next reflection"},
-        {WriteRoad::ManualAccept, 321, 111, {102, 103, 104, 106, 108, 112}, "Accept of the manual pass"},
-        {WriteRoad::ProfileExport, 321, 120, {102, 103, 104, 106, 108, 112}, "Export of the manual pass"},
+        {WriteRoad::AutoStart, CB_AUTO_FIT, CB_START, {CB_SEARCH_HKL, CB_SEARCH_SEQ, CB_STOP, CB_PREPROCESS},
+         "Start of the automatic pass: the reflection on display"},
+        {WriteRoad::AutoTick, CB_AUTO_FIT, CB_TICK, {}, "timer tick of the automatic pass: the next reflection"},
+        {WriteRoad::ManualAccept, CB_MANUAL_FIT, CB_ACCEPT,
+         {CB_PREVIOUS, CB_NEXT, CB_REFIT, CB_SEARCH_HKL, CB_SEARCH_SEQ, CB_REJECT}, "Accept of the manual pass"},
+        {WriteRoad::ProfileExport, CB_MANUAL_FIT, CB_EXPORT,
+         {CB_PREVIOUS, CB_NEXT, CB_REFIT, CB_SEARCH_HKL, CB_SEARCH_SEQ, CB_REJECT}, "Export of the manual pass"},
     };
     return roads;
 }

@@ -9,13 +9,15 @@
 #include <cmath>
 #include <string>
 
+#include "include/callbacks.h"
 #include "include/geometry.h"
+#include "include/passes.h"
 #include "include/profile_fit.h"
 #include "include/scan_input.h"
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
-#include "profile_fit/fit_pass.h"
+#include "passes/fit_pass.h"
 #include "runtime/kept_records.h"
 
 using namespace fitpass;
@@ -96,20 +98,20 @@ bool search_and_fit(int mode, int number, const rt::FArray<int, 3>& hkl) {
     return true;
 }
 
-// 106: the h k l typed in the main window. A text that is not three whole numbers is refused.
+// CB_SEARCH_HKL: the h k l typed in the main window. A text that is not three whole numbers is refused.
 bool search_by_hkl() {
     if (!typed_hkl(SEARCH_INDICES)) return true;
     return search_and_fit(STD_BY_HKL, 0, SEARCH_INDICES);
 }
 
-// 108: the sequence number typed in the main window.
+// CB_SEARCH_SEQ: the sequence number typed in the main window.
 bool search_by_number() {
     int number = 0;
     if (!typed_sequence_number(number)) return true;
     return search_and_fit(STD_BY_NUMBER, number, SEARCH_INDICES);
 }
 
-// 990: the next reflection in file order is fitted and written; the end of the data ends the
+// CB_TICK: the next reflection in file order is fitted and written; the end of the data ends the
 // pass with the pass's own "End of File" notice (the read is a quiet one).
 bool next_reflection() {
     int status = -1;
@@ -176,7 +178,7 @@ void FIT_REFLECTION() {
     if (r.FLAG(2) != 'R') t.NPASS2OK = t.NPASS2OK + 1;
 }
 
-// The handler of "Auto profile fit" (322). The main loop has checked that a reflection is on
+// The handler of "Auto profile fit" (CB_AUTO_FIT). The main loop has checked that a reflection is on
 // display. Runs its own loop until the end of the data, "Exit", or an exit the user confirms.
 void START_AUTO_FIT() {
     FILEINFO_t& fi = FILEINFO;
@@ -210,9 +212,9 @@ void START_AUTO_FIT() {
     for (;;) {
         icb = gmAction(icb);
         bool goes_on = true;
-        if (icb == EXIT_REQUEST) EXIT_PROGRAM();  // "No" goes on where the user was
+        if (icb == CB_EXIT_REQUEST) EXIT_PROGRAM();  // "No" goes on where the user was
         take_typed_numbers(icb);
-        if (icb == EXIT) {
+        if (icb == CB_EXIT) {
             // Selectable only while stopped. Before any "Start" nothing was written: no summary.
             if (!STARTED) pass_dropped();
             end_pass(false);
@@ -220,28 +222,28 @@ void START_AUTO_FIT() {
         }
         handle_dialog_edit(icb);
         if (RUNNING) rule_start_entries(true);  // a "D" toggle changes which start values follow a rule
-        if (icb == STOP) {
+        if (icb == CB_STOP) {
             set_running_look(false);
             gmDefineTimerCallback(TIMER_INTERVAL, 0);
         }
-        if (icb == START) {
+        if (icb == CB_START) {
             READ_FIT_PARAMETERS();
             if (!start_from_display()) {
                 end_pass(false);
                 return;
             }
             set_running_look(true);
-            gmDefineTimerCallback(TIMER_INTERVAL, TICK);
+            gmDefineTimerCallback(TIMER_INTERVAL, CB_TICK);
         }
-        if ((icb == SEARCH_HKL || icb == SEARCH_SEQ) && RUNNING) {
+        if ((icb == CB_SEARCH_HKL || icb == CB_SEARCH_SEQ) && RUNNING) {
             // A search would move the read position under the running pass: back to the first
             // measurement of a standard, every reflection after it would be written again.
             GUIERR(PROGID.PROG_TITLE.view(), "Press Stop before searching for a reflection");
         } else {
-            if (icb == SEARCH_HKL) goes_on = search_by_hkl();
-            if (icb == SEARCH_SEQ) goes_on = search_by_number();
+            if (icb == CB_SEARCH_HKL) goes_on = search_by_hkl();
+            if (icb == CB_SEARCH_SEQ) goes_on = search_by_number();
         }
-        if (icb == TICK) goes_on = next_reflection();
+        if (icb == CB_TICK) goes_on = next_reflection();
         if (!goes_on) return;
         PLOTSCAN();
         WRITE_REFINED_PARAMETERS();

@@ -6,12 +6,14 @@
 #include <cfloat>
 #include <string>
 
+#include "include/callbacks.h"
+#include "include/passes.h"
 #include "include/profile_fit.h"
 #include "include/scan_input.h"
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
-#include "profile_fit/fit_pass.h"
+#include "passes/fit_pass.h"
 #include "runtime/format.h"
 
 using namespace fitpass;
@@ -21,8 +23,6 @@ namespace {
 constexpr int TIMER_INTERVAL = 10;
 
 // Callback numbers the pass handles besides those of every pass.
-constexpr int GO = 53;
-constexpr int QUIT = 54;
 
 constexpr double LOWEST_SIGLIM = 3.0;  // the lowest I/sigma threshold its range allows
 
@@ -100,7 +100,7 @@ Tick one_reflection(float siglim) {
 
 }  // namespace
 
-// The handler of "Preprocess" (331): the fitting dialog shows the settings and start values
+// The handler of "Preprocess" (CB_PREPROCESS): the fitting dialog shows the settings and start values
 // for the reflection on display, and the preprocessing dialog waits for "Go" or "Quit".
 void START_PREPROCESS() {
     if (!CURRENT_REFLECTION_VALID()) return;
@@ -114,9 +114,9 @@ void START_PREPROCESS() {
     int icb = 0;
     for (;;) {
         icb = gmAction(icb);
-        if (icb == EXIT_REQUEST) EXIT_PROGRAM();  // "No" goes on where the user was
+        if (icb == CB_EXIT_REQUEST) EXIT_PROGRAM();  // "No" goes on where the user was
         take_typed_numbers(icb);
-        if (icb == EXIT || icb == QUIT) {
+        if (icb == CB_EXIT || icb == CB_PREPROCESS_QUIT) {
             gmRemoveWindow(preprocess_dialog());
             rule_start_entries(false);
             END_GRAPHICS();
@@ -125,7 +125,7 @@ void START_PREPROCESS() {
         handle_dialog_edit(icb);
         rule_start_entries(true);
         double siglim = 0.0;
-        if (icb == GO && TAKE_ENTRY(5, 2, siglim)) {
+        if (icb == CB_PREPROCESS_GO && TAKE_ENTRY(5, 2, siglim)) {
             PREPROCESS();
             return;
         }
@@ -156,27 +156,27 @@ void PREPROCESS() {
     set_status(1, STATUS_GREYED);
     set_status(18, STATUS_GREYED);
     set_status(19, STATUS_ACTIVE);
-    gmDefineTimerCallback(TIMER_INTERVAL, TICK);
+    gmDefineTimerCallback(TIMER_INTERVAL, CB_TICK);
 
     int icb = 0;
     for (;;) {
         icb = gmAction(icb);
-        if (icb == EXIT_REQUEST) EXIT_PROGRAM();  // "No" goes on where the user was
+        if (icb == CB_EXIT_REQUEST) EXIT_PROGRAM();  // "No" goes on where the user was
         take_typed_numbers(icb);
-        if (icb == EXIT) break;  // selectable only while stopped: the ticks are already off
-        if (icb == STOP) {
+        if (icb == CB_EXIT) break;  // selectable only while stopped: the ticks are already off
+        if (icb == CB_STOP) {
             set_status(1, STATUS_ACTIVE);
             set_status(19, STATUS_GREYED);
             set_status(18, STATUS_ACTIVE);
             gmDefineTimerCallback(TIMER_INTERVAL, 0);
         }
-        if (icb == START) {
+        if (icb == CB_START) {
             set_status(1, STATUS_GREYED);
             set_status(18, STATUS_GREYED);
             set_status(19, STATUS_ACTIVE);
-            gmDefineTimerCallback(TIMER_INTERVAL, TICK);
+            gmDefineTimerCallback(TIMER_INTERVAL, CB_TICK);
         }
-        if (icb == TICK) {
+        if (icb == CB_TICK) {
             const Tick outcome = one_reflection(siglim);
             if (outcome == Tick::Abandoned) {
                 rule_start_entries(false);

@@ -1,0 +1,36 @@
+// The passes: the event loops that drive the fitting dialogs over the reflections (the automatic,
+// manual and preprocessing passes, the FWHM calibration, the scan export) and the start values
+// they take from the dialog. They sit above the science (code/profile_fit, code/geometry,
+// code/scan_input) and below the shell, which calls them from its menus.
+#pragma once
+
+#include <string>
+
+// Start values of a fit, from the fitting dialog's flags / from the parameter file's defaults.
+void SET_FIT_PARAMETERS();
+void SET_DEFAULT_PARAMETERS();
+// The fit modes and their operations.
+void START_AUTO_FIT();
+void FIT_REFLECTION();
+void START_MANUAL_FIT();
+void EXPORT_SCAN();
+// The scan-profile block of the current reflection on the export unit, which it closes; false
+// after the box when the block did not reach the file.
+bool WRITE_SCAN_PROFILE(int unit);
+// The integrated data file at this full path was replaced or made anew: no reflection is in it.
+void FORGET_WRITTEN_REFLECTIONS(const std::string& file);
+// The integrated data file the entries counted as written (TOTALS.NWRITTEN) went to, by the
+// name a summary gives it.
+std::string COUNTED_OUTPUT_NAME();
+void START_PREPROCESS();
+void PREPROCESS();
+// The program ends in the middle of a pass: the log receives the summary of what the pass did, as
+// at its end (nothing when no pass with a summary is under way).
+void LOG_PASS_IN_PROGRESS();
+// "Calc FWHM": fits the width rule to the preprocessing pass's widths and offers to save it.
+void FIT_GAMMA();
+// Whether the width rule a + b tan|theta| makes a peak (WIDTH_MAKES_A_PEAK) at every reflection of
+// the data set in use: from 2theta 0 up to the highest tan|theta| of the file's reflections
+// (TOTALS.NREFL, TANLOW, TANHIGH, as the load counted them) and at every row of the
+// fitted-reflection table. "Save values" of the FWHM calibration saves no other rule.
+bool FWHM_RULE_MAKES_PEAKS(float a, float b);
