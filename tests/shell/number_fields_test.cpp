@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "include/passes.h"
 #include "include/profile_fit.h"
 #include "include/scan_input.h"
 #include "include/written_files.h"
@@ -56,12 +57,12 @@ const Row ROWS[] = {
     {"code/geometry/ub_fit.cpp", "LOG_WRITE(", "report"},
     {"code/geometry/ub_fit.cpp", "rt::report_fixed(", "report"},
     {"code/geometry/esd_text.cpp", "rt::fmt_write(\"(F\" + std::to_string(r.places + k + 1)", "sized"},
-    {"code/profile_fit/start_preprocess.cpp", "Reflections stored for fitting", "screen"},
+    {"code/passes/start_preprocess.cpp", "Reflections stored for fitting", "screen"},
     {"code/profile_fit/write_int.cpp", "LOG_WRITE(", "text"},
     {"code/profile_fit/write_int.cpp", "rt::fmt_write(\"(\" + desc + \")\", value)", "checked"},
     {"code/profile_fit/write_int.cpp", "rt::write_unit(LUN_INT", "checked"},
-    {"code/profile_fit/export.cpp", "rt::fmt_write(desc, v)", "checked"},
-    {"code/profile_fit/export.cpp", "rt::write_unit(unit", "checked"},
+    {"code/passes/export.cpp", "rt::fmt_write(desc, v)", "checked"},
+    {"code/passes/export.cpp", "rt::write_unit(unit", "checked"},
     {"code/services/exitint.cpp", "LOG_WRITE(", "text"},
     {"code/scan_input/std_data.cpp", "rt::fmt_write(fmt, v)", "checked"},
     {"code/scan_input/std_data.cpp", "rt::fmt_write(\"('H',6F10.4)\"", "checked"},
