@@ -166,7 +166,7 @@ std::string range_rule(const QuantityRange& r) {
     return text + low + " and " + high + unit;
 }
 
-std::string background_curve_rule(double a, double b, double c) {
+std::string background_curve_rule(double a, double b, double c, const std::string& source) {
     const QuantityRange r = range_of(Quantity::BackgroundC);
     const double tth = b < 0 ? 180.0 : 0.0;
     const double highest = a * std::exp(-b * tth) + c;
@@ -175,6 +175,11 @@ std::string background_curve_rule(double a, double b, double c) {
     std::snprintf(six, sizeof six, "%.6g", highest);
     const std::string given = std::fabs(highest) < 1e15 ? shown_number(highest) : std::string(six);
     return "the background a exp(-b 2theta) + c must stay at most " + shown_number(r.high) +
-           " counts for 2theta from 0 to 180 degrees (the file gives " + given + " at " +
+           " counts for 2theta from 0 to 180 degrees (" + source + " " + given + " at " +
            shown_number(tth) + " degrees)";
+}
+
+std::string alpha2_wavelength_rule(double alpha1, double alpha2) {
+    if (alpha2 > alpha1 && alpha2 <= alpha1 * 1.02) return {};
+    return "the alpha2 wavelength must be above the alpha1 wavelength and at most 2 % above it";
 }

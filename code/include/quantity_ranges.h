@@ -90,7 +90,13 @@ QuantityRange for_scan(Quantity q, double x1, double xn, double cmax);
 // The fixed background a exp(-b 2theta) + c over 2theta from 0 to 180 degrees: empty when its
 // highest value stays within a background coefficient's range, else the sentence that refuses
 // the three (a negative b makes the curve grow with 2theta, past any count a scan holds).
-std::string background_curve_rule(double a, double b, double c);
+// `source` names where the three come from ("the file gives", "the entries give").
+std::string background_curve_rule(double a, double b, double c, const std::string& source = "the file gives");
+
+// The alpha2 line of a tube lies just beyond its alpha1 line: a few thousandths of the
+// wavelength (Cr 0.17 %, Ag 0.8 %). Empty when alpha2 lies above alpha1 and at most 2 % above
+// it, else the sentence that refuses the pair.
+std::string alpha2_wavelength_rule(double alpha1, double alpha2);
 
 // Whether v lies in the range (not a number never does).
 bool in_range(const QuantityRange& r, double v);

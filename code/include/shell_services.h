@@ -2,6 +2,8 @@
 // the dialogs bound to the shared records, the plot and the report blocks. Implemented in
 // code/shell.
 #pragma once
+#include <initializer_list>
+#include <utility>
 #include <string>
 #include <string_view>
 
@@ -66,6 +68,11 @@ bool TAKE_ENTRY(int group, int item, double& v);
 // Whether the entry holds a number the user typed, taken or not, that the program has not shown
 // as its own since.
 bool TYPED_NOT_TAKEN(int widget);
+// A rule across several entries (alpha2 beyond alpha1, the background curve): true for an empty
+// rule; else an error box states the rule, `given` and that it is not taken, each entry the rule
+// joins shows its number in force before again (widget, number) and the result is false.
+bool TAKE_CROSS_RULE(const std::string& rule, const std::string& given,
+                     std::initializer_list<std::pair<int, double>> in_force);
 
 // Dialogs bound to the shared records.
 void RUN_PKVALS(int& quit);

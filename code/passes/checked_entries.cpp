@@ -158,3 +158,11 @@ bool TAKE_ENTRY(int group, int item, double& v) {
                                                                           false, false, false, false, ""};
     return TAKE_CHECKED(GRAPHICS.IWID(group, item), range, v);
 }
+
+bool TAKE_CROSS_RULE(const std::string& rule, const std::string& given,
+                     std::initializer_list<std::pair<int, double>> in_force) {
+    if (rule.empty()) return true;
+    GUIERR(PROGID.PROG_TITLE.view(), capitalised(rule) + given + " is not taken");
+    for (const auto& [widget, before] : in_force) SHOW_CHECKED(widget, before);
+    return false;
+}

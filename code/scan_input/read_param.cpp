@@ -185,15 +185,11 @@ void require_in_range(const std::string& values, const ParameterKey& key, Quanti
                        shown_number(v) + ")");
 }
 
-// The alpha2 line of a tube lies just beyond its alpha1 line: a few thousandths of the
-// wavelength (Cr 0.17 %, Ag 0.8 %). An alpha2 wavelength at or below alpha1, or more than 2 %
-// beyond it, is no doublet.
 void require_alpha2_after_alpha1() {
-    const double w1 = WAVES.WAVE(1), w2 = WAVES.WAVE(2);
-    if (w2 > w1 && w2 <= w1 * 1.02) return;
-    rt::input_error(PAR_UNIT, "in the WAVEL line, the alpha2 wavelength must be above the alpha1 wavelength and "
-                              "at most 2 % above it (the file gives " +
-                                  shown_number(WAVES.WAVE(1)) + " and " + shown_number(WAVES.WAVE(2)) + " A)");
+    const std::string rule = alpha2_wavelength_rule(WAVES.WAVE(1), WAVES.WAVE(2));
+    if (rule.empty()) return;
+    rt::input_error(PAR_UNIT, "in the WAVEL line, " + rule + " (the file gives " + shown_number(WAVES.WAVE(1)) +
+                                  " and " + shown_number(WAVES.WAVE(2)) + " A)");
 }
 
 // Reads a key's line: exactly the values of its layout, each readable as its kind and in its

@@ -85,12 +85,18 @@ namespace {
 // The typed numbers of the model in force that "Save + Exit" would store, judged by their
 // quantities: the first one outside its range is refused with its box and nothing is stored.
 bool typed_numbers_allowed() {
-    double v = 0.0;
-    if (FIXEDBG.IBGTYPE == 3) return TAKE_ENTRY(5, 73, v);
+    double steps = FIXEDBG.NSTEP_BG;
+    if (FIXEDBG.IBGTYPE == 3) return TAKE_ENTRY(5, 73, steps);
     if (FIXEDBG.IBGTYPE != 2) return true;
+    double abc[3] = {FITPAR.PKVALS(1, 1), FITPAR.PKVALS(1, 2), FITPAR.PKVALS(1, 3)};
     for (const int item : {70, 71, 72})
-        if (!TAKE_ENTRY(5, item, v)) return false;
-    return true;
+        if (!TAKE_ENTRY(5, item, abc[item - 70])) return false;
+    // The curve as the parameter file's BACKGR line must give it; refused, the three show their
+    // numbers in force again.
+    const std::string rule = background_curve_rule(abc[0], abc[1], abc[2], "the entries give");
+    return TAKE_CROSS_RULE(rule, "; the curve",
+                           {{widget(70), FITPAR.PKVALS(1, 1)}, {widget(71), FITPAR.PKVALS(1, 2)},
+                            {widget(72), FITPAR.PKVALS(1, 3)}});
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // defaults and makes them the start values of the next fit; a typed number its quantity does not
 // allow is refused and the dialog stays open. The automatic fit runs it before
 // it starts and abandons the start on "Quit".
+#include <cstdio>
+#include <string>
 #include <utility>
 
 #include "gui_toolkit/menu_f90.h"
@@ -22,12 +24,26 @@ void show(int item, float v) { SHOW_CHECKED(widget(item), v); }
 // The typed numbers "Save + Exit" would store, judged by their quantities: the first one outside
 // its range is refused with its box (its entry shows its number again) and nothing is stored.
 // The second wavelength counts only with an alpha2 peak.
+// The 2 % bound to the digits a wavelength is typed with.
+std::string six_digits(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", v);
+    return text;
+}
+
 bool typed_numbers_allowed() {
     double v = 0.0;
     for (const int item : {32, 33, 37, 38, 39})
         if (!TAKE_ENTRY(5, item, v)) return false;
-    if (read_value(38) > 0.01f && !TAKE_ENTRY(5, 40, v)) return false;
-    return true;
+    const bool alpha2_typed = read_value(38) > 0.01f;
+    if (alpha2_typed && !TAKE_ENTRY(5, 40, v)) return false;
+    // With two wavelengths the pair in force after "Save + Exit" lies as the parameter file's does.
+    if (WAVES.NWAVE != 2) return true;
+    const double w1 = read_value(39), w2 = alpha2_typed ? double(read_value(40)) : double(WAVES.WAVE(2));
+    const std::string rule = alpha2_wavelength_rule(w1, w2);
+    const std::string bounds = " (above " + shown_number(w1) + " and at most " + six_digits(w1 * 1.02) + " A); " +
+                               shown_number(w2);
+    return TAKE_CROSS_RULE(rule, bounds, {{widget(39), WAVES.WAVE(1)}, {widget(40), WAVES.WAVE(2)}});
 }
 
 }  // namespace

@@ -113,7 +113,9 @@ TEST(TypedRanges, PeakParameterDialogTakesOnlyWhatItsQuantitiesAllow) {
                           {"", "5 39", "-1.5", wave1 + "-1.5 is not taken"},
                           {"", "5 39", "2147483648", wave1 + "2147483648 is not taken"},
                           {"", "5 39", "10.000001", wave1 + "10.000001 is not taken"},
-                          {"", "5 39", "10", ""},
+                          // in range, but beyond the alpha2 wavelength in force
+                          {"", "5 39", "10", "The alpha2 wavelength must be above the alpha1 wavelength and at most "
+                                             "2 % above it (above 10 and at most 10.2 A); 0.71359 is not taken"},
                           {"", "5 39", "0.71073", ""},
                           {"", "5 32", "1d3", a + "1000 is not taken"},
                           {"", "5 32", "1e-50", a + "1e-50 is not taken"},
@@ -525,6 +527,39 @@ TEST(TypedRanges, EveryOtherEntryIsJudgedByEachButtonThatTakesIt) {
             for (const auto& l : t.shown) boxes += l == box;
             EXPECT_EQ(boxes, 1) << box << "\n" << joined(t.shown);
         }
+    }
+}
+
+// The rules across values that the parameter file holds its lines to hold for the same numbers
+// typed into the dialogs that store them: the first "Save + Exit" is refused with one box naming
+// the entry and its bounds, the entry shows its number in force again and the second one stores.
+TEST(TypedRanges, TheParameterFileRulesAcrossValuesHoldForTheDialogs) {
+    if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
+    struct Case {
+        std::vector<std::string> lines;
+        std::string refusal;
+    };
+    const std::string alpha2 = "The alpha2 wavelength must be above the alpha1 wavelength and at most 2 % above it ";
+    const std::vector<Case> cases = {
+        {{"press 341", "set 5 40 0.7", "press 541", "press 541"}, alpha2 + "(above 0.7093 and at most 0.723486 A); 0.7 is not taken"},
+        {{"press 341", "set 5 40 0.75", "press 541", "press 541"}, alpha2 + "(above 0.7093 and at most 0.723486 A); 0.75 is not taken"},
+        // alpha1 typed beyond the alpha2 in force, whose entry the dialog then reads
+        {{"press 341", "set 5 39 0.72", "press 541", "press 541"},
+         alpha2 + "(above 0.72 and at most 0.7344 A); 0.71359 is not taken"},
+        {{"press 343", "toggle 5 64 1", "set 5 70 1e9", "set 5 71 0", "set 5 72 1e9", "press 579", "press 579"},
+         "The background a exp(-b 2theta) + c must stay at most 1000000000 counts for 2theta from 0 to 180 degrees "
+         "(the entries give 2000000000 at 0 degrees); the curve is not taken"},
+        {{"press 343", "toggle 5 64 1", "set 5 70 100", "set 5 71 -1", "set 5 72 0", "press 579", "press 579"},
+         "The background a exp(-b 2theta) + c must stay at most 1000000000 counts for 2theta from 0 to 180 degrees "
+         "(the entries give 1.48938e+80 at 180 degrees); the curve is not taken"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        const Session s = play(c.lines);
+        ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
+        int refusals = 0;
+        for (const auto& l : s.shown) refusals += l == BOX + c.refusal;
+        EXPECT_EQ(refusals, 1) << joined(s.shown);
     }
 }
 
