@@ -39,7 +39,7 @@ int trunc_int(double d) {
 
 // The value of an entry, 0.0 when the request is refused.
 double value_of(int widget, int* status, char* text, int text_len) {
-    static char scratch[32];
+    char scratch[32] = {};
     double value = 0.0;
     int st = status ? *status : 0;
     if (text)
@@ -154,7 +154,7 @@ void gmEnqFontAttribs(int widget, const FontAttribsEnq& o) {
         int result = 0;
         WIDFNQ(widget, 0, result, o.font_name, o.font_name_len);
     }
-    static char scratch[256];
+    char scratch[256] = {};
     int* attrs[11] = {o.a[0], o.a[1], o.a[2], o.a[3], o.a[4], o.a[5], o.a[6], o.a[7], o.a[8], o.a10, o.a11};
     for (int k = 0; k < 11; ++k)
         if (attrs[k]) WIDFNQ(widget, k + 1, *attrs[k], scratch, 256);
@@ -175,7 +175,7 @@ void gmEnqParagraphProp(int widget, const ParagraphEnq& o) {
 }
 
 void gmEnqPrinterProps(int, const PrinterEnq& o) {
-    static char scratch[256];
+    char scratch[256] = {};
     auto text_request = [&](int sub, char* out, int len) {
         std::memset(scratch, ' ', 256);
         int r1 = 0, r2 = 0;

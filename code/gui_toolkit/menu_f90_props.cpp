@@ -383,15 +383,11 @@ void widget_info_from_lists(const std::array<int, 43>& I, const std::array<float
     }
 }
 
-namespace {
-// The module's request lists and text, overwritten by every call.
-std::array<int, 43> request_i;
-std::array<float, 6> request_r;
-std::array<int, 6> request_r_bits;
-rt::FText<32768> request_text;
-}  // namespace
-
 void gmSetWidgetInfo(int widget, const WidgetDescription& description) {
+    std::array<int, 43> request_i{};
+    std::array<float, 6> request_r{};
+    std::array<int, 6> request_r_bits{};
+    rt::FText<32768> request_text;
     widget_info_to_lists(description, request_i, request_r);
     request_text = description.text;
     // The real list travels as the bit patterns of its 32-bit reals.
@@ -400,8 +396,10 @@ void gmSetWidgetInfo(int widget, const WidgetDescription& description) {
 }
 
 void gmEnqWidgetInfo(int widget, WidgetDescription& description) {
-    request_i.fill(0);
-    request_r_bits.fill(0);
+    std::array<int, 43> request_i{};
+    std::array<float, 6> request_r{};
+    std::array<int, 6> request_r_bits{};
+    rt::FText<32768> request_text;
     request_text.blank();
     int n1 = 43, n2 = 6;
     WIDINF(widget, request_text.c, 32768, request_i.data(), n1, request_r_bits.data(), n2);

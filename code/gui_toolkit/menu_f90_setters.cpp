@@ -203,13 +203,11 @@ void gmSetCellAttribs(int array, int col, int row, const CellAttribs& a) {
 }
 
 void gmSetWidgetHelp(int widget, int kind, const WidgetHelpOptions& o) {
-    static std::string help(32768, ' ');
-    help = scratch(o.text ? *o.text : std::string_view(" "), 32768);
+    const std::string help = scratch(o.text ? *o.text : std::string_view(" "), 32768);
     WIDHLP(widget, kind == 31 ? 2 : kind, help);
     if (o.e4) PRPSET(widget, 98, *o.e4, 0.0, " ");
     if (o.e5) PRPSET(widget, 98, *o.e5, 0.0, " ");
     if (o.e6) PRPSET(widget, 126, *o.e6, 0.0, " ");
-    help = scratch(" ", 32768);
 }
 
 void gmSetRogueValueStr(int code, int a, int b, std::string_view text) {

@@ -87,46 +87,48 @@ float PSVOIGT(float X, float X0, float ETA, float GAMMA, float& DPDT, float& DPD
 
 namespace {
 
-// Work stores of the fit: fixed size, rewritten before they are read. The per-step stores hold
-// one value per step of the scan (structure of arrays, so that the shape evaluation runs across
-// the steps).
-float Y[MAXSTEP];    // counts + 1
-float WT[MAXSTEP];   // weight of each step, 1 / (counts + 1), or 1 where that is not positive
-float TT[MAXSTEP];   // the Gaussian's argument t of each step
-float EX[MAXSTEP];   // exp(-t^2) of each step
-struct Peak {        // one peak of the doublet at every step: value, derivatives by position, width, eta
+struct Peak {  // one peak of the doublet at every step: value, derivatives by position, width, eta
     float P[MAXSTEP], DT[MAXSTEP], DG[MAXSTEP], DE[MAXSTEP];
 };
-Peak PK1, PK2;
-rt::FArray<float, NPAR> X;
-rt::FArray2<double, NPAR, NPAR> A;
-rt::FArray<float, NPAR> BB;
-rt::FArray<float, NPAR> SAV1;
-rt::FArray2<float, NPAR, NPAR> ANEW;
-rt::FArray<int, NPAR> NTEMP;
-rt::FArray<float, NPAR> BSOL;
-rt::FArray<float, NPAR> SIGX;
 
 constexpr int MAXCYC = 200;  // cycles of one fit
 constexpr int FIXED_DAMPING_CYCLE = 7;  // the first cycle whose update uses the final damping 0.7
 constexpr int HELD_CYCLES = 20;  // updates over which a value is judged held at its resolution
 constexpr int SETTLE_CYCLES = 20;  // updates allowed after the last cycle to settle the others
 
-// What the updates of one fit left behind, by cycle c: the refined values after the update
-// (HX[c]), and, for the state the cycle started from (HX[c - 1]), each full shift in esds, the
-// full shift itself and the esd. From the state after cycle 6 on, every update applies the same
-// map (the damping is 0.7 from cycle 7), so a state seen before repeats its whole sequence.
-float HX[MAXCYC + SETTLE_CYCLES + 1][NPAR];
-float HSHIFT[MAXCYC + SETTLE_CYCLES + 1][NPAR];
-float HFULL[MAXCYC + SETTLE_CYCLES + 1][NPAR];
-float HSIG[MAXCYC + SETTLE_CYCLES + 1][NPAR];
-
 // The outputs of a fit at its last cycle, kept while it settles (see held_within_last_place): a
 // fit that does not settle leaves them, as it would have without settling.
 struct Unsettled {
     float X[NPAR], SIG[NPAR], YC[MAXSTEP];
     float RWP, CHI2;
-} UNSETTLED;
+};
+
+// The work stores of one fit, a local of PKLSQ passed down to its steps: fixed size, each written
+// before it is read within the fit, so they are left uninitialised (zeroing them would cost a
+// fit's time). The per-step stores hold one value per step of the scan (structure of arrays, so
+// that the shape evaluation runs across the steps).
+struct FitWork {
+    float Y[MAXSTEP];   // counts + 1
+    float WT[MAXSTEP];  // weight of each step, 1 / (counts + 1), or 1 where that is not positive
+    float TT[MAXSTEP];  // the Gaussian's argument t of each step
+    float EX[MAXSTEP];  // exp(-t^2) of each step
+    Peak PK1, PK2;
+    // What the updates of one fit left behind, by cycle c: the refined values after the update
+    // (HX[c]), and, for the state the cycle started from (HX[c - 1]), each full shift in esds, the
+    // full shift itself and the esd. From the state after cycle 6 on, every update applies the same
+    // map (the damping is 0.7 from cycle 7), so a state seen before repeats its whole sequence.
+    // Row 0 is never read.
+    float HX[MAXCYC + SETTLE_CYCLES + 1][NPAR];
+    float HSHIFT[MAXCYC + SETTLE_CYCLES + 1][NPAR];
+    float HFULL[MAXCYC + SETTLE_CYCLES + 1][NPAR];
+    float HSIG[MAXCYC + SETTLE_CYCLES + 1][NPAR];
+    Unsettled UNSETTLED;
+    // The sums of one cycle (see accumulate).
+    float TD[NPAR][MAXSTEP];           // the model's derivatives by the six parameters at each step
+    alignas(32) float WD[MAXSTEP][8];  // w d(j) of the refined parameters at each step, in lanes
+    float WR[MAXSTEP];                 // w r at each step
+    float WRR[MAXSTEP];                // w r^2 at each step
+};
 
 std::uint32_t bits_of(float v) { return std::bit_cast<std::uint32_t>(v); }
 
@@ -138,7 +140,9 @@ float spacing_at(float v) {
 
 // Whether the full shift of parameter j in cycle c lies within one unit of the last place of the
 // value it was computed for: a value its 32-bit form cannot bring closer to the solution.
-bool within_last_place(int c, int j) { return std::fabs(HFULL[c][j]) <= spacing_at(HX[c - 1][j]); }
+bool within_last_place(const FitWork& w, int c, int j) {
+    return std::fabs(w.HFULL[c][j]) <= spacing_at(w.HX[c - 1][j]);
+}
 
 // Whether every refined parameter, over the updates of cycles FIRST + 1 .. LAST, either passed the
 // shift test in each (a full shift of at most 0.01 esd), or is held at the resolution of its
@@ -149,17 +153,17 @@ bool within_last_place(int c, int j) { return std::fabs(HFULL[c][j]) <= spacing_
 // the value can be held; a strong peak's position some degrees from the omega origin is held to
 // about 1E-6 degrees while its esd can be 1E-5, and tens of degrees out one unit of its last place
 // can be several esds.
-bool passed_or_held(int FIRST, int LAST, int NV, bool WITHIN_ULP) {
+bool passed_or_held(const FitWork& w, int FIRST, int LAST, int NV, bool WITHIN_ULP) {
     constexpr int HELD_SPACINGS = 4;  // a few units of the last place
     for (int j = 0; j < NV; ++j) {
         float largest_shift = 0.0f;
         bool each_held = true;
-        float lo = HX[FIRST][j], hi = HX[FIRST][j];
+        float lo = w.HX[FIRST][j], hi = w.HX[FIRST][j];
         for (int c = FIRST + 1; c <= LAST; ++c) {
-            largest_shift = std::max(largest_shift, HSHIFT[c][j]);
-            each_held = each_held && (HSHIFT[c][j] <= 1.0f || (WITHIN_ULP && within_last_place(c, j)));
-            lo = std::min(lo, HX[c][j]);
-            hi = std::max(hi, HX[c][j]);
+            largest_shift = std::max(largest_shift, w.HSHIFT[c][j]);
+            each_held = each_held && (w.HSHIFT[c][j] <= 1.0f || (WITHIN_ULP && within_last_place(w, c, j)));
+            lo = std::min(lo, w.HX[c][j]);
+            hi = std::max(hi, w.HX[c][j]);
         }
         if (largest_shift <= 0.01f) continue;
         if (!each_held) return false;
@@ -168,16 +172,16 @@ bool passed_or_held(int FIRST, int LAST, int NV, bool WITHIN_ULP) {
     return true;
 }
 
-// Of the states HX[c - 1], c = FIRST + 1 .. LAST, the one whose full shifts are smallest in units
+// Of the states w.HX[c - 1], c = FIRST + 1 .. LAST, the one whose full shifts are smallest in units
 // of the last place (the parameters that pass the shift test left aside): the state nearest the
 // least-squares solution that 32-bit values can hold. Returns its c.
-int nearest_state(int FIRST, int LAST, int NV) {
+int nearest_state(const FitWork& w, int FIRST, int LAST, int NV) {
     int best = LAST;
     float best_units = std::numeric_limits<float>::infinity();
     for (int c = LAST; c > FIRST; --c) {
         float units = 0.0f;
         for (int j = 0; j < NV; ++j)
-            if (HSHIFT[c][j] > 0.01f) units = std::max(units, std::fabs(HFULL[c][j]) / spacing_at(HX[c - 1][j]));
+            if (w.HSHIFT[c][j] > 0.01f) units = std::max(units, std::fabs(w.HFULL[c][j]) / spacing_at(w.HX[c - 1][j]));
         if (units < best_units) {
             best_units = units;
             best = c;
@@ -190,7 +194,7 @@ int nearest_state(int FIRST, int LAST, int NV) {
 // least-squares solution as closely as 32-bit values can hold them. NCYC is the cycle just
 // completed (its test failed), NV the number of refined parameters. Returns -1 when the fit goes
 // on; otherwise the fit has converged, at the state after cycle NCYC (returned as NCYC + 1), or
-// at the state HX[c - 1] a cycle c began from (returned as c).
+// at the state w.HX[c - 1] a cycle c began from (returned as c).
 // From the state after cycle 6 on every update applies the same map (damping 0.7), so:
 // - values back at a state they held before repeat the same cycles to the limit, and no later
 //   cycle can pass the test: converged when the repeating cycles pass or hold every parameter
@@ -200,20 +204,20 @@ int nearest_state(int FIRST, int LAST, int NV) {
 // - values that never repeat, because a parameter that passes the test wanders in its last bits
 //   while another is held by its resolution, are judged over the last HELD_CYCLES updates; at
 //   the last cycle allowed, the shifts within one unit of the last place are taken as held too.
-int held_at_resolution(int NCYC, int NV) {
+int held_at_resolution(const FitWork& w, int NCYC, int NV) {
     if (NCYC < FIXED_DAMPING_CYCLE) return -1;
     int before = -1;  // the latest earlier cycle that left the same state
     for (int c = NCYC - 1; c >= FIXED_DAMPING_CYCLE - 1 && before < 0; --c) {
         bool same = true;
-        for (int j = 0; j < NV && same; ++j) same = bits_of(HX[c][j]) == bits_of(HX[NCYC][j]);
+        for (int j = 0; j < NV && same; ++j) same = bits_of(w.HX[c][j]) == bits_of(w.HX[NCYC][j]);
         if (same) before = c;
     }
     const int first = NCYC - HELD_CYCLES;
     const bool window = first >= FIXED_DAMPING_CYCLE - 1;
-    if (before >= 0 && passed_or_held(before, NCYC, NV, false)) return NCYC + 1;
-    if (window && passed_or_held(first, NCYC, NV, false)) return NCYC + 1;
-    if (before >= 0 && passed_or_held(before, NCYC, NV, true)) return nearest_state(before, NCYC, NV);
-    if (NCYC == MAXCYC && window && passed_or_held(first, NCYC, NV, true)) return nearest_state(first, NCYC, NV);
+    if (before >= 0 && passed_or_held(w, before, NCYC, NV, false)) return NCYC + 1;
+    if (window && passed_or_held(w, first, NCYC, NV, false)) return NCYC + 1;
+    if (before >= 0 && passed_or_held(w, before, NCYC, NV, true)) return nearest_state(w, before, NCYC, NV);
+    if (NCYC == MAXCYC && window && passed_or_held(w, first, NCYC, NV, true)) return nearest_state(w, first, NCYC, NV);
     return -1;
 }
 
@@ -234,24 +238,24 @@ struct Hold {
 // weight F of the position derivative changes from one such value to the next, and near omega 90
 // a strong peak's position can step so for ever; the parameters correlated with it follow each
 // step, so they never pass the shift test either. Marks those parameters in HOLD and returns the
-// cycle c whose starting state HX[c - 1] holds them nearest the solution (the smallest full shift
+// cycle c whose starting state w.HX[c - 1] holds them nearest the solution (the smallest full shift
 // in units of the last place, or, between two bracketing values, the one nearer the point where
 // the shift, taken as linear between them, is zero); -1 when there is no such parameter. The fit
 // then goes on from that state with the marked values held where they are, until the others pass
 // the shift test.
-int held_within_last_place(int NV, Hold* HOLD) {
+int held_within_last_place(const FitWork& w, int NV, Hold* HOLD) {
     const int first = MAXCYC - HELD_CYCLES;
     bool any = false;
     float LO[NPAR] = {}, FRAC[NPAR] = {};  // bracketed: the lower value, and the zero's place from it
     for (int j = 0; j < NV; ++j) {
         HOLD[j] = {Held::No, 0.0f};
         bool passed = true, within = true;
-        float lo = HX[first][j], hi = HX[first][j];
+        float lo = w.HX[first][j], hi = w.HX[first][j];
         for (int c = first + 1; c <= MAXCYC; ++c) {
-            passed = passed && HSHIFT[c][j] <= 0.01f;
-            within = within && within_last_place(c, j);
-            lo = std::min(lo, HX[c - 1][j]);
-            hi = std::max(hi, HX[c - 1][j]);
+            passed = passed && w.HSHIFT[c][j] <= 0.01f;
+            within = within && within_last_place(w, c, j);
+            lo = std::min(lo, w.HX[c - 1][j]);
+            hi = std::max(hi, w.HX[c - 1][j]);
         }
         if (passed) continue;
         if (within) {
@@ -263,9 +267,9 @@ int held_within_last_place(int NV, Hold* HOLD) {
         bool bracketed = true;
         float up = 0.0f, down = 0.0f;  // the latest full shifts at the lower and the upper value
         for (int c = first + 1; c <= MAXCYC && bracketed; ++c) {
-            const bool at_lo = HX[c - 1][j] == lo;
-            bracketed = HSHIFT[c][j] <= 1.0f && (at_lo ? HFULL[c][j] > 0.0f : HFULL[c][j] < 0.0f);
-            (at_lo ? up : down) = HFULL[c][j];
+            const bool at_lo = w.HX[c - 1][j] == lo;
+            bracketed = w.HSHIFT[c][j] <= 1.0f && (at_lo ? w.HFULL[c][j] > 0.0f : w.HFULL[c][j] < 0.0f);
+            (at_lo ? up : down) = w.HFULL[c][j];
         }
         if (!bracketed || up == 0.0f || down == 0.0f) continue;
         HOLD[j].how = Held::Bracketed;
@@ -280,9 +284,9 @@ int held_within_last_place(int NV, Hold* HOLD) {
         float units = 0.0f;
         for (int j = 0; j < NV; ++j) {
             if (HOLD[j].how == Held::WithinLastPlace)
-                units = std::max(units, std::fabs(HFULL[c][j]) / spacing_at(HX[c - 1][j]));
+                units = std::max(units, std::fabs(w.HFULL[c][j]) / spacing_at(w.HX[c - 1][j]));
             else if (HOLD[j].how == Held::Bracketed)
-                units = std::max(units, HX[c - 1][j] == LO[j] ? FRAC[j] : 1.0f - FRAC[j]);
+                units = std::max(units, w.HX[c - 1][j] == LO[j] ? FRAC[j] : 1.0f - FRAC[j]);
         }
         if (units < best_units) {
             best_units = units;
@@ -290,18 +294,19 @@ int held_within_last_place(int NV, Hold* HOLD) {
         }
     }
     for (int j = 0; j < NV; ++j)
-        if (HOLD[j].how == Held::Bracketed) HOLD[j].toward = HX[best - 1][j] == LO[j] ? 1.0f : -1.0f;
+        if (HOLD[j].how == Held::Bracketed) HOLD[j].toward = w.HX[best - 1][j] == LO[j] ? 1.0f : -1.0f;
     return best;
 }
 
 // The pseudo-Voigt peak at X0 at every step x[0..n-1]: PSVOIGT's step (so the same roundings),
 // the exponentials taken one by one from the same expf. Only the evaluation order across the
 // steps differs.
-[[gnu::always_inline]] inline void peak_shapes(const float* x, int n, float X0, float ETA, float W, Peak& out) {
-    for (int i = 0; i < n; ++i) TT[i] = kGaussC * (x[i] - X0) / W;
-    for (int i = 0; i < n; ++i) EX[i] = std::exp(-(TT[i] * TT[i]));
+[[gnu::always_inline]] inline void peak_shapes(FitWork& w, const float* x, int n, float X0, float ETA, float W,
+                                               Peak& out) {
+    for (int i = 0; i < n; ++i) w.TT[i] = kGaussC * (x[i] - X0) / W;
+    for (int i = 0; i < n; ++i) w.EX[i] = std::exp(-(w.TT[i] * w.TT[i]));
     for (int i = 0; i < n; ++i) {
-        const VoigtStep v = voigt_at(x[i] - X0, TT[i], EX[i], W, ETA);
+        const VoigtStep v = voigt_at(x[i] - X0, w.TT[i], w.EX[i], W, ETA);
         out.DT[i] = v.by_x0;
         out.DG[i] = v.by_w;
         out.DE[i] = v.by_eta;
@@ -315,59 +320,59 @@ int held_within_last_place(int NV, Hold* HOLD) {
 // sum adds its terms step by step in the fit's order; the passes below only change which sums
 // advance together. NV refined parameters, whose numbers (from 0) stand in idx; a and bb receive
 // the sums, a by columns of NV. The one-component model has the second peak's stores at zero.
-float TD[NPAR][MAXSTEP];           // the model's derivatives by the six parameters at each step
-alignas(32) float WD[MAXSTEP][8];  // w d(j) of the refined parameters at each step, in lanes
-float WR[MAXSTEP];                 // w r at each step
-float WRR[MAXSTEP];                // w r^2 at each step
+// (The stores they use are in FitWork.)
 
 // Columns K0.. K0 + 2 of the normal matrix: at each step, the lanes of w d(j) times d(k), every
 // product widened and added to its own sum.
 template <int NV, int LANES, int K0>
-[[gnu::always_inline]] inline void normal_columns(int n, const float* const* d, double* a) {
+[[gnu::always_inline]] inline void normal_columns(const FitWork& w, int n, const float* const* d, double* a) {
     constexpr int KN = NV - K0 < 3 ? NV - K0 : 3;
     double acc[KN][LANES] = {};
     for (int i = 0; i < n; ++i) {
         for (int kk = 0; kk < KN; ++kk) {
             const float dk = d[K0 + kk][i];
-            for (int l = 0; l < LANES; ++l) acc[kk][l] = acc[kk][l] + double(WD[i][l] * dk);
+            for (int l = 0; l < LANES; ++l) acc[kk][l] = acc[kk][l] + double(w.WD[i][l] * dk);
         }
     }
     for (int kk = 0; kk < KN; ++kk)
         for (int j = 0; j < NV; ++j) a[(K0 + kk) * NV + j] = acc[kk][j];
-    if constexpr (K0 + 3 < NV) normal_columns<NV, LANES, K0 + 3>(n, d, a);
+    if constexpr (K0 + 3 < NV) normal_columns<NV, LANES, K0 + 3>(w, n, d, a);
 }
 
 template <int NV, bool TWO>
-[[gnu::always_inline]] inline float accumulate(int n, float B, float AI, float R, float F, const int* idx, float* yc,
-                                               double* a, float* bb) {
+[[gnu::always_inline]] inline float accumulate(FitWork& w, int n, float B, float AI, float R, float F, const int* idx,
+                                               float* yc, double* a, float* bb) {
     for (int i = 0; i < n; ++i) {
-        const float P1 = PK1.P[i];
-        const float P2 = PK2.P[i];
+        const float P1 = w.PK1.P[i];
+        const float P2 = w.PK2.P[i];
         const float S1 = TWO ? P1 + R * P2 : P1;
         yc[i] = AI * S1 + B + 1.0f;
-        const float r = Y[i] - yc[i];
-        const float w = WT[i];
-        WR[i] = w * r;
-        WRR[i] = w * (r * r);
-        TD[0][i] = 1.0f;
-        TD[1][i] = AI * (PK1.DG[i] + R * PK2.DG[i]);
-        TD[2][i] = S1;
-        TD[3][i] = AI * (PK1.DT[i] + R * PK2.DT[i] * F);
-        TD[4][i] = AI * (PK1.DE[i] + R * PK2.DE[i]);
-        TD[5][i] = AI * P2;
+        const float r = w.Y[i] - yc[i];
+        const float wt = w.WT[i];
+        w.WR[i] = wt * r;
+        w.WRR[i] = wt * (r * r);
+        w.TD[0][i] = 1.0f;
+        w.TD[1][i] = AI * (w.PK1.DG[i] + R * w.PK2.DG[i]);
+        w.TD[2][i] = S1;
+        w.TD[3][i] = AI * (w.PK1.DT[i] + R * w.PK2.DT[i] * F);
+        w.TD[4][i] = AI * (w.PK1.DE[i] + R * w.PK2.DE[i]);
+        w.TD[5][i] = AI * P2;
     }
     float S = 0.0f;
-    for (int i = 0; i < n; ++i) S = S + WRR[i];
+    for (int i = 0; i < n; ++i) S = S + w.WRR[i];
     if constexpr (NV > 0) {
         const float* d[NV];
-        for (int j = 0; j < NV; ++j) d[j] = TD[idx[j]];
+        for (int j = 0; j < NV; ++j) d[j] = w.TD[idx[j]];
         for (int j = 0; j < NV; ++j)
-            for (int i = 0; i < n; ++i) WD[i][j] = WT[i] * d[j][i];
+            for (int i = 0; i < n; ++i) w.WD[i][j] = w.WT[i] * d[j][i];
+        // The lanes past NV enter no sum that is kept; zeros there keep them ordinary numbers.
+        for (int j = NV; j < (NV <= 4 ? 4 : 8); ++j)
+            for (int i = 0; i < n; ++i) w.WD[i][j] = 0.0f;
         float rhs[NV] = {};
         for (int i = 0; i < n; ++i)
-            for (int j = 0; j < NV; ++j) rhs[j] = rhs[j] + WR[i] * d[j][i];
+            for (int j = 0; j < NV; ++j) rhs[j] = rhs[j] + w.WR[i] * d[j][i];
         for (int j = 0; j < NV; ++j) bb[j] = rhs[j];
-        normal_columns<NV, (NV <= 4 ? 4 : 8), 0>(n, d, a);
+        normal_columns<NV, (NV <= 4 ? 4 : 8), 0>(w, n, d, a);
     }
     return S;
 }
@@ -380,23 +385,24 @@ template <int NV, bool TWO>
 #else
 #define KV_WIDE
 #endif
-using Shapes = void (*)(const float*, int, float, float, float, Peak&);
-using Sums = float (*)(int, float, float, float, float, const int*, float*, double*, float*);
+using Shapes = void (*)(FitWork&, const float*, int, float, float, float, Peak&);
+using Sums = float (*)(FitWork&, int, float, float, float, float, const int*, float*, double*, float*);
 
-void shapes_base(const float* x, int n, float X0, float ETA, float W, Peak& out) {
-    peak_shapes(x, n, X0, ETA, W, out);
+void shapes_base(FitWork& w, const float* x, int n, float X0, float ETA, float W, Peak& out) {
+    peak_shapes(w, x, n, X0, ETA, W, out);
 }
-KV_WIDE void shapes_avx2(const float* x, int n, float X0, float ETA, float W, Peak& out) {
-    peak_shapes(x, n, X0, ETA, W, out);
-}
-template <int NV, bool TWO>
-float sums_base(int n, float B, float AI, float R, float F, const int* idx, float* yc, double* a, float* bb) {
-    return accumulate<NV, TWO>(n, B, AI, R, F, idx, yc, a, bb);
+KV_WIDE void shapes_avx2(FitWork& w, const float* x, int n, float X0, float ETA, float W, Peak& out) {
+    peak_shapes(w, x, n, X0, ETA, W, out);
 }
 template <int NV, bool TWO>
-KV_WIDE float sums_avx2(int n, float B, float AI, float R, float F, const int* idx, float* yc, double* a,
+float sums_base(FitWork& w, int n, float B, float AI, float R, float F, const int* idx, float* yc, double* a,
+                float* bb) {
+    return accumulate<NV, TWO>(w, n, B, AI, R, F, idx, yc, a, bb);
+}
+template <int NV, bool TWO>
+KV_WIDE float sums_avx2(FitWork& w, int n, float B, float AI, float R, float F, const int* idx, float* yc, double* a,
                         float* bb) {
-    return accumulate<NV, TWO>(n, B, AI, R, F, idx, yc, a, bb);
+    return accumulate<NV, TWO>(w, n, B, AI, R, F, idx, yc, a, bb);
 }
 template <bool TWO>
 constexpr Sums kSumsBase[NPAR + 1] = {sums_base<0, TWO>, sums_base<1, TWO>, sums_base<2, TWO>, sums_base<3, TWO>,
@@ -427,13 +433,22 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
         IFLAG = 3;
         return;
     }
+    FitWork w;  // every store written before it is read (see FitWork)
+    rt::FArray<float, NPAR> X;
+    rt::FArray2<double, NPAR, NPAR> A;
+    rt::FArray<float, NPAR> BB;
+    rt::FArray<float, NPAR> SAV1;
+    rt::FArray2<float, NPAR, NPAR> ANEW;
+    rt::FArray<int, NPAR> NTEMP;
+    rt::FArray<float, NPAR> BSOL;
+    rt::FArray<float, NPAR> SIGX;
     // The step range is checked once here; the step loops index the stores directly.
     const int n = NDATA > 0 ? NDATA : 0;
     const float* xd = XD.data();
     const float* counts = COUNTS.data();
     float* yc = YC.data();
     for (int i = 0; i < n; ++i) {
-        Y[i] = counts[i] + 1.0f;
+        w.Y[i] = counts[i] + 1.0f;
         yc[i] = 1.0f;
     }
 
@@ -476,11 +491,11 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
     // The weights and the sum T of w (counts + 1)^2 are the same in every cycle.
     float T = 0.0f;
     for (int i = 0; i < n; ++i) {
-        WT[i] = Y[i] > 0.0f ? 1.0f / Y[i] : 1.0f;
-        T = T + WT[i] * (Y[i] * Y[i]);
+        w.WT[i] = w.Y[i] > 0.0f ? 1.0f / w.Y[i] : 1.0f;
+        T = T + w.WT[i] * (w.Y[i] * w.Y[i]);
     }
     if (!two) {
-        for (int i = 0; i < n; ++i) PK2.P[i] = PK2.DT[i] = PK2.DG[i] = PK2.DE[i] = 0.0f;
+        for (int i = 0; i < n; ++i) w.PK2.P[i] = w.PK2.DT[i] = w.PK2.DG[i] = w.PK2.DE[i] = 0.0f;
     }
     const Shapes shapes = kAvx2 ? shapes_avx2 : shapes_base;
     const Sums sums_of = kAvx2 ? (two ? kSumsAvx2<true>[NVAR] : kSumsAvx2<false>[NVAR])
@@ -504,11 +519,11 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
         const float TH2 = VALS(4) + delta;
         const float F = two ? ratio * std::cos(TH1 / DEG_FIT) / std::cos(TH2 / DEG_FIT) : 0.0f;
 
-        shapes(xd, n, TH1, ETA, GAMMA, PK1);
-        if (two) shapes(xd, n, TH2, ETA, GAMMA, PK2);
+        shapes(w, xd, n, TH1, ETA, GAMMA, w.PK1);
+        if (two) shapes(w, xd, n, TH2, ETA, GAMMA, w.PK2);
         double sums[NPAR * NPAR];
         float rhs[NPAR];
-        const float S = sums_of(n, B, AI, R, F, idx, yc, sums, rhs);
+        const float S = sums_of(w, n, B, AI, R, F, idx, yc, sums, rhs);
         for (int k = 1; k <= NVAR; ++k) {
             BB(k) = rhs[k - 1];
             for (int j = 1; j <= NVAR; ++j) A(j, k) = sums[(k - 1) * NVAR + (j - 1)];
@@ -581,40 +596,40 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
                 h.how != Held::No && (std::fabs(BSOL(j)) <= spacing_at(X(j)) ||
                                       (h.how == Held::Bracketed && BSOL(j) * h.toward > 0.0f && shift_in_esd <= 1.0f));
             if (shift_in_esd > 0.01f && !held_passes) notconv = 1;
-            HX[ncyc][j - 1] = X(j);
-            HSHIFT[ncyc][j - 1] = shift_in_esd;
-            HFULL[ncyc][j - 1] = BSOL(j);
-            HSIG[ncyc][j - 1] = SIGX(j);
+            w.HX[ncyc][j - 1] = X(j);
+            w.HSHIFT[ncyc][j - 1] = shift_in_esd;
+            w.HFULL[ncyc][j - 1] = BSOL(j);
+            w.HSIG[ncyc][j - 1] = SIGX(j);
         }
         if (fail) {
             IFLAG = 1;
             break;
         }
         if (notconv == 1 && !settling) {
-            const int settled = held_at_resolution(ncyc, NVAR);
+            const int settled = held_at_resolution(w, ncyc, NVAR);
             if (settled >= 0) {
                 notconv = 0;
                 // Settled at a state an earlier cycle began from: its values, with the esds of
                 // that cycle; the closing evaluation belongs to them.
                 if (settled <= ncyc) {
                     for (int j = 1; j <= NVAR; ++j) {
-                        X(j) = HX[settled - 1][j - 1];
-                        SIGX(j) = HSIG[settled][j - 1];
+                        X(j) = w.HX[settled - 1][j - 1];
+                        SIGX(j) = w.HSIG[settled][j - 1];
                     }
                 }
                 closing_due = true;
             } else if (ncyc == MAXCYC) {
-                const int from = held_within_last_place(NVAR, HOLD);
+                const int from = held_within_last_place(w, NVAR, HOLD);
                 if (from >= 0) {
                     for (int j = 1; j <= NVAR; ++j) {
-                        UNSETTLED.X[j - 1] = X(j);
-                        UNSETTLED.SIG[j - 1] = SIGX(j);
-                        X(j) = HX[from - 1][j - 1];
-                        SIGX(j) = HSIG[from][j - 1];
+                        w.UNSETTLED.X[j - 1] = X(j);
+                        w.UNSETTLED.SIG[j - 1] = SIGX(j);
+                        X(j) = w.HX[from - 1][j - 1];
+                        SIGX(j) = w.HSIG[from][j - 1];
                     }
-                    for (int i = 0; i < n; ++i) UNSETTLED.YC[i] = yc[i];
-                    UNSETTLED.RWP = RWP;
-                    UNSETTLED.CHI2 = CHI2;
+                    for (int i = 0; i < n; ++i) w.UNSETTLED.YC[i] = yc[i];
+                    w.UNSETTLED.RWP = RWP;
+                    w.UNSETTLED.CHI2 = CHI2;
                     settling = true;
                 }
             }
@@ -639,14 +654,14 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
         int m = 0;
         for (int j = 1; j <= NPAR; ++j) {
             if (IREF(j) == 1) {
-                VALS(j) = UNSETTLED.X[m];
-                SIGVAL(j) = UNSETTLED.SIG[m];
+                VALS(j) = w.UNSETTLED.X[m];
+                SIGVAL(j) = w.UNSETTLED.SIG[m];
                 ++m;
             }
         }
-        for (int i = 0; i < n; ++i) yc[i] = UNSETTLED.YC[i];
-        RWP = UNSETTLED.RWP;
-        CHI2 = UNSETTLED.CHI2;
+        for (int i = 0; i < n; ++i) yc[i] = w.UNSETTLED.YC[i];
+        RWP = w.UNSETTLED.RWP;
+        CHI2 = w.UNSETTLED.CHI2;
     }
 
     for (int i = 0; i < n; ++i) yc[i] = yc[i] - 1.0f;

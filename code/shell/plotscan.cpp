@@ -27,8 +27,6 @@ namespace {
 // Palette colours of the plot.
 constexpr int BLACK = 1, RED = 2, ORANGE = 3, GREEN = 5, BLUE = 7;
 
-ScanArray WORK;  // a computed component, one value per step
-
 // v right-justified in the width characters at field; asterisks when it does not fit.
 void put_int(char* field, int width, long long v) {
     char buf[32];
@@ -159,6 +157,7 @@ void PLOTSCAN() {
     PLOT_DATA(r.XPOS, r.COUNTS, n, BLACK);
 
     const FITPAR_t& fp = FITPAR;
+    ScanArray WORK;  // a computed component, one value per step
     CALC_PROFILE(1, r.XPOS, fp.VALS, MAXSTEP, n, WORK);
     PLOT_DATA(r.XPOS, WORK, n, ORANGE);
 
