@@ -14,6 +14,7 @@
 #include "include/geometry.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
+#include "include/widget_slots.h"
 #include "runtime/format.h"
 #include "runtime/ftext.h"
 
@@ -153,5 +154,5 @@ void UB_FIT() {
     log_report(IUSEOFF);
     WAITBOX(0);
     RUN_RESULTS_BOX(FITVALS.NFIT);
-    gmSetWidgetStatus(GRAPHICS.IWID(3, 36), STATUS_ACTIVE);
+    gmSetWidgetStatus(GRAPHICS.IWID(3, MENU_DELTA_D), STATUS_ACTIVE);
 }

@@ -1,5 +1,5 @@
-// The widget slots that the program reaches by a first slot and a count: item k of a row of
-// widgets sits in slot IWID(group, FIRST + k), k from 1 to the row's count. The window tables
+// The widget slots that the program reaches by name: a single widget in slot IWID(group, NAME),
+// or item k of a row of widgets in slot IWID(group, FIRST + k), k from 1 to the row's count. The window tables
 // (code/shell/window_tables.cpp) create the widgets in these slots; the dialogs and passes read
 // and set them through the same names.
 #pragma once
@@ -16,9 +16,25 @@ struct Slot {
 }  // namespace ui
 
 // ---- The main window, IWID(1, ...) ----
+inline constexpr int MAIN_HKL = 5;              // the h k l search text
+inline constexpr int MAIN_SEQUENCE = 7;         // the sequence-number search
+inline constexpr int MAIN_IN_NAME = 40;         // the input file's name
+inline constexpr int MAIN_TITLE = 41;           // the data set's title
+inline constexpr int MAIN_OUT_CAPTION = 42;     // "Output:", hidden while no output file is open
+inline constexpr int MAIN_OUT_NAME = 43;        // the output file's name
+inline constexpr int MAIN_FORMAT_CAPTION = 44;  // "Format:", hidden with the output caption
+inline constexpr int MAIN_FORMAT_NAME = 45;     // the output format's name
+inline constexpr int MAIN_ICON = 99;            // the program's icon
 // The four angles of the reflection on display, 13..16.
 inline constexpr int MAIN_ANGLE_FIRST = 12;
 inline constexpr int MAIN_ANGLE_COUNT = 4;
+
+// ---- The menu items, IWID(3, ...) ----
+inline constexpr int MENU_DELTA_D = 36;        // Utilities > "Delta-d/d"
+inline constexpr int MENU_OUTPUT_FORMAT = 44;  // "Output format", usable once an output file is open
+
+// ---- The input format chooser, IWID(4, ...) ----
+inline constexpr int FORMAT_WINDOW = 1;  // the dialog itself
 
 // ---- The fitting dialog, IWID(4, ...) ----
 // Parameter p of a column (1 to FIT_PARAMETER_COUNT, as in FITPAR: 1 background, 2 FWHM,
@@ -41,6 +57,37 @@ inline constexpr int FIT_UPPER_FIRST = 90;     // the upper limits, 91..96
 inline constexpr int FIT_RWP_LIMIT = 97;
 
 // ---- The parameter dialogs, IWID(5, ...) ----
+// The preprocessing dialog.
+inline constexpr int PREPROCESS_WINDOW = 1;  // the dialog itself
+inline constexpr int PREPROCESS_ISIGMA = 2;  // the I/sigma threshold
+// The diffractometer constants.
+inline constexpr int DIFFRACTOMETER_WINDOW = 10;  // the dialog itself
+inline constexpr int DIFFRACTOMETER_OK = 11;
+inline constexpr int MONO_CAPTION = 17;           // "Monochromator 2Theta:" or "No Monochromator"
+inline constexpr int MONO_TWO_THETA = 18;
+inline constexpr int MONO_DIHEDRAL_ANGLE = 20;
+inline constexpr int MONO_SENSE_TEXT = 21;        // "Parallel" or "Anti-parallel"
+inline constexpr int ATTENUATION_FACTOR = 22;
+inline constexpr int GONIO_CONSTANT = 23;
+// The peak parameter default values.
+inline constexpr int PKVALS_WINDOW = 30;  // the dialog itself
+inline constexpr int PKVALS_QUIT = 31;
+inline constexpr int PKVALS_FWHM_A = 32;
+inline constexpr int PKVALS_FWHM_B = 33;
+inline constexpr int PKVALS_ETA = 37;
+inline constexpr int PKVALS_IRATIO = 38;
+inline constexpr int PKVALS_WAVE1 = 39;
+inline constexpr int PKVALS_WAVE2 = 40;
+inline constexpr int PKVALS_SAVE = 41;
+// The fixed background options.
+inline constexpr int BACKGROUND_WINDOW = 60;     // the dialog itself
+inline constexpr int BACKGROUND_END_STEPS = 73;  // the steps at each end
+inline constexpr int BACKGROUND_QUIT = 78;
+inline constexpr int BACKGROUND_SAVE = 79;
+// The output format.
+inline constexpr int OUTFORMAT_WINDOW = 90;  // the dialog itself
+inline constexpr int OUTFORMAT_QUIT = 92;
+inline constexpr int OUTFORMAT_SAVE = 93;
 // The diffractometer's four parities, 13..16.
 inline constexpr int PARITY_FIRST = 12;
 inline constexpr int PARITY_COUNT = 4;
@@ -55,6 +102,28 @@ inline constexpr int FORMAT_TOGGLE_FIRST = 93;
 inline constexpr int FORMAT_TOGGLE_COUNT = 3;
 
 // ---- The refined cell, IWID(6, ...) ----
+// The FWHM values from the data set: FWHM = A + B tan(theta).
+inline constexpr int FWHM_WINDOW = 1;  // the dialog itself
+inline constexpr int FWHM_DIALOG_A = 2;
+inline constexpr int FWHM_DIALOG_B = 3;
+// The unit cell refinement.
+inline constexpr int CELLREFINE_WINDOW = 20;  // the dialog itself
+inline constexpr int CELLREFINE_SYMMETRY = 21;     // "Symmetry constrained"
+inline constexpr int CELLREFINE_OFFSETS = 22;      // "Refine crystal offsets"
+inline constexpr int CELLREFINE_OMEGA_ZERO = 23;   // "Refine omega zero"
+inline constexpr int CELLREFINE_SYSTEMS = 24;      // the crystal systems
+inline constexpr int CELLREFINE_QUIT = 25;
+inline constexpr int CELLREFINE_REFINE = 26;
+// The cell refinement results (the rows below), with omega zero and the reflection count.
+inline constexpr int CELLRESULTS_WINDOW = 30;  // the dialog itself
+inline constexpr int CELLRESULTS_OK = 31;
+inline constexpr int CELLRESULTS_OMEGA_ZERO = 49;
+inline constexpr int CELLRESULTS_REFLECTIONS = 50;
+// The wait box and the step size dialog.
+inline constexpr int WAIT_WINDOW = 60;
+inline constexpr int STEPSIZE_WINDOW = 70;  // the dialog itself
+inline constexpr int STEPSIZE_WIDTH = 71;
+inline constexpr int STEPSIZE_NOTE = 73;    // why the step width is asked for
 // The cell's seven rows (a, b, c, alpha, beta, gamma, the volume): the values in 32..38 and their
 // esds in 39..45; the three crystal offsets in 46..48.
 inline constexpr int CELL_VALUE_FIRST = 31;
@@ -62,3 +131,7 @@ inline constexpr int CELL_ESD_FIRST = 38;
 inline constexpr int CELL_ROW_COUNT = 7;
 inline constexpr int CRYSTAL_OFFSET_FIRST = 45;
 inline constexpr int CRYSTAL_OFFSET_COUNT = 3;
+
+// ---- The notices, IWID(8, ...) ----
+inline constexpr int NOOUTPUT_WINDOW = 1;   // "No output datafile is open"
+inline constexpr int NOPARFILE_WINDOW = 10;  // "No parameter file has been opened."

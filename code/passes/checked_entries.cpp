@@ -14,52 +14,53 @@
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
+#include "include/widget_slots.h"
 
 namespace {
 
 // Every value entry a user can type into (mode 0 in the window tables), by slot.
 constexpr CheckedEntry CHECKED_ENTRIES[] = {
     // Main window: the sequence-number search.
-    {{1, 7}, Quantity::SequenceNumber},
+    {{1, MAIN_SEQUENCE}, Quantity::SequenceNumber},
     // Fitting dialog: the start values ("Input"), the lower and upper limits, the Rwp limit. The
     // upper intensity limit is no entry: the intensity test has a lower limit only.
-    {{4, 21}, Quantity::StartBackground},
-    {{4, 22}, Quantity::StartFwhm},
-    {{4, 23}, Quantity::StartIntensity},
-    {{4, 24}, Quantity::StartPosition},
-    {{4, 25}, Quantity::StartEta},
-    {{4, 26}, Quantity::StartIratio},
-    {{4, 81}, Quantity::LimitBackground},
-    {{4, 82}, Quantity::LimitFwhm},
-    {{4, 83}, Quantity::LimitIntensity},
-    {{4, 84}, Quantity::LimitPosition},
-    {{4, 85}, Quantity::LimitEta},
-    {{4, 86}, Quantity::LimitIratio},
-    {{4, 91}, Quantity::LimitBackground},
-    {{4, 92}, Quantity::LimitFwhm},
-    {{4, 94}, Quantity::LimitPosition},
-    {{4, 95}, Quantity::LimitEta},
-    {{4, 96}, Quantity::LimitIratio},
-    {{4, 97}, Quantity::LimitRwp},
+    {{4, FIT_START_FIRST + 1}, Quantity::StartBackground},
+    {{4, FIT_START_FIRST + 2}, Quantity::StartFwhm},
+    {{4, FIT_START_FIRST + 3}, Quantity::StartIntensity},
+    {{4, FIT_START_FIRST + 4}, Quantity::StartPosition},
+    {{4, FIT_START_FIRST + 5}, Quantity::StartEta},
+    {{4, FIT_START_FIRST + 6}, Quantity::StartIratio},
+    {{4, FIT_LOWER_FIRST + 1}, Quantity::LimitBackground},
+    {{4, FIT_LOWER_FIRST + 2}, Quantity::LimitFwhm},
+    {{4, FIT_LOWER_FIRST + 3}, Quantity::LimitIntensity},
+    {{4, FIT_LOWER_FIRST + 4}, Quantity::LimitPosition},
+    {{4, FIT_LOWER_FIRST + 5}, Quantity::LimitEta},
+    {{4, FIT_LOWER_FIRST + 6}, Quantity::LimitIratio},
+    {{4, FIT_UPPER_FIRST + 1}, Quantity::LimitBackground},
+    {{4, FIT_UPPER_FIRST + 2}, Quantity::LimitFwhm},
+    {{4, FIT_UPPER_FIRST + 4}, Quantity::LimitPosition},
+    {{4, FIT_UPPER_FIRST + 5}, Quantity::LimitEta},
+    {{4, FIT_UPPER_FIRST + 6}, Quantity::LimitIratio},
+    {{4, FIT_RWP_LIMIT}, Quantity::LimitRwp},
     // Preprocessing.
-    {{5, 2}, Quantity::IsigmaThreshold},
+    {{5, PREPROCESS_ISIGMA}, Quantity::IsigmaThreshold},
     // Pkvals.
-    {{5, 32}, Quantity::FwhmA},
-    {{5, 33}, Quantity::FwhmB},
-    {{5, 37}, Quantity::Eta},
-    {{5, 38}, Quantity::Iratio},
-    {{5, 39}, Quantity::Wavelength1},
-    {{5, 40}, Quantity::Wavelength2},
+    {{5, PKVALS_FWHM_A}, Quantity::FwhmA},
+    {{5, PKVALS_FWHM_B}, Quantity::FwhmB},
+    {{5, PKVALS_ETA}, Quantity::Eta},
+    {{5, PKVALS_IRATIO}, Quantity::Iratio},
+    {{5, PKVALS_WAVE1}, Quantity::Wavelength1},
+    {{5, PKVALS_WAVE2}, Quantity::Wavelength2},
     // Backgrounds.
-    {{5, 70}, Quantity::BackgroundA},
-    {{5, 71}, Quantity::BackgroundB},
-    {{5, 72}, Quantity::BackgroundC},
-    {{5, 73}, Quantity::EndSteps},
+    {{5, BACKGROUND_EXP_FIRST + 1}, Quantity::BackgroundA},
+    {{5, BACKGROUND_EXP_FIRST + 2}, Quantity::BackgroundB},
+    {{5, BACKGROUND_EXP_FIRST + 3}, Quantity::BackgroundC},
+    {{5, BACKGROUND_END_STEPS}, Quantity::EndSteps},
     // FWHM values from the data set.
-    {{6, 2}, Quantity::FwhmA},
-    {{6, 3}, Quantity::FwhmB},
+    {{6, FWHM_DIALOG_A}, Quantity::FwhmA},
+    {{6, FWHM_DIALOG_B}, Quantity::FwhmB},
     // The step width of a scan file that holds none.
-    {{6, 71}, Quantity::StepWidth},
+    {{6, STEPSIZE_WIDTH}, Quantity::StepWidth},
 };
 
 // The number the program last showed in each judged entry, by widget handle.

@@ -10,6 +10,7 @@
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
+#include "include/widget_slots.h"
 #include "runtime/kept_records.h"
 #include "runtime/units.h"
 #include "shell/kelvor_main.h"
@@ -90,7 +91,7 @@ void DataSetInUse::put_back() {
             OPEN_FAILED_BOX(WrittenFile::AutomaticLog, k.log, reason + ". Nothing is logged until a log is opened");
     }
 
-    gmSetTextSetting(GRAPHICS.IWID(1, 40), FILEINFO.IN_NAME.trimmed());
+    gmSetTextSetting(GRAPHICS.IWID(1, MAIN_IN_NAME), FILEINFO.IN_NAME.trimmed());
     for (std::size_t i = 0; i < std::size(kUtilityItems); ++i)
         gmSetWidgetStatus(GRAPHICS.IWID(3, kUtilityItems[i]), k.utility_status[i]);
 }

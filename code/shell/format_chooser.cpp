@@ -6,6 +6,7 @@
 #include "gui_toolkit/menu_f90.h"
 #include "include/shared.h"
 #include "include/toolkit_services.h"
+#include "include/widget_slots.h"
 #include "shell/open_files.h"
 
 namespace {
@@ -43,7 +44,7 @@ void GETFORMAT() {
     for (const FormatToggle& t : kToggles)
         if (!t.ext.empty() && e == t.ext) gmSetToggleSwitch(GRAPHICS.IWID(4, t.slot), 1);
 
-    const int dialog = GRAPHICS.IWID(4, 1);
+    const int dialog = GRAPHICS.IWID(4, FORMAT_WINDOW);
     gmDrawWindow(dialog);
     gmSetActiveWindow(dialog);
     int icb = 0;

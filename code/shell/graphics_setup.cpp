@@ -14,6 +14,7 @@
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
+#include "include/widget_slots.h"
 #include "platform/wingui.h"
 #include "passes/checked_entries.h"
 #include "runtime/format.h"
@@ -138,7 +139,7 @@ void GRAPHICS_SETUP() {
     const std::string status_text = std::string(PROGID.PROG_TITLE.view()) + std::string(ui::OWNERSHIP_NOTICE);
     gmCreateStatusBar(GRAPHICS.IMASTER, {.second_text = status_text});
 
-    GRAPHICS.IWID(1, 99) = gmCreateIcon(GRAPHICS.IMASTER, 0, 0, 2, 2, "#102", 4, 0, {.icon_type = 1});
+    GRAPHICS.IWID(1, MAIN_ICON) = gmCreateIcon(GRAPHICS.IMASTER, 0, 0, 2, 2, "#102", 4, 0, {.icon_type = 1});
 
     create_widgets(ui::main_controls(), GRAPHICS.IMASTER);
     GRAPHICS.NWIDMAIN = 20;
@@ -153,7 +154,7 @@ void GRAPHICS_SETUP() {
 
 void END_GRAPHICS() {
     FRACLE(GRAPHICS.IFRAME);
-    gmRemoveWindow(GRAPHICS.IWID(4, 20));
+    gmRemoveWindow(GRAPHICS.IWID(4, FIT_DIALOG));
     for (int k = 2; k <= GRAPHICS.NWIDMAIN; ++k) gmSetWidgetStatus(GRAPHICS.IWID(1, k), STATUS_HIDDEN);
     for (int k = 1; k <= 4; ++k) gmSetWidgetStatus(GRAPHICS.IWID(3, k), STATUS_ACTIVE);
     gmDrawWindow(GRAPHICS.IMASTER);

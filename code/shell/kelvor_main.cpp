@@ -15,6 +15,7 @@
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
+#include "include/widget_slots.h"
 #include "runtime/fatal.h"
 #include "shell/config_file.h"
 #include "shell/data_set_in_use.h"
@@ -35,7 +36,7 @@ bool load_data_set() {
         FIRST_SCAN_READ = 0;
         CONVERT_FILE(status);
         if (status != 0) return true;
-        gmSetTextSetting(GRAPHICS.IWID(1, 41), FILEINFO.TITLE.trimmed());
+        gmSetTextSetting(GRAPHICS.IWID(1, MAIN_TITLE), FILEINFO.TITLE.trimmed());
         SKIP_HEADER_STDDATA(FILEINFO.LUNSTD, status);
         if (status != 0) return true;
         const rt::FArray<int, 3> hkl;

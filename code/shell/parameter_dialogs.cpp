@@ -46,7 +46,7 @@ void set_status(std::initializer_list<int> items, int status) {
 void WRITE_BGVALS() {
     const FIXEDBG_t& bg = FIXEDBG;
     for (int i = 1; i <= BACKGROUND_EXP_COUNT; ++i) SHOW_CHECKED(widget(BACKGROUND_EXP_FIRST + i), FITPAR.PKVALS(1, i));
-    SHOW_CHECKED(widget(73), bg.NSTEP_BG);
+    SHOW_CHECKED(widget(BACKGROUND_END_STEPS), bg.NSTEP_BG);
 
     // The radio box switches the other models off. A code without a toggle sets none, so the
     // box keeps its last choice.
@@ -65,7 +65,7 @@ void WRITE_BGVALS() {
         set_status({70, 71, 72, 73, 74}, STATUS_HIDDEN);
         break;
     }
-    gmDrawWindow(widget(60));
+    gmDrawWindow(widget(BACKGROUND_WINDOW));
 }
 
 void READ_BGVALS() {
@@ -76,7 +76,7 @@ void READ_BGVALS() {
         for (int i = 1; i <= BACKGROUND_EXP_COUNT; ++i)
             FITPAR.PKVALS(1, i) = entry_real(gmEnqValueSetting(widget(BACKGROUND_EXP_FIRST + i)));
     } else if (bg.IBGTYPE == 3) {
-        bg.NSTEP_BG = truncated(gmEnqValueSetting(widget(73)));
+        bg.NSTEP_BG = truncated(gmEnqValueSetting(widget(BACKGROUND_END_STEPS)));
     }
 }
 
@@ -95,16 +95,17 @@ bool typed_numbers_allowed() {
     // numbers in force again.
     const std::string rule = background_curve_rule(abc[0], abc[1], abc[2], "the entries give");
     return TAKE_CROSS_RULE(rule, "; the curve",
-                           {{widget(70), FITPAR.PKVALS(1, 1)}, {widget(71), FITPAR.PKVALS(1, 2)},
-                            {widget(72), FITPAR.PKVALS(1, 3)}});
+                           {{widget(BACKGROUND_EXP_FIRST + 1), FITPAR.PKVALS(1, 1)},
+                            {widget(BACKGROUND_EXP_FIRST + 2), FITPAR.PKVALS(1, 2)},
+                            {widget(BACKGROUND_EXP_FIRST + 3), FITPAR.PKVALS(1, 3)}});
 }
 
 }  // namespace
 
 void RUN_BACKGROUND_INFO() {
-    const int dialog = widget(60);
-    gmSetWidgetStatus(widget(78), STATUS_ACTIVE);
-    gmSetWidgetStatus(widget(79), STATUS_ACTIVE);
+    const int dialog = widget(BACKGROUND_WINDOW);
+    gmSetWidgetStatus(widget(BACKGROUND_QUIT), STATUS_ACTIVE);
+    gmSetWidgetStatus(widget(BACKGROUND_SAVE), STATUS_ACTIVE);
     WRITE_BGVALS();
     gmSetActiveWindow(dialog);
     int icb = 0;

@@ -20,28 +20,28 @@ void WRITE_GENERAL_INFO() {
 
     const MONOCH_t& m = MONOCH;
     if (m.MONO_TYPE == 0) {
-        gmSetTextSetting(widget(17), "No Monochromator");
+        gmSetTextSetting(widget(MONO_CAPTION), "No Monochromator");
         for (int k = 18; k <= 21; ++k) gmSetWidgetStatus(widget(k), STATUS_HIDDEN);
     } else {
-        gmSetTextSetting(widget(17), "Monochromator 2Theta");
+        gmSetTextSetting(widget(MONO_CAPTION), "Monochromator 2Theta");
         for (int k = 18; k <= 20; ++k) gmSetWidgetStatus(widget(k), STATUS_ACTIVE);
-        gmSetValueSetting(widget(18), m.MONO_2THETA);
-        gmSetValueSetting(widget(20), m.MONO_DIHEDRAL);
+        gmSetValueSetting(widget(MONO_TWO_THETA), m.MONO_2THETA);
+        gmSetValueSetting(widget(MONO_DIHEDRAL_ANGLE), m.MONO_DIHEDRAL);
         if (m.MONO_SENSE == 0) {
-            gmSetWidgetStatus(widget(21), STATUS_HIDDEN);
+            gmSetWidgetStatus(widget(MONO_SENSE_TEXT), STATUS_HIDDEN);
         } else {
-            gmSetTextSetting(widget(21), m.MONO_SENSE == 1 ? "Parallel" : "Anti-parallel");
-            gmSetWidgetStatus(widget(21), STATUS_ACTIVE);
+            gmSetTextSetting(widget(MONO_SENSE_TEXT), m.MONO_SENSE == 1 ? "Parallel" : "Anti-parallel");
+            gmSetWidgetStatus(widget(MONO_SENSE_TEXT), STATUS_ACTIVE);
         }
     }
-    gmSetValueSetting(widget(22), SCANHDR.ATTEN);
-    gmSetValueSetting(widget(23), GONIO.GONCON1);
-    gmDrawWindow(widget(10));
+    gmSetValueSetting(widget(ATTENUATION_FACTOR), SCANHDR.ATTEN);
+    gmSetValueSetting(widget(GONIO_CONSTANT), GONIO.GONCON1);
+    gmDrawWindow(widget(DIFFRACTOMETER_WINDOW));
 }
 
 void RUN_GENERAL_INFO() {
-    const int dialog = widget(10);
-    gmSetWidgetStatus(widget(11), STATUS_ACTIVE);
+    const int dialog = widget(DIFFRACTOMETER_WINDOW);
+    gmSetWidgetStatus(widget(DIFFRACTOMETER_OK), STATUS_ACTIVE);
     WRITE_GENERAL_INFO();
     gmSetActiveWindow(dialog);
     int icb = 0;

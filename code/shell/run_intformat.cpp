@@ -49,9 +49,9 @@ void keep_layout_of_open_file(int in_force, int chosen) {
 }  // namespace
 
 void CHOOSE_OUTPUT_FORMAT() {
-    const int dialog = widget(90);
-    gmSetWidgetStatus(widget(92), STATUS_ACTIVE);
-    gmSetWidgetStatus(widget(93), STATUS_ACTIVE);
+    const int dialog = widget(OUTFORMAT_WINDOW);
+    gmSetWidgetStatus(widget(OUTFORMAT_QUIT), STATUS_ACTIVE);
+    gmSetWidgetStatus(widget(OUTFORMAT_SAVE), STATUS_ACTIVE);
     // With the kind undecided (0) the radio box keeps its last choice.
     if (FILEINFO.OUT_FORMAT >= 1 && FILEINFO.OUT_FORMAT <= 3) gmSetToggleSwitch(format_toggle(FILEINFO.OUT_FORMAT), 1);
     gmDrawWindow(dialog);

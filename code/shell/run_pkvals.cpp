@@ -12,6 +12,7 @@
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
+#include "include/widget_slots.h"
 #include "shell/parameter_dialogs.h"
 
 namespace {
@@ -43,7 +44,8 @@ bool typed_numbers_allowed() {
     const std::string rule = alpha2_wavelength_rule(w1, w2);
     const std::string bounds = " (above " + shown_number(w1) + " and at most " + six_digits(w1 * 1.02) + " A); " +
                                shown_number(w2);
-    return TAKE_CROSS_RULE(rule, bounds, {{widget(39), WAVES.WAVE(1)}, {widget(40), WAVES.WAVE(2)}});
+    return TAKE_CROSS_RULE(rule, bounds,
+                           {{widget(PKVALS_WAVE1), WAVES.WAVE(1)}, {widget(PKVALS_WAVE2), WAVES.WAVE(2)}});
 }
 
 }  // namespace
@@ -61,7 +63,7 @@ void WRITE_PKVALS() {
         // One wavelength: "Iratio" keeps what it showed last.
         show(40, 0.0f);
     }
-    gmDrawWindow(widget(30));
+    gmDrawWindow(widget(PKVALS_WINDOW));
 }
 
 void READ_PKVALS() {
@@ -80,9 +82,9 @@ void READ_PKVALS() {
 }
 
 void RUN_PKVALS(int& quit) {
-    const int dialog = widget(30);
-    gmSetWidgetStatus(widget(31), STATUS_ACTIVE);
-    gmSetWidgetStatus(widget(41), STATUS_ACTIVE);
+    const int dialog = widget(PKVALS_WINDOW);
+    gmSetWidgetStatus(widget(PKVALS_QUIT), STATUS_ACTIVE);
+    gmSetWidgetStatus(widget(PKVALS_SAVE), STATUS_ACTIVE);
     WRITE_PKVALS();
     gmSetActiveWindow(dialog);
     int icb = 0;

@@ -24,14 +24,14 @@ float step_field = 0.02f;  // what the step-size field holds while the dialog is
 // number outside the step widths a diffractometer drives is refused with a box, and the field
 // shows the step in force before again.
 void GET_STEP_SIZE(float& step) {
-    const int dialog = GRAPHICS.IWID(6, 70);
+    const int dialog = GRAPHICS.IWID(6, STEPSIZE_WINDOW);
     if (dialog == 0) {
         if (!in_range(Quantity::StepWidth, step_field)) step_field = 0.02f;
         step = step_field;
         return;
     }
     // The two formats that ask: their files give the number of steps but not their width.
-    gmSetTextSetting(GRAPHICS.IWID(6, 73), FILEINFO.IFORMAT == 6 ? "Phillips Febo files hold no step width"
+    gmSetTextSetting(GRAPHICS.IWID(6, STEPSIZE_NOTE), FILEINFO.IFORMAT == 6 ? "Phillips Febo files hold no step width"
                                                                   : "Old Vosket files hold no step width");
     gmDrawWindow(dialog);
     gmSetActiveWindow(dialog);
@@ -74,11 +74,11 @@ void open_dialog(int dialog) {
 // constrained" on and no system selected refines nothing: a box asks for a system and the dialog
 // stays open until one is chosen or the toggle is switched off.
 void RUN_REFINEMENT_BOX(int& go, int& offsets, int& zero, int& system) {
-    const int dialog = GRAPHICS.IWID(6, 20);
-    const int symmetry = GRAPHICS.IWID(6, 21);
-    const int list = GRAPHICS.IWID(6, 24);
-    gmSetWidgetStatus(GRAPHICS.IWID(6, 25), STATUS_ACTIVE);
-    gmSetWidgetStatus(GRAPHICS.IWID(6, 26), STATUS_ACTIVE);
+    const int dialog = GRAPHICS.IWID(6, CELLREFINE_WINDOW);
+    const int symmetry = GRAPHICS.IWID(6, CELLREFINE_SYMMETRY);
+    const int list = GRAPHICS.IWID(6, CELLREFINE_SYSTEMS);
+    gmSetWidgetStatus(GRAPHICS.IWID(6, CELLREFINE_QUIT), STATUS_ACTIVE);
+    gmSetWidgetStatus(GRAPHICS.IWID(6, CELLREFINE_REFINE), STATUS_ACTIVE);
     const auto show_list = [&] {
         gmSetWidgetStatus(list, gmEnqToggleSwitch(symmetry) == 1 ? STATUS_ACTIVE : STATUS_HIDDEN);
     };
@@ -103,8 +103,8 @@ void RUN_REFINEMENT_BOX(int& go, int& offsets, int& zero, int& system) {
                 }
             }
             system = chosen;
-            offsets = gmEnqToggleSwitch(GRAPHICS.IWID(6, 22));
-            zero = gmEnqToggleSwitch(GRAPHICS.IWID(6, 23));
+            offsets = gmEnqToggleSwitch(GRAPHICS.IWID(6, CELLREFINE_OFFSETS));
+            zero = gmEnqToggleSwitch(GRAPHICS.IWID(6, CELLREFINE_OMEGA_ZERO));
             go = 1;
             break;
         }
@@ -118,8 +118,8 @@ void RUN_REFINEMENT_BOX(int& go, int& offsets, int& zero, int& system) {
 // refinement held; each value to its esd's last digit), the crystal offsets, the omega zero and the number of
 // reflections used, until "Ok".
 void RUN_RESULTS_BOX(int n) {
-    const int dialog = GRAPHICS.IWID(6, 30);
-    gmSetWidgetStatus(GRAPHICS.IWID(6, 31), STATUS_ACTIVE);
+    const int dialog = GRAPHICS.IWID(6, CELLRESULTS_WINDOW);
+    gmSetWidgetStatus(GRAPHICS.IWID(6, CELLRESULTS_OK), STATUS_ACTIVE);
     // Each value to its esd's last digit (a held value with the decimals of its row), as the
     // CIF writes it.
     constexpr int DECIMALS[CELL_ROW_COUNT] = {5, 5, 5, 3, 3, 3, 4};
@@ -130,8 +130,8 @@ void RUN_RESULTS_BOX(int n) {
     }
     for (int k = 1; k <= CRYSTAL_OFFSET_COUNT; ++k)
         gmSetValueSetting(GRAPHICS.IWID(6, CRYSTAL_OFFSET_FIRST + k), XTALOFF.DELX(k));
-    gmSetValueSetting(GRAPHICS.IWID(6, 49), XTALOFF.OMZERO);
-    gmSetValueSetting(GRAPHICS.IWID(6, 50), n);
+    gmSetValueSetting(GRAPHICS.IWID(6, CELLRESULTS_OMEGA_ZERO), XTALOFF.OMZERO);
+    gmSetValueSetting(GRAPHICS.IWID(6, CELLRESULTS_REFLECTIONS), n);
     open_dialog(dialog);
     int icb = 0;
     do {
@@ -144,7 +144,7 @@ void RUN_RESULTS_BOX(int n) {
 // parameter file has been opened and read; 1: the user chose "Exit Program". A cancelled file
 // choice leaves the box up.
 void NOPARFILE(int& flag) {
-    const int dialog = GRAPHICS.IWID(8, 10);
+    const int dialog = GRAPHICS.IWID(8, NOPARFILE_WINDOW);
     open_dialog(dialog);
     int icb = 0;
     for (;;) {
@@ -170,7 +170,7 @@ void NOPARFILE(int& flag) {
 // Offers "Open File", "Continue" and "Exit" while no integrated data file is open. flag 0 after
 // "Continue" or once a file is open; 1 after "Exit".
 void RUN_NOOUTPUT(int& flag) {
-    const int dialog = GRAPHICS.IWID(8, 1);
+    const int dialog = GRAPHICS.IWID(8, NOOUTPUT_WINDOW);
     open_dialog(dialog);
     int icb = 0;
     for (;;) {

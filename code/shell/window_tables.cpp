@@ -101,10 +101,10 @@ constexpr WidgetDef kMainControls[] = {
     button({1, 3}, "Next", 13, 2, 3, 1, CB_NEXT),
     button({1, 4}, "Refit", 9, 2, 3, 1, CB_REFIT),
     text({1, 9}, "HKL = ", 3, 1, 2, 1, 6, 19),
-    text({1, 5}, "", 5, 1, 3, 1, 20, 0, NOT_PASSED, NOT_PASSED, CB_SEARCH_HKL),
+    text({1, MAIN_HKL}, "", 5, 1, 3, 1, 20, 0, NOT_PASSED, NOT_PASSED, CB_SEARCH_HKL),
     button({1, 6}, "Go", 8, 1, 1, 1, CB_SEARCH_HKL, After::GoFont),
     text({1, 10}, "ISEQ = ", 11, 1, 2, 1, 7, 19),
-    value({1, 7}, 0.0f, 13, 1, 2, 1, 5, 0, 0, CB_SEARCH_SEQ),
+    value({1, MAIN_SEQUENCE}, 0.0f, 13, 1, 2, 1, 5, 0, 0, CB_SEARCH_SEQ),
     button({1, 8}, "Go", 15, 1, 1, 1, CB_SEARCH_SEQ, After::GoFont),
     button({1, 11}, "Accept", 16, 2, 3, 1, CB_ACCEPT),
     button({1, 12}, "Reject", 16, 1, 3, 1, CB_REJECT),
@@ -120,13 +120,13 @@ constexpr WidgetDef kMainControls[] = {
 
 constexpr WidgetDef kFileLine[] = {
     caption("Data from", 1, 17, 3, 1, 10, 7),
-    text({1, 40}, "", 4, 17, 6, 1, 30, 19, 2),
+    text({1, MAIN_IN_NAME}, "", 4, 17, 6, 1, 30, 19, 2),
     // The title's field ends where "Format:" begins, so a new title never overdraws the format.
-    text({1, 41}, "", 1, 16, 10, 1, 60, 19, 2),
-    text({1, 42}, "Output:", 11, 17, 2, 1, 7, 19, 7, NOT_PASSED, 0, After::Hide),
-    text({1, 43}, "", 13, 17, 6, 1, 30, 19, 2),
-    text({1, 44}, "Format:", 11, 16, 2, 1, 7, 19, 7, NOT_PASSED, 0, After::Hide),
-    text({1, 45}, "", 13, 16, 6, 1, 30, 19, 2),
+    text({1, MAIN_TITLE}, "", 1, 16, 10, 1, 60, 19, 2),
+    text({1, MAIN_OUT_CAPTION}, "Output:", 11, 17, 2, 1, 7, 19, 7, NOT_PASSED, 0, After::Hide),
+    text({1, MAIN_OUT_NAME}, "", 13, 17, 6, 1, 30, 19, 2),
+    text({1, MAIN_FORMAT_CAPTION}, "Format:", 11, 16, 2, 1, 7, 19, 7, NOT_PASSED, 0, After::Hide),
+    text({1, MAIN_FORMAT_NAME}, "", 13, 16, 6, 1, 30, 19, 2),
 };
 
 // ---- menus ----
@@ -155,13 +155,13 @@ constexpr MenuEntryDef kUtilitiesMenu[] = {
     {{3, 32}, "Calc Unit Cell", CB_CALC_UNIT_CELL},
     {{3, 33}, "Calc Background", CB_CALC_BACKGROUND},
     {{3, 34}, "Calc FWHM", CB_CALC_FWHM},
-    {{3, 36}, "Delta-d/d", CB_DELTA_D},
+    {{3, MENU_DELTA_D}, "Delta-d/d", CB_DELTA_D},
 };
 constexpr MenuEntryDef kParametersMenu[] = {
     {{3, 41}, "Pkvals", CB_PKVALS},
     {{3, 42}, "Diffractometer", CB_DIFFRACTOMETER},
     {{3, 43}, "Backgrounds", CB_BACKGROUNDS},
-    {{3, 44}, "Output format", CB_OUTPUT_FORMAT, true},  // usable once an integrated data file is open
+    {{3, MENU_OUTPUT_FORMAT}, "Output format", CB_OUTPUT_FORMAT, true},  // usable once an integrated data file is open
 };
 
 constexpr MenuDef kMenus[] = {
@@ -277,7 +277,7 @@ constexpr std::array<WidgetDef, kFittingCount> kFittingDialog = make_fitting_dia
 constexpr WidgetDef kPreprocessDialog[] = {
     caption("Set the profile parameters and refinement flags", 0, 4, 12, 1, 50, 2, 0),
     caption("Use params when I/sigma >", 0, 3, 8, 1, 45, 7, 1),
-    value({5, 2}, 10.0f, 8, 3, 2, 1, 5, 1, 0),
+    value({5, PREPROCESS_ISIGMA}, 10.0f, 8, 3, 2, 1, 5, 1, 0),
     caption("Then select GO button", 0, 2, 12, 1, 30, 2, 0),
     button({5, 3}, "Go", 6, 1, 2, 1, CB_PREPROCESS_GO),
     button({5, 4}, "Quit", 3, 1, 2, 1, CB_PREPROCESS_QUIT),
@@ -289,16 +289,16 @@ constexpr WidgetDef kDiffractometerDialog[] = {
     value({5, 14}, 1.0f, 5, 7, 1, 1, 2, 0, 19),
     value({5, 15}, 1.0f, 6, 7, 1, 1, 2, 0, 19),
     value({5, 16}, 1.0f, 7, 7, 1, 1, 2, 0, 19),
-    text({5, 17}, "Monochromator 2Theta:", 1, 6, 6, 1, 30, 19, 2),
-    value({5, 18}, 0.0f, 7, 6, 2, 1, 4, 1, 19),
+    text({5, MONO_CAPTION}, "Monochromator 2Theta:", 1, 6, 6, 1, 30, 19, 2),
+    value({5, MONO_TWO_THETA}, 0.0f, 7, 6, 2, 1, 4, 1, 19),
     text({5, 19}, "Dihedral angle = ", 1, 5, 4, 1, 20, 19, 2),
-    value({5, 20}, 0.0f, 7, 5, 2, 1, 4, 1, 19),
-    text({5, 21}, "Parallel", 9, 5, 3, 1, 15, 19),
+    value({5, MONO_DIHEDRAL_ANGLE}, 0.0f, 7, 5, 2, 1, 4, 1, 19),
+    text({5, MONO_SENSE_TEXT}, "Parallel", 9, 5, 3, 1, 15, 19),
     caption("Attenuator", 1, 3, 3, 1, 10, 2),
-    value({5, 22}, 1.0f, 7, 3, 1, 1, 4, 2, 19),
+    value({5, ATTENUATION_FACTOR}, 1.0f, 7, 3, 1, 1, 4, 2, 19),
     caption("RS", 1, 2, 2, 1, 2, 2),
-    value({5, 23}, 200.0f, 7, 2, 1, 1, 5, 1, 19),
-    button({5, 11}, "OK", 5, 1, 2, 1, CB_DIFFRACTOMETER_OK),
+    value({5, GONIO_CONSTANT}, 200.0f, 7, 2, 1, 1, 5, 1, 19),
+    button({5, DIFFRACTOMETER_OK}, "OK", 5, 1, 2, 1, CB_DIFFRACTOMETER_OK),
 };
 
 constexpr WidgetDef kPkvalsDialog[] = {
@@ -309,14 +309,14 @@ constexpr WidgetDef kPkvalsDialog[] = {
     caption("a", 8, 6, 1, 1, 1, 7),
     caption("b", 10, 6, 1, 1, 1, 7),
     caption("c", 12, 6, 1, 1, 1, 7),
-    value({5, 32}, 0.0f, 7, 5, 2, 1, 6, 3, 0),
-    value({5, 33}, 0.0f, 9, 5, 2, 1, 6, 3, 0),
-    value({5, 37}, 0.0f, 7, 4, 2, 1, 6, 3, 0),
-    value({5, 38}, 0.0f, 7, 3, 2, 1, 6, 3, 0),
-    value({5, 39}, 0.0f, 7, 2, 2, 1, 8, 6, 0),
-    value({5, 40}, 0.0f, 9, 2, 2, 1, 8, 6, 0),
-    button({5, 31}, "Quit", 3, 0, 2, 1, CB_PKVALS_QUIT),
-    button({5, 41}, "Save + Exit", 6, 0, 4, 1, CB_PKVALS_SAVE),
+    value({5, PKVALS_FWHM_A}, 0.0f, 7, 5, 2, 1, 6, 3, 0),
+    value({5, PKVALS_FWHM_B}, 0.0f, 9, 5, 2, 1, 6, 3, 0),
+    value({5, PKVALS_ETA}, 0.0f, 7, 4, 2, 1, 6, 3, 0),
+    value({5, PKVALS_IRATIO}, 0.0f, 7, 3, 2, 1, 6, 3, 0),
+    value({5, PKVALS_WAVE1}, 0.0f, 7, 2, 2, 1, 8, 6, 0),
+    value({5, PKVALS_WAVE2}, 0.0f, 9, 2, 2, 1, 8, 6, 0),
+    button({5, PKVALS_QUIT}, "Quit", 3, 0, 2, 1, CB_PKVALS_QUIT),
+    button({5, PKVALS_SAVE}, "Save + Exit", 6, 0, 4, 1, CB_PKVALS_SAVE),
 };
 
 constexpr Slot kBackgroundRadio{5, 61};
@@ -326,13 +326,14 @@ constexpr WidgetDef kBackgroundDialog[] = {
     toggle({5, 63}, "Spline", 1, 5, 7, 1, 0, CB_BACKGROUND_SPLINE, kBackgroundRadio),
     toggle({5, 64}, "Exp: BG = a exp(-b.2th) + c", 1, 4, 7, 1, 0, CB_BACKGROUND_EXP, kBackgroundRadio),
     toggle({5, 65}, "From scan using nstep_bg =", 1, 1, 7, 1, 0, CB_BACKGROUND_FROM_SCAN, kBackgroundRadio),
-    value({5, 70}, 0.0f, 3, 2, 2, 1, 6, 3, 0),
-    value({5, 71}, 0.0f, 5, 2, 2, 1, 6, 3, 0),
-    value({5, 72}, 0.0f, 7, 2, 2, 1, 6, 3, 0),
-    value({5, 73}, 0.0f, 7, 2, 2, 1, 2, 0, 0),  // shares the cell of (5,72): one of them is shown
+    value({5, BACKGROUND_EXP_FIRST + 1}, 0.0f, 3, 2, 2, 1, 6, 3, 0),
+    value({5, BACKGROUND_EXP_FIRST + 2}, 0.0f, 5, 2, 2, 1, 6, 3, 0),
+    value({5, BACKGROUND_EXP_FIRST + 3}, 0.0f, 7, 2, 2, 1, 6, 3, 0),
+    // Shares the cell of the coefficient c (BACKGROUND_EXP_FIRST + 3): one of them is shown.
+    value({5, BACKGROUND_END_STEPS}, 0.0f, 7, 2, 2, 1, 2, 0, 0),
     text({5, 74}, "Parameters:", 0, 2, 3, 1, 12, 19, 7),
-    button({5, 78}, "Quit", 1, 0, 2, 1, CB_BACKGROUND_QUIT),
-    button({5, 79}, "Save + Exit", 4, 0, 4, 1, CB_BACKGROUND_SAVE),
+    button({5, BACKGROUND_QUIT}, "Quit", 1, 0, 2, 1, CB_BACKGROUND_QUIT),
+    button({5, BACKGROUND_SAVE}, "Save + Exit", 4, 0, 4, 1, CB_BACKGROUND_SAVE),
 };
 
 constexpr WidgetDef kFwhmDialog[] = {
@@ -340,8 +341,8 @@ constexpr WidgetDef kFwhmDialog[] = {
     caption("+", 5, 3, 1, 1, 1, 2, 0),
     caption("tan(theta)", 8, 3, 3, 1, 7, 2),
     caption("ESDs:", 1, 2, 2, 1, 5, 2),
-    value({6, 2}, 0.0f, 3, 3, 2, 1, 6, 3, 0),
-    value({6, 3}, 0.0f, 6, 3, 2, 1, 6, 3, 0),
+    value({6, FWHM_DIALOG_A}, 0.0f, 3, 3, 2, 1, 6, 3, 0),
+    value({6, FWHM_DIALOG_B}, 0.0f, 6, 3, 2, 1, 6, 3, 0),
     // The esds are display-only texts, each as the program's esd rule rounds it.
     text({6, 6}, "", 3, 2, 2, 1, 10, 19),
     text({6, 7}, "", 6, 2, 2, 1, 10, 19),
@@ -355,24 +356,24 @@ constexpr WidgetDef kOutFormatDialog[] = {
     toggle({5, 94}, "Rfine", 0, 3, 5, 1, 1, 594, kOutFormatRadio),
     toggle({5, 95}, "Rfine extended", 0, 2, 5, 1, 0, 595, kOutFormatRadio),
     toggle({5, 96}, "Shelx hkl", 0, 1, 5, 1, 0, 596, kOutFormatRadio),
-    button({5, 92}, "Quit", 1, 0, 2, 1, CB_INTFORMAT_QUIT),
-    button({5, 93}, "Save + Exit", 4, 0, 4, 1, CB_INTFORMAT_SAVE),
+    button({5, OUTFORMAT_QUIT}, "Quit", 1, 0, 2, 1, CB_INTFORMAT_QUIT),
+    button({5, OUTFORMAT_SAVE}, "Save + Exit", 4, 0, 4, 1, CB_INTFORMAT_SAVE),
 };
 
 constexpr std::string_view kCrystalSystems[] = {"Monoclinic-b", "Monoclinic-c", "Orthorhombic",
                                                 "Tetragonal",   "Hexagonal",    "Cubic"};
 
 constexpr WidgetDef kCellRefineDialog[] = {
-    toggle({6, 21}, "Symmetry constrained", 1, 4, 6, 1, 0, CB_SYMMETRY_CONSTRAINED),
-    toggle({6, 22}, "Refine crystal offsets", 1, 3, 9, 1, 0, CB_REFINE_OFFSETS),
-    toggle({6, 23}, "Refine omega zero", 1, 2, 9, 1, 0, CB_REFINE_OMEGA_ZERO),
-    list_box({6, 24}, 7, 4, 5, 1, After::Crystals),
-    button({6, 25}, "Quit", 1, 0, 2, 1, CB_REFINEMENT_QUIT),
-    button({6, 26}, "Refine", 4, 0, 4, 1, CB_REFINE),
+    toggle({6, CELLREFINE_SYMMETRY}, "Symmetry constrained", 1, 4, 6, 1, 0, CB_SYMMETRY_CONSTRAINED),
+    toggle({6, CELLREFINE_OFFSETS}, "Refine crystal offsets", 1, 3, 9, 1, 0, CB_REFINE_OFFSETS),
+    toggle({6, CELLREFINE_OMEGA_ZERO}, "Refine omega zero", 1, 2, 9, 1, 0, CB_REFINE_OMEGA_ZERO),
+    list_box({6, CELLREFINE_SYSTEMS}, 7, 4, 5, 1, After::Crystals),
+    button({6, CELLREFINE_QUIT}, "Quit", 1, 0, 2, 1, CB_REFINEMENT_QUIT),
+    button({6, CELLREFINE_REFINE}, "Refine", 4, 0, 4, 1, CB_REFINE),
 };
 
 constexpr WidgetDef kCellResultsDialog[] = {
-    button({6, 31}, "Ok", 4, 0, 2, 1, CB_RESULTS_OK),
+    button({6, CELLRESULTS_OK}, "Ok", 4, 0, 2, 1, CB_RESULTS_OK),
     caption("Value", 3, 11, 2, 1, 5, 2),
     caption("Esd", 7, 11, 2, 1, 3, 2),
     caption("a", 1, 10, 2, 1, 1, 2),
@@ -406,8 +407,8 @@ constexpr WidgetDef kCellResultsDialog[] = {
     value({6, 47}, 0.0f, 6, 3, 2, 1, 7, 4, 19),
     value({6, 48}, 0.0f, 8, 3, 2, 1, 7, 4, 19),
     // Omega zero and the reflection count are values, not esds: under "Value".
-    value({6, 49}, 0.0f, 4, 2, 2, 1, 7, 4, 19),
-    value({6, 50}, 0.0f, 4, 1, 2, 1, 5, 0, 19),
+    value({6, CELLRESULTS_OMEGA_ZERO}, 0.0f, 4, 2, 2, 1, 7, 4, 19),
+    value({6, CELLRESULTS_REFLECTIONS}, 0.0f, 4, 1, 2, 1, 5, 0, 19),
 };
 
 constexpr WidgetDef kWaitDialog[] = {
@@ -416,9 +417,9 @@ constexpr WidgetDef kWaitDialog[] = {
 
 constexpr WidgetDef kStepSizeDialog[] = {
     // What the file lacks: GET_STEP_SIZE names the format in (6,73).
-    text({6, 73}, "", 1, 2, 9, 1, 45, 19, 7),
+    text({6, STEPSIZE_NOTE}, "", 1, 2, 9, 1, 45, 19, 7),
     caption("Omega step size, degrees:", 1, 1, 6, 1, 25, 7),
-    value({6, 71}, 0.02f, 7, 1, 2, 1, 6, 4, 0),
+    value({6, STEPSIZE_WIDTH}, 0.02f, 7, 1, 2, 1, 6, 4, 0),
     button({6, 72}, "Ok", 4, 0, 2, 1, CB_STEP_SIZE_OK),
 };
 
@@ -438,29 +439,30 @@ constexpr WidgetDef kNoParFileDialog[] = {
 };
 
 constexpr DialogDef kDialogs[] = {
-    {"FORMAT_DIALOG", {4, 1}, 10, 12, 10, 11, Title::Own, "Input Data file Format", kFormatDialog},
+    {"FORMAT_DIALOG", {4, FORMAT_WINDOW}, 10, 12, 10, 11, Title::Own, "Input Data file Format", kFormatDialog},
     // The dialogs with column headings hold their widgets with a cell to spare at the right and
     // at the top, so that no heading or field ends at the window's edge.
     {"FITTING_DIALOG", {4, FIT_DIALOG}, 24, 10, 18, 11, Title::ProgramPrefix, ": Fitting Controls & Results",
      kFittingDialog},
-    {"PREPROCESS_DIALOG", {5, 1}, 10, 12, 10, 6, Title::ProgramPrefix, ": Preprocessing Control",
+    {"PREPROCESS_DIALOG", {5, PREPROCESS_WINDOW}, 10, 12, 10, 6, Title::ProgramPrefix, ": Preprocessing Control",
      kPreprocessDialog},
-    {"DIFFRACTOMETER_DIALOG", {5, 10}, 5, 10, 12, 9, Title::ProgramPrefix, ": Diffractometer constants",
-     kDiffractometerDialog},
-    {"PKVALS_DIALOG", {5, 30}, 5, 7, 14, 8, Title::ProgramPrefix, ": Peak parameter default values",
+    {"DIFFRACTOMETER_DIALOG", {5, DIFFRACTOMETER_WINDOW}, 5, 10, 12, 9, Title::ProgramPrefix,
+     ": Diffractometer constants", kDiffractometerDialog},
+    {"PKVALS_DIALOG", {5, PKVALS_WINDOW}, 5, 7, 14, 8, Title::ProgramPrefix, ": Peak parameter default values",
      kPkvalsDialog},
-    {"BACKGROUND_DIALOG", {5, 60}, 10, 10, 10, 10, Title::ProgramPrefix, ": Fixed Background Options",
+    {"BACKGROUND_DIALOG", {5, BACKGROUND_WINDOW}, 10, 10, 10, 10, Title::ProgramPrefix, ": Fixed Background Options",
      kBackgroundDialog},
-    {"FWHM_DIALOG", {6, 1}, 5, 10, 10, 5, Title::ProgramPrefix, ": FWHM values from dataset", kFwhmDialog},
-    {"OUTFORMAT_DIALOG", {5, 90}, 10, 10, 9, 6, Title::ProgramPrefix, ": Output Format", kOutFormatDialog},
-    {"CELLREFINE_DIALOG", {6, 20}, 20, 10, 10, 5, Title::ProgramPrefix, ": Unit Cell Refinement",
+    {"FWHM_DIALOG", {6, FWHM_WINDOW}, 5, 10, 10, 5, Title::ProgramPrefix, ": FWHM values from dataset", kFwhmDialog},
+    {"OUTFORMAT_DIALOG", {5, OUTFORMAT_WINDOW}, 10, 10, 9, 6, Title::ProgramPrefix, ": Output Format",
+     kOutFormatDialog},
+    {"CELLREFINE_DIALOG", {6, CELLREFINE_WINDOW}, 20, 10, 10, 5, Title::ProgramPrefix, ": Unit Cell Refinement",
      kCellRefineDialog},
-    {"CELLRESULTS_DIALOG", {6, 30}, 10, 10, 11, 13, Title::ProgramPrefix, ": Cell Refinement Results",
+    {"CELLRESULTS_DIALOG", {6, CELLRESULTS_WINDOW}, 10, 10, 11, 13, Title::ProgramPrefix, ": Cell Refinement Results",
      kCellResultsDialog},
-    {"WAIT_DIALOG", {6, 60}, 10, 10, 10, 2, Title::Program, "", kWaitDialog},
-    {"STEPSIZE_DIALOG", {6, 70}, 10, 10, 10, 3, Title::Program, "", kStepSizeDialog},
-    {"NOOUTPUT_DIALOG", {8, 1}, 10, 12, 10, 6, Title::Program, "", kNoOutputDialog},
-    {"NOPARFILE_DIALOG", {8, 10}, 10, 12, 10, 6, Title::Program, "", kNoParFileDialog},
+    {"WAIT_DIALOG", {6, WAIT_WINDOW}, 10, 10, 10, 2, Title::Program, "", kWaitDialog},
+    {"STEPSIZE_DIALOG", {6, STEPSIZE_WINDOW}, 10, 10, 10, 3, Title::Program, "", kStepSizeDialog},
+    {"NOOUTPUT_DIALOG", {8, NOOUTPUT_WINDOW}, 10, 12, 10, 6, Title::Program, "", kNoOutputDialog},
+    {"NOPARFILE_DIALOG", {8, NOPARFILE_WINDOW}, 10, 12, 10, 6, Title::Program, "", kNoParFileDialog},
 };
 
 // ---- images ----
