@@ -1,6 +1,6 @@
 // What the README tells a newcomer, tried: the two set-up commands and the programs they build,
 // every path it names, the exit statuses of the two programs and of the generator, the example
-// data set and the command that made it, the generator's command line, spec keywords and the
+// data set and the command that made it, the generator's command line, its data-set file's keywords and the
 // formats it writes with what each holds, where kelvor-script keeps the configuration file, the
 // program's questions with their buttons, and the limits a user meets.
 // Each check reads the statement from the README itself, so the README and the program cannot
@@ -202,7 +202,7 @@ TEST_F(Readme, KelvorantideEndsWithTheStatusesItStates) {
 }
 
 // The generator: --help is no error, the README's table of formats is the one the generator
-// checks (as its help states it), the example's spec writes the formats the README says it
+// checks (as its help states it), the example's data-set file writes the formats the README says it
 // writes, and the exit statuses are the README's.
 TEST_F(Readme, GeneratorWritesTheFormatsItStatesWithTheirLimits) {
     const std::string text = readme();
@@ -384,9 +384,9 @@ TEST_F(Readme, ExampleDataSetIsWhatItsGeneratorCommandWrites) {
     EXPECT_EQ(standards.size(), 2u);
 }
 
-// "kelvor-gen --help lists everything below": the spec keywords and the options of a refl line
+// "kelvor-gen --help lists everything below": the data-set file's keywords and the options of a refl line
 // that the README names are the ones the help names (which are the ones the generator reads).
-TEST_F(Readme, GeneratorHelpNamesTheSpecKeywordsAndOptionsItNames) {
+TEST_F(Readme, GeneratorHelpNamesTheDataSetKeywordsAndOptionsItNames) {
     const std::string text = readme();
     const std::size_t begin = text.find("A spec file holds one keyword a line");
     const std::size_t options = text.find("the options are", begin);
