@@ -355,11 +355,15 @@ TEST_F(WrittenFiles, OverwrittenIntegratedDataFileIsReplacedOnlyByRecordsOnTheDi
 // A file its owner has made read-only is not replaced behind its back by a new file renamed over
 // it: the box names it and the reason, and it stays as it was. Run as an ordinary user.
 TEST_F(WrittenFiles, ReadOnlyFileIsNotReplaced) {
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
-    const uid_t nobody = 65534;
+    const uid_t nobody = kvtest::NOBODY;
     data_set(dir);
     const std::string old = repeat("AN OLD STANDARD DATA FILE\r\n", 5);
     kvtest::write_bytes(dir / "old.rfl", old);
+    // The build tree may lie where nobody cannot enter: the run moves to a place nobody reaches.
+    kvtest::NobodyPlace place;
+    if (!place.make(dir, exe)) GTEST_SKIP() << kvtest::SKIP_NOBODY;
+    dir = place.work();
+    exe = place.program();
     for (const fs::path& p : {dir, dir / "module", dir / "scratch", dir / "old.rfl"})
         ASSERT_EQ(::chown(p.c_str(), nobody, nobody), 0);
     fs::permissions(dir / "old.rfl", fs::perms(0444));
