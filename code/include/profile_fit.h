@@ -33,7 +33,9 @@ float PSVOIGT(float X, float X0, float ETA, float GAMMA, float& DPDT, float& DPD
 // close to the solution as its 32-bit value can be held; a value that up to the 200th cycle has
 // moved only within one unit of its last place, or stepped to and fro between two neighbouring
 // values that bracket the solution, is held there while the others settle, for at most 20 more
-// cycles (see pklsq.cpp).
+// cycles (see pklsq.cpp). Where the alpha2 weight of the position derivative changes sign inside
+// the scan (omega 90 lies between the alpha1 and alpha2 positions the scan holds), the esds are
+// unsound and only the shift test of 0.01 esd ends a fit.
 void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP>& COUNTS, int NDATA,
            const rt::FArray<float, 2>& WAVE, float MONO_SHIFT, float TTH, rt::FArray<float, NPAR>& VALS,
            const rt::FArray<int, NPAR>& IREF, rt::FArray<float, MAXSTEP>& YC,

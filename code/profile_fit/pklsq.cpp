@@ -8,6 +8,7 @@
 // else is 32-bit.
 #include <algorithm>
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -298,6 +299,28 @@ int held_within_last_place(const FitWork& w, int NV, Hold* HOLD) {
     return best;
 }
 
+// Whether the alpha2 weight F = ratio cos(TH1) / cos(TH2) of the position derivative changes sign
+// for a position somewhere in the scan x[0..n-1]: omega 90 (or -90, or any odd multiple) lies
+// between the lowest alpha1 and the highest alpha2 position the scan holds, so that the alpha2 peak
+// can lie beyond it while the alpha1 peak lies below it. There F passes through 0 or a pole, the
+// normal equations are not those of the model, and the esds they give can be a hundredth of the
+// real ones: a value held within one esd is no longer held near the solution.
+bool alpha2_weight_changes_sign(const float* x, int n, float delta) {
+    if (n <= 0) return false;
+    double lo = x[0], hi = x[0];
+    for (int i = 1; i < n; ++i) {
+        lo = std::min(lo, double(x[i]));
+        hi = std::max(hi, double(x[i]));
+    }
+    lo = std::min(lo, lo + double(delta));
+    hi = std::max(hi, hi + double(delta));
+    if (!std::isfinite(lo) || !std::isfinite(hi)) return true;
+    // The zeros of cos(a / DEG_FIT): a = DEG_FIT (pi / 2 + k pi); the first at or above lo.
+    constexpr double HALF_TURN = double(DEG_FIT) * 3.14159265358979323846;
+    const double k = std::ceil((lo - 0.5 * HALF_TURN) / HALF_TURN);
+    return 0.5 * HALF_TURN + k * HALF_TURN <= hi;
+}
+
 // The pseudo-Voigt peak at X0 at every step x[0..n-1]: PSVOIGT's step (so the same roundings),
 // the exponentials taken one by one from the same expf. Only the evaluation order across the
 // steps differs.
@@ -485,6 +508,11 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
     int ncyc = 0;
     bool closing_due = false;  // held at resolution: the next evaluation is the last
     bool settling = false;     // after the last cycle, with the parameters marked in HOLD held
+    // Values held at their resolution are judged by their esds; where those esds are unsound (the
+    // position is refined and the alpha2 weight F of its derivative changes sign inside the scan,
+    // or at a state the fit passes through) only the shift test of 0.01 esd ends the fit.
+    const bool weighs_alpha2 = two && IREF(4) == 1;
+    bool esds_sound = !(weighs_alpha2 && alpha2_weight_changes_sign(xd, n, delta));
     Hold HOLD[NPAR];
     for (Hold& h : HOLD) h = {Held::No, 0.0f};
 
@@ -518,6 +546,7 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
         const float TH1 = VALS(4);
         const float TH2 = VALS(4) + delta;
         const float F = two ? ratio * std::cos(TH1 / DEG_FIT) / std::cos(TH2 / DEG_FIT) : 0.0f;
+        if (weighs_alpha2 && !(F > 0.0f && F <= FLT_MAX)) esds_sound = false;
 
         shapes(w, xd, n, TH1, ETA, GAMMA, w.PK1);
         if (two) shapes(w, xd, n, TH2, ETA, GAMMA, w.PK2);
@@ -537,7 +566,11 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
             IFLAG = 1;
             break;
         }
-        if (notconv == 0 || NVAR == 0) break;
+        if (notconv == 0 || NVAR == 0) {
+            // Settled by a hold at a state where the esds turn out unsound: no convergence.
+            if (closing_due && !esds_sound) IFLAG = 2;
+            break;
+        }
 
         bool singular = false;
         for (int j = 1; j <= NVAR; ++j) {
@@ -593,7 +626,7 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
             // held at one of two bracketing values, within one esd towards the other.
             const Hold& h = HOLD[j - 1];
             const bool held_passes =
-                h.how != Held::No && (std::fabs(BSOL(j)) <= spacing_at(X(j)) ||
+                h.how != Held::No && esds_sound && (std::fabs(BSOL(j)) <= spacing_at(X(j)) ||
                                       (h.how == Held::Bracketed && BSOL(j) * h.toward > 0.0f && shift_in_esd <= 1.0f));
             if (shift_in_esd > 0.01f && !held_passes) notconv = 1;
             w.HX[ncyc][j - 1] = X(j);
@@ -605,7 +638,7 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
             IFLAG = 1;
             break;
         }
-        if (notconv == 1 && !settling) {
+        if (notconv == 1 && !settling && esds_sound) {
             const int settled = held_at_resolution(w, ncyc, NVAR);
             if (settled >= 0) {
                 notconv = 0;

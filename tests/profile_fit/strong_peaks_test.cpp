@@ -5,7 +5,8 @@
 // in 32 bits only to 1E-6 to 8E-6 degrees, coarser than a hundredth of its esd and up to more than
 // one esd, and the fit's last shifts can no longer move it; near omega 90 the weight F of the
 // alpha2 peak in the position derivative changes from one such value to the next, and the
-// position can step to and fro between two of them for ever. Every reflection must be accepted where the
+// position can step to and fro between two of them for ever. Every reflection whose scan does not
+// reach across omega 90 must be accepted where the
 // same fit carried out in double precision comes to rest (the same model, derivatives, weights
 // and damping, with the program's own alpha2 offset; not the least-squares solution, from which
 // it lies up to some esds where F is far from 1):
@@ -16,6 +17,7 @@
 //   0.01 esd, or one 32-bit step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -94,8 +96,6 @@ protected:
     }
 };
 
-class StrongPeaksNearOmega90 : public StrongPeaks {};
-
 // The start values of the program's default rules: background from the scan ends, width from
 // its law, position at the highest count, intensity from the peak count.
 void start_values() {
@@ -164,31 +164,70 @@ TEST_P(StrongPeaks, EveryOneIsAcceptedWhereTheFitInDoublePrecisionComesToRest) {
     }
 }
 
-// Peaks a hundredth of a degree below omega 90: at the lowest angles the alpha2 peak lies across
-// omega 90 from the alpha1 peak, F is near -1 and changes by a thousandth from one 32-bit position
-// to the next, and the position of 1 0 0 in 41 steps steps to and fro between two neighbouring
-// values, from each a little more than one unit of the last place towards the other. Every
-// reflection but one is accepted where the double-precision fit comes to rest. The one left out
-// (1 0 0 in 200 steps) is beyond what 32-bit resolution explains: its damped updates step to and
-// fro by seven units of the last place, six esds, and it ends "C".
-TEST_F(StrongPeaksNearOmega90, AcceptedWhereTheFitInDoublePrecisionComesToRest) {
-    const kgen::DataSet ds = strong_set(89.99);
-    open_set(ds);
-    for (const kgen::Scan& s : ds.scans) {
-        if (s.r.h == 1 && s.nstep == 200) {
-            const rt::FArray<int, 3> none;
-            int status = -1;
-            READ_SCAN_STDDATA(25, STD_NEXT, 0, none, status);
-            ASSERT_EQ(status, 0);
-            continue;
-        }
-        fit_next_where_the_double_fit_rests(s);
-        if (HasFatalFailure()) return;
-    }
-}
-
 INSTANTIATE_TEST_SUITE_P(DegreesOffBisecting, StrongPeaks, ::testing::Values(0.0, 5.0, 15.0, 25.0));
 INSTANTIATE_TEST_SUITE_P(FarFromTheOmegaOrigin, StrongPeaks,
-                         ::testing::Values(32.0, 45.0, 60.0, 75.0, 90.0, -32.0, -40.0, -45.0, -60.0, -75.0, -90.0));
+                         ::testing::Values(32.0, 45.0, 60.0, 75.0, -32.0, -40.0, -45.0, -60.0, -75.0));
+
+// Whether omega 90 or -90 lies between the scan's lowest alpha1 and highest alpha2 position: the
+// alpha2 weight F = ratio cos(x0) / cos(x0 + delta) of the position derivative then changes sign
+// (through 0 or a pole) for some position of the scan, and the esds the fit's normal equations
+// give there can be a hundredth of the real ones.
+bool alpha2_weight_changes_sign_in(const sm::Scan& scan) {
+    const auto [lo_it, hi_it] = std::minmax_element(scan.x.begin(), scan.x.end());
+    const double lo = std::min(*lo_it, *lo_it + scan.delta), hi = std::max(*hi_it, *hi_it + scan.delta);
+    for (double pole : {-90.0, 90.0})
+        if (lo <= pole && pole <= hi) return true;
+    return false;
+}
+
+// Peaks whose scans reach across omega 90 (or -90), from peaks a hundredth of a degree below it,
+// whose alpha2 lies beyond it at every angle, to half a degree below, where only the alpha2 peak
+// of the highest angles comes near it. A value held at its 32-bit resolution within one esd is
+// not held near the solution here, so a fit is accepted only where every shift passes the test of
+// 0.01 esd, and it ends "C" otherwise. None is accepted farther than 0.1 esd and one 32-bit step
+// from where the same fit in double precision comes to rest: neither position nor intensity.
+class StraddlingOmega90 : public StrongPeaks {};
+
+TEST_P(StraddlingOmega90, NoneIsAcceptedAwayFromWhereTheFitInDoublePrecisionComesToRest) {
+    const kgen::DataSet ds = strong_set(GetParam());
+    open_set(ds);
+    const std::array<int, 6> refined{1, 1, 1, 1, 0, 0};
+    int straddling = 0;
+    for (const kgen::Scan& s : ds.scans) {
+        const rt::FArray<int, 3> none;
+        int status = -1;
+        READ_SCAN_STDDATA(25, STD_NEXT, 0, none, status);
+        ASSERT_EQ(status, 0);
+        SCOPED_TRACE(testing::Message() << "offset " << GetParam() << ", hkl " << s.r.h << " " << s.r.k << " "
+                                        << s.r.l << ", " << s.nstep << " steps");
+        start_values();
+        sm::Params start;
+        for (int j = 0; j < 6; ++j) start[j] = FITPAR.VALS(j + 1);
+        int ierr = -1;
+        FITSCAN(0, ierr);
+        sm::Scan scan;
+        scan.tth = REFLN.ANGL(1);
+        scan.delta = double(REFLN.DOMA2 + REFLN.DOMONO);
+        for (int i = 1; i <= REFLN.NSTEP; ++i) {
+            scan.x.push_back(REFLN.XPOS(i));
+            scan.y.push_back(REFLN.COUNTS(i));
+        }
+        ASSERT_TRUE(alpha2_weight_changes_sign_in(scan));
+        ++straddling;
+        if (REFLN.FLAG(2) != 'F') continue;
+        const double ratio = double(WAVES.WAVE(2)) / double(WAVES.WAVE(1));
+        const sm::SameFit ref = sm::same_fit_in_double(scan, ratio, start, refined);
+        ASSERT_TRUE(ref.ok) << "accepted where the fit in double precision does not come to rest";
+        for (int j : {3, 2}) {
+            const float v = FITPAR.VALS(j + 1);
+            EXPECT_NEAR(v, ref.p[j], 0.1 * ref.esd[j] + step_at(v)) << (j == 3 ? "position" : "intensity");
+        }
+    }
+    EXPECT_EQ(straddling, 18);
+}
+
+INSTANTIATE_TEST_SUITE_P(AcrossOmega90, StraddlingOmega90,
+                         ::testing::Values(89.99, 89.95, 89.9, 89.8, 89.7, 89.5, 90.0, 90.01, -89.99, -89.9, -89.7,
+                                           -90.0));
 
 }  // namespace
