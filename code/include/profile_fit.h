@@ -6,6 +6,7 @@
 #pragma once
 #include <cfloat>
 #include <string>
+#include <vector>
 
 #include "include/DATA.h"
 #include "include/INTEGRAT.h"
@@ -101,6 +102,31 @@ inline bool width_refined(float esd) { return esd > 0.0f && esd <= FLT_MAX; }
 // since every later reflection would not fit either.
 enum : int { INT_WRITTEN = 0, INT_LEFT_OUT = 1, INT_WRITE_FAILED = 2, INT_LAYOUT_OUTGROWN = 3 };
 int WRITE_INT();
+// The intensity and esd an entry carries (before the Lorentz-polarisation correction), chosen in
+// one place for every layout. The profile intensity when it is chosen (IINT 2) and is a
+// measurement: its esd above 0 and finite, and the fit's width a peak (WIDTH_MAKES_A_PEAK; a
+// width of 0 or less is the mirror solution, whose intensity has the width's sign). Otherwise the
+// summation intensity and its esd, the values written when the profile intensity is not chosen;
+// the status characters stay as the fit set them. A summation esd of 0 or none (a scan without
+// counts) is taken as that of one count on the scan's scale: no entry claims an exact intensity.
+enum class EntrySource {
+    Profile,            // the profile intensity, chosen and sound
+    Summation,          // the summation intensity, chosen
+    NoProfileEsd,       // profile chosen, its esd 0 or none: the summation intensity
+    NoPeakWidth,        // profile chosen, the fit's width 0 or less or none: the summation intensity
+};
+struct EntryIntensity {
+    float value, esd;
+    EntrySource source;
+    bool one_count;  // the summation esd was 0 or none: that of one count
+};
+EntryIntensity ENTRY_INTENSITY();
+// Every source of ENTRY_INTENSITY, with what it means.
+struct EntrySourceRow {
+    EntrySource source;
+    const char* what;
+};
+const std::vector<EntrySourceRow>& ENTRY_SOURCES();
 // Decimals ND that make VALUE fill a field of IW columns; IERR = 1 (ND untouched) when it cannot.
 void DYNAMIC_FT(int IW, float VALUE, int& ND, int& IERR);
 // Brings an angle in degrees into (-180, 180]; a value that is not finite stays unchanged.

@@ -8,6 +8,7 @@
 // and the diffracted beam on the reciprocal axes, as SHELX expects them.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -54,6 +55,22 @@ int write_failed(long mark) {
     GUIERR(PROGID.PROG_TITLE.view(), text);
     CLOSE_OUT();
     return INT_WRITE_FAILED;
+}
+
+// The summation intensity and its esd; an esd of 0 or none is that of one count on the scan's
+// scale (or of one count where the scale is no positive number).
+EntryIntensity summation_entry(EntrySource source) {
+    if (INTRES.SIGISUM > 0.0f && std::isfinite(INTRES.SIGISUM)) return {INTRES.ISUM, INTRES.SIGISUM, source, false};
+    const float one = REFLN.SCALE > 0.0f && std::isfinite(REFLN.SCALE) ? REFLN.SCALE : 1.0f;
+    return {INTRES.ISUM, one, source, true};
+}
+
+// An esd that its field of ND decimals would show as 0 (the Lorentz-polarisation factor is 0 at
+// 2theta 0 and 180) is written as the least that field shows: no entry claims an exact intensity.
+void shown_above_zero(float& esd, int nd) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", nd, double(esd));
+    if (std::strtod(buf, nullptr) == 0.0) esd = float(std::pow(10.0, -nd));
 }
 
 }  // namespace
@@ -185,6 +202,27 @@ void DC_TOSHELX(const rt::FArray<float, 6>& DC, rt::FArray<float, 6>& DCSHELX) {
     }
 }
 
+const std::vector<EntrySourceRow>& ENTRY_SOURCES() {
+    static const std::vector<EntrySourceRow> rows = {
+        {EntrySource::Profile, "the profile intensity, chosen, with an esd above 0 and a width that makes a peak"},
+        {EntrySource::Summation, "the summation intensity, chosen"},
+        {EntrySource::NoProfileEsd, "the profile intensity chosen, its esd 0 or none: the summation intensity"},
+        {EntrySource::NoPeakWidth,
+         "the profile intensity chosen, the fit's width 0 or less or none (the mirror solution): the summation "
+         "intensity"},
+    };
+    return rows;
+}
+
+EntryIntensity ENTRY_INTENSITY() {
+    if (FITOPT.IINT == 2) {
+        if (!WIDTH_MAKES_A_PEAK(FITPAR.VALS(2))) return summation_entry(EntrySource::NoPeakWidth);
+        if (!(INTRES.SIGPEAK > 0.0f && std::isfinite(INTRES.SIGPEAK))) return summation_entry(EntrySource::NoProfileEsd);
+        return {INTRES.PEAK, INTRES.SIGPEAK, EntrySource::Profile, false};
+    }
+    return summation_entry(EntrySource::Summation);
+}
+
 // Writes the current reflection as one entry of the integrated data file (nothing while no file
 // is open). An intensity (or, in the Rfine layouts, an esd) too large for its field is reported
 // in a box and the entry is left out. Every entry goes out to the file at once, and the log is
@@ -196,14 +234,10 @@ int WRITE_INT() {
     const float SEQCODE = 10.0f * float(REFLN.ISEQ) + float(REFLN.ISTD);
     const int NEXTRA = FILEINFO.OUT_FORMAT == 2 ? 3 : 0;
 
-    float PEAK_OUT, SIGMA_OUT;
-    if (FITOPT.IINT == 2) {
-        PEAK_OUT = INTRES.PEAK;
-        SIGMA_OUT = INTRES.SIGPEAK;
-    } else {
-        PEAK_OUT = INTRES.ISUM;
-        SIGMA_OUT = INTRES.SIGISUM;
-    }
+    const EntryIntensity chosen = ENTRY_INTENSITY();
+    float PEAK_OUT = chosen.value, SIGMA_OUT = chosen.esd;
+    // The extended layout's SIGMAS line closes with the summation esd, taken as the entry takes it.
+    const float SUMMED_ESD = summation_entry(EntrySource::Summation).esd;
     const float L = CLORENZ(REFLN.ANGL(1));
     PEAK_OUT = L * PEAK_OUT;
     SIGMA_OUT = L * SIGMA_OUT;
@@ -282,6 +316,7 @@ int WRITE_INT() {
         DYNAMIC_FT(11, PEAK_OUT, ND1, IERR);
         if (IERR != 0) check(line, "intensity", "F11.0", PEAK_OUT);
         if (IERR == 0) DYNAMIC_FT(7, SIGMA_OUT, ND2, IERR);
+        if (IERR == 0) shown_above_zero(SIGMA_OUT, ND2);
         if (IERR != 0 && misfit.empty()) check(line, "esd", "F7.0", SIGMA_OUT);
         if (IERR != 0 && misfit.empty()) misfit = "the intensity or its esd does not fit the " + line;
         for (int i = 1; i <= 3; ++i) check(line, HKL[i - 1], "I3", REFLN.IH(i));
@@ -307,7 +342,7 @@ int WRITE_INT() {
             sigmas_fmt = "('SIGMAS    '";
             for (int i = 1; i <= 6; ++i)
                 sigmas_fmt += field("SIGMAS line", "esd of " + FITPAR.PARNAME(i).str(), FITPAR.SIGVAL(i));
-            sigmas_fmt += field("SIGMAS line", "esd of the summed intensity", INTRES.SIGISUM);
+            sigmas_fmt += field("SIGMAS line", "esd of the summed intensity", SUMMED_ESD);
             factors_fmt += ")";
             parameters_fmt += ")";
             sigmas_fmt += ")";
@@ -319,7 +354,7 @@ int WRITE_INT() {
             if (NEXTRA == 3) {
                 checked(rt::write_unit(LUN_INT, factors_fmt, FITPAR.RWP, FITPAR.CHI2, REFLN.SCALE, REFLN.STEP));
                 checked(rt::write_unit(LUN_INT, parameters_fmt, FITPAR.VALS));
-                checked(rt::write_unit(LUN_INT, sigmas_fmt, FITPAR.SIGVAL, INTRES.SIGISUM));
+                checked(rt::write_unit(LUN_INT, sigmas_fmt, FITPAR.SIGVAL, SUMMED_ESD));
             }
             return flushed();
         }
@@ -341,6 +376,7 @@ int WRITE_INT() {
                 SIGMA_OUT = 999999.0f;
                 ND2 = 0;
             }
+            shown_above_zero(SIGMA_OUT, ND2);
             const std::string head = "(3I4, 1X, " + fdesc(7, ND1) + ", 1X, " + fdesc(7, ND2) + ", '   1'";
             if (UNITCELL.UBOK == 0) {
                 checked(rt::write_unit(LUN_INT, head + ")", REFLN.IH, PEAK_OUT, SIGMA_OUT));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include <cmath>
 #include <cstdio>
@@ -317,12 +318,14 @@ TEST(DirectionCosines, WithoutOrientationMatrixTheFixedSet) {
 
 // ---- Entries of the file -----------------------------------------------------------------------
 
+// At 2theta 0 the Lorentz-polarisation factor is 0: intensity and esd come out 0, and the esd is
+// written as the least its field shows (no entry claims an exact intensity).
 TEST_F(IntegratedFile, RfineLineAtZeroTwoThetaWithWrappedAnglesAndSequenceCode) {
     WRITE_INT();
     const auto lines = written();
     ASSERT_EQ(lines.size(), 1u);
     //           h  k  l  2theta  omega     chi     phi  intensity       esd    seq    flags  n
-    EXPECT_EQ(lines[0], "  1 -2  3  0.0000  0.0123-160.000 180.000 0.000000000 0.00000   123.  NF      0");
+    EXPECT_EQ(lines[0], "  1 -2  3  0.0000  0.0123-160.000 180.000 0.000000000 0.00001   123.  NF      0");
     EXPECT_EQ(REFLN.ANGL(3), -160.0f);  // wrapped in place
     EXPECT_EQ(REFLN.ANGL(4), 180.0f);
     EXPECT_TRUE(boxes().empty());
@@ -335,8 +338,8 @@ TEST_F(IntegratedFile, NegativeIntensityAtZeroTwoThetaIsWrittenAsZero) {
     WRITE_INT();
     const auto lines = written();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "  1 -2  3  0.0000  0.0123-160.000 180.000 0.000000000 0.00000   123.  NF      0");
-    EXPECT_EQ(lines[1], "   1  -2   3 0.00000 0.00000   1");
+    EXPECT_EQ(lines[0], "  1 -2  3  0.0000  0.0123-160.000 180.000 0.000000000 0.00001   123.  NF      0");
+    EXPECT_EQ(lines[1], "   1  -2   3 0.00000 0.00001   1");
 }
 
 TEST_F(IntegratedFile, RfineExtendedAddsFactorsParametersAndSigmas) {
@@ -346,7 +349,7 @@ TEST_F(IntegratedFile, RfineExtendedAddsFactorsParametersAndSigmas) {
     const auto lines = written();
     ASSERT_EQ(lines.size(), 8u);
     const std::vector<std::string> entry = {
-        "  1 -2  3  0.0000  0.0123-160.000 180.000 0.000000000 0.00000   123.  NF      3",
+        "  1 -2  3  0.0000  0.0123-160.000 180.000 0.000000000 0.00001   123.  NF      3",
         "FACTORS       0.0625    1.2500    1.5000    0.0200",
         "PARAMETERS   10.0000    0.0800 1000.0000    0.0123    0.5000    0.5000",
         "SIGMAS        0.5000    0.0010   12.5000    0.0005    0.0100    0.0200   20.0000",
@@ -365,7 +368,7 @@ TEST_F(IntegratedFile, ShelxLineWithoutOrientationMatrixEndsWithTheBatchNumber) 
     }
     const auto lines = written();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], "   1  -2   3 0.00000 0.00000   1");
+    EXPECT_EQ(lines[0], "   1  -2   3 0.00000 0.00001   1");
     const auto b = boxes();
     ASSERT_EQ(b.size(), 2u);
     EXPECT_EQ(b[0], "box Kelvorantide v3.72 | No layout is chosen for out.int: choose one in Parameters, Output format. "
@@ -614,4 +617,105 @@ TEST_F(IntegratedFile, ShelxDirectionCosinesFollowTheOrientationMatrixInForce) {
     }
     EXPECT_NE(lines[0].substr(32), lines[2].substr(32));
     EXPECT_EQ(lines[0].substr(0, 12), "   2  -1   3");
+}
+
+// ---- The intensity an entry carries ------------------------------------------------------------
+
+namespace {
+
+// The intensity and esd fields of an entry's first line: Rfine (both layouts) F11 at column 43
+// and F7 at 55, Shelx F7 at 14 and 22; and the decimals each shows.
+struct Shown {
+    double value, esd;
+    int value_decimals, esd_decimals;
+};
+Shown shown_in(const std::string& line, int layout) {
+    const std::string v = layout == 3 ? line.substr(12, 8) : line.substr(41, 12);
+    const std::string e = layout == 3 ? line.substr(20, 8) : line.substr(53, 8);
+    auto decimals = [](const std::string& f) {
+        const std::size_t dot = f.find('.');
+        return dot == std::string::npos ? 0 : int(f.size() - dot - 1);
+    };
+    return {std::stod(v), std::stod(e), decimals(v), decimals(e)};
+}
+
+}  // namespace
+
+// One gate chooses the intensity and esd of every layout's entry, from the table of its sources:
+// the profile intensity only where it is a measurement; a fit without an intensity esd ("E") or at
+// the mirror solution (a width of 0 or less, its intensity of the width's sign) carries the
+// summation intensity and esd, the values written when the profile intensity is not chosen, with
+// its status characters as the fit set them. A summation esd of 0 or none (a scan without counts)
+// is that of one count on the scan's scale. No line carries an esd of 0.
+TEST_F(IntegratedFile, EveryLayoutCarriesAMeasuredIntensityWithAnEsdAboveZero) {
+    static const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        bool one_count;
+    };
+    const std::map<EntrySource, std::vector<Case>> cases = {
+        {EntrySource::Profile, {{"a fit accepted", [] {}, false},
+                                {"a fit rejected for its position", [] { REFLN.FLAG = "NRP   "; }, false}}},
+        {EntrySource::Summation, {{"summation chosen", [] { FITOPT.IINT = 0; }, false},
+                                  {"summation chosen, a scan without counts",
+                                   [] { FITOPT.IINT = 0; INTRES.ISUM = 0.0f; INTRES.SIGISUM = 0.0f; }, true}}},
+        {EntrySource::NoProfileEsd,
+         {{"esd 0 (intensity not refined)", [] { REFLN.FLAG = "NRE   "; INTRES.SIGPEAK = 0.0f; }, false},
+          {"esd not a number", [] { REFLN.FLAG = "NRE   "; INTRES.SIGPEAK = nan; }, false},
+          {"esd infinite", [] { REFLN.FLAG = "NRE   "; INTRES.SIGPEAK = inf; }, false},
+          {"esd negative", [] { REFLN.FLAG = "NRE   "; INTRES.SIGPEAK = -3.0f; }, false},
+          {"esd 0, a scan without counts",
+           [] { REFLN.FLAG = "NRE   "; INTRES.SIGPEAK = 0.0f; INTRES.ISUM = 0.0f; INTRES.SIGISUM = 0.0f; }, true},
+          {"esd 0, summation esd not a number",
+           [] { REFLN.FLAG = "NRE   "; INTRES.SIGPEAK = 0.0f; INTRES.SIGISUM = nan; }, true}}},
+        {EntrySource::NoPeakWidth,
+         {{"the mirror solution",
+           [] { REFLN.FLAG = "NRW   "; FITPAR.VALS(2) = -0.164f; FITPAR.VALS(3) = -2004.0f; INTRES.PEAK = -2004.0f; }, false},
+          {"a width of 0", [] { REFLN.FLAG = "NRW   "; FITPAR.VALS(2) = 0.0f; }, false},
+          {"a width of minus 0", [] { REFLN.FLAG = "NRW   "; FITPAR.VALS(2) = -0.0f; }, false},
+          {"the mirror solution without an esd",
+           [] { REFLN.FLAG = "NRW   "; FITPAR.VALS(2) = -0.2f; INTRES.PEAK = -900.0f; INTRES.SIGPEAK = 0.0f; }, false},
+          {"the mirror solution, a scan without counts",
+           [] { REFLN.FLAG = "NRW   "; FITPAR.VALS(2) = -0.2f; INTRES.PEAK = -900.0f; INTRES.SIGISUM = 0.0f; }, true}}},
+    };
+    int written_lines = 0;
+    for (const EntrySourceRow& row : ENTRY_SOURCES()) {
+        const auto it = cases.find(row.source);
+        ASSERT_NE(it, cases.end()) << "no case walks the source: " << row.what;
+        for (const Case& c : it->second) {
+            for (int layout : {1, 2, 3}) {
+                SCOPED_TRACE(testing::Message() << row.what << ": " << c.what << ", layout " << layout);
+                set_up_reflection();
+                set_angles(90.0f, 0.01f, 10.0f, 20.0f);  // Lorentz-polarisation factor 2
+                FITOPT.IINT = 2;
+                FILEINFO.OUT_FORMAT = layout;
+                c.make();
+                std::string flags;
+                for (int i = 1; i <= 6; ++i) flags += REFLN.FLAG(i);
+                const EntryIntensity chosen = ENTRY_INTENSITY();
+                EXPECT_EQ(chosen.source, row.source);
+                EXPECT_EQ(chosen.one_count, c.one_count);
+                const bool profile = row.source == EntrySource::Profile;
+                const double value = profile ? INTRES.PEAK : INTRES.ISUM;
+                const double esd = profile ? INTRES.SIGPEAK : c.one_count ? REFLN.SCALE : INTRES.SIGISUM;
+                rt::unit_close(2);
+                ASSERT_EQ(open_integrated(path), rt::IOS_OK);
+                ASSERT_EQ(WRITE_INT(), INT_WRITTEN);
+                const auto lines = written();
+                ASSERT_EQ(lines.size(), layout == 2 ? 4u : 1u);
+                ++written_lines;
+                const Shown s = shown_in(lines[0], layout);
+                const double L = CLORENZ(90.0f);
+                EXPECT_NEAR(s.value, L * value, 0.5 * std::pow(10.0, -s.value_decimals) + 1e-6 * std::fabs(L * value));
+                EXPECT_NEAR(s.esd, L * esd, 0.5 * std::pow(10.0, -s.esd_decimals) + 1e-6 * L * esd);
+                EXPECT_GT(s.esd, 0.0);
+                if (layout != 3) {
+                    EXPECT_EQ(lines[0].substr(70, 6), flags);
+                }
+                EXPECT_TRUE(boxes().empty());
+            }
+        }
+    }
+    EXPECT_GT(written_lines, 0);
 }
