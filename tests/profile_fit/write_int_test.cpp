@@ -718,4 +718,8 @@ TEST_F(IntegratedFile, EveryLayoutCarriesAMeasuredIntensityWithAnEsdAboveZero) {
         }
     }
     EXPECT_GT(written_lines, 0);
+    // A width that is no number makes no peak either (the extended layout cannot write such a fit).
+    set_up_reflection();
+    FITPAR.VALS(2) = nan;
+    EXPECT_EQ(ENTRY_INTENSITY().source, EntrySource::NoPeakWidth);
 }

@@ -1,0 +1,209 @@
+// Every road on which a reflection reaches the integrated data file, walked from the program's own
+// table of roads, with fits that measured no intensity: a fit without an intensity esd (the
+// intensity not refined: reject "E" or another letter) and a fit at the mirror solution (a width
+// rule negative over most of the main road's data set: widths of 0 or less, reject "W"). In each
+// layout no line carries an esd of 0, and such an entry carries the summation intensity and esd:
+// in the "Rfine extended" layout its esd is the summation esd of its SIGMAS line times the
+// Lorentz-polarisation factor, and every other entry's is the profile esd (intensity esd times
+// scale); the "Rfine" and "Shelx hkl" entries of the same session carry the same numbers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "include/callbacks.h"
+#include "include/fwhm_rule.h"
+#include "include/geometry.h"
+#include "include/passes.h"
+#include "manual_loaded_set.h"
+#include "passes/fit_pass.h"
+
+namespace {
+
+enum class Kind { NoIntensityEsd, MirrorWidth };
+
+// An entry's intensity and esd as written, with what the extended lines say of its fit.
+struct Entry {
+    double intensity = 0, esd = 0;
+    int decimals_i = 0, decimals_e = 0;
+    std::string flags;
+    double tth = 0, scale = 0, fwhm = 0, fit_intensity = 0, intensity_esd = 0, summed_esd = 0;
+};
+
+int decimals(const std::string& f) {
+    const std::size_t dot = f.find('.');
+    return dot == std::string::npos ? 0 : int(f.size() - dot - 1);
+}
+
+class MeasuredEntries : public kvtest::LoadedSet {
+protected:
+    // Entries of the file in the layout given (closes it).
+    std::vector<Entry> entries(int layout) {
+        const std::vector<std::string> lines = written();
+        std::vector<Entry> out;
+        const std::size_t per = layout == 2 ? 4 : 1;
+        EXPECT_EQ(lines.size() % per, 0u);
+        for (std::size_t r = 0; r + per <= lines.size(); r += per) {
+            const std::string& l = lines[r];
+            Entry e;
+            const std::string fi = layout == 3 ? l.substr(12, 8) : l.substr(41, 12);
+            const std::string fe = layout == 3 ? l.substr(20, 8) : l.substr(53, 8);
+            e.intensity = std::stod(fi);
+            e.esd = std::stod(fe);
+            e.decimals_i = decimals(fi);
+            e.decimals_e = decimals(fe);
+            if (layout != 3) {
+                e.flags = l.substr(70, 6);
+                e.tth = std::stod(l.substr(9, 8));
+            }
+            if (layout == 2) {
+                e.scale = std::stod(lines[r + 1].substr(30, 10));
+                e.fwhm = std::stod(lines[r + 2].substr(20, 10));
+                e.fit_intensity = std::stod(lines[r + 2].substr(30, 10));
+                e.intensity_esd = std::stod(lines[r + 3].substr(30, 10));
+                e.summed_esd = std::stod(lines[r + 3].substr(70, 10));
+            }
+            out.push_back(e);
+        }
+        return out;
+    }
+    // Runs one session of the manual (321) or automatic (322) pass on a fresh load, the output in
+    // the layout given; returns its entries.
+    void session(Kind kind, int menu, std::vector<std::string> actions, int layout, std::vector<Entry>& out) {
+        reset_shared_records();
+        reset_toolkit();
+        rt::units_close_all();
+        PROGID.PROG_TITLE = kvtest::TITLE;
+        build_ui();
+        for (const char* f : {"out.int", "profile.dat", "run.log"}) std::filesystem::remove(dir / f);
+        load();
+        // The reciprocal cell of the matrix read, as "Open data file" computes it (the Shelx
+        // layout's direction cosines need it).
+        ASSERT_EQ(RECIP_CELL(), 0);
+        open_output();
+        FILEINFO.OUT_FORMAT = layout;
+        FORGET_WRITTEN_REFLECTIONS(rt::unit_file_path(2));
+        FORGET_WRITTEN_REFLECTIONS(path("profile.dat"));
+        std::vector<std::string> head;
+        if (kind == Kind::NoIntensityEsd) head = {"toggle 4 33 0"};  // intensity not refined
+        if (kind == Kind::MirrorWidth) {
+            // A rule 0 at 2theta 12 and negative below, as if from elsewhere; the width starts from it.
+            FITPAR.PKVALS(2, 1) = 0.05f;
+            FITPAR.PKVALS(2, 2) = -0.05f / FWHM_RULE_TAN(12.0f);
+            head = {"toggle 4 62 1"};
+        }
+        for (std::string& a : actions)
+            if (a == "file PROFILE") a = "file " + path("profile.dat");
+        if (menu == 322) head.insert(head.begin(), "press 541");
+        head.insert(head.end(), actions.begin(), actions.end());
+        script(head);
+        if (menu == 322) START_AUTO_FIT();
+        if (menu == 321) START_MANUAL_FIT();
+        out = entries(layout);
+    }
+};
+
+struct Walk {
+    int menu;
+    std::map<Kind, std::vector<std::string>> actions;
+    bool writes_entries;  // false: the road writes no entry of a layout (a profile block)
+};
+
+// The sessions, by road. With the negative rule reflection 12 (1 3 2 at 2theta 17.9) and most of
+// those after it end at the mirror solution; with the intensity not refined every fit has no
+// intensity esd (the first fit of the manual pass is made before the flag is changed: Refit).
+const std::map<fitpass::WriteRoad, Walk>& walks() {
+    static const std::map<fitpass::WriteRoad, Walk> w = {
+        {fitpass::WriteRoad::AutoStart,
+         {322,
+          {{Kind::NoIntensityEsd, {"set 1 7 4", "press 108", "press 118", "press 119", "press 101"}},
+           {Kind::MirrorWidth, {"set 1 7 12", "press 108", "press 118", "press 119", "press 101"}}},
+          true}},
+        {fitpass::WriteRoad::AutoTick,
+         {322, {{Kind::NoIntensityEsd, {"press 118", "run"}}, {Kind::MirrorWidth, {"press 118", "run"}}}, true}},
+        // Accept, and Next where Accept refuses the fit (one without an intensity esd).
+        {fitpass::WriteRoad::ManualAccept,
+         {321,
+          {{Kind::NoIntensityEsd, {"press 104", "press 111", "press 103", "press 111", "press 101"}},
+           {Kind::MirrorWidth, {"set 1 7 12", "press 108", "press 111", "press 111", "press 101"}}},
+          true}},
+        {fitpass::WriteRoad::ProfileExport,
+         {321,
+          {{Kind::NoIntensityEsd, {"press 104", "press 120", "file PROFILE", "press 101"}},
+           {Kind::MirrorWidth, {"set 1 7 12", "press 108", "press 120", "file PROFILE", "press 101"}}},
+          false}},
+    };
+    return w;
+}
+
+TEST_F(MeasuredEntries, EveryRoadWritesAMeasuredIntensityWithAnEsdAboveZeroInEachLayout) {
+    std::map<Kind, int> summation_entries;
+    for (const fitpass::ReflectionRoad& road : fitpass::REFLECTION_WRITE_ROADS()) {
+        const auto it = walks().find(road.road);
+        ASSERT_NE(it, walks().end()) << "no session walks the road: " << road.what;
+        const Walk& walk = it->second;
+        for (const Kind kind : {Kind::NoIntensityEsd, Kind::MirrorWidth}) {
+            SCOPED_TRACE(std::string(road.what) + (kind == Kind::NoIntensityEsd ? ", no intensity esd" : ", mirror"));
+            const std::vector<std::string>& actions = walk.actions.at(kind);
+            std::vector<Entry> extended;
+            session(kind, walk.menu, actions, 2, extended);
+            if (HasFatalFailure()) return;
+            if (!walk.writes_entries) {
+                EXPECT_TRUE(extended.empty());
+                EXPECT_FALSE(lines_of(dir / "profile.dat").empty());
+                continue;
+            }
+            if (road.road == fitpass::WriteRoad::ManualAccept && kind == Kind::NoIntensityEsd) {
+                // Accept refuses a fit without an intensity esd: nothing is written.
+                EXPECT_TRUE(extended.empty());
+                EXPECT_GT(count(kvtest::BOX + "Not accepted: the intensity of this fit has an esd of 0 or none; "
+                                              "refit it or move on"),
+                          0);
+                continue;
+            }
+            ASSERT_FALSE(extended.empty());
+            bool any_summation = false;
+            for (const Entry& e : extended) {
+                SCOPED_TRACE(e.flags + " at 2theta " + std::to_string(e.tth));
+                EXPECT_GT(e.esd, 0.0);
+                const double L = CLORENZ(float(e.tth));
+                const bool measured = e.fwhm > 0.0 && e.intensity_esd > 0.0;
+                const double esd = measured ? L * e.scale * e.intensity_esd : L * e.summed_esd;
+                // The extended lines hold 4 decimals of what the fit gave.
+                const double shown = 0.5 * std::pow(10.0, -e.decimals_e) + L * (measured ? e.scale : 1.0) * 0.5e-4;
+                EXPECT_NEAR(e.esd, esd, shown + 1e-5 * esd);
+                if (!measured) {
+                    any_summation = true;
+                    ++summation_entries[kind];
+                    EXPECT_EQ(e.flags[1], 'R');  // the fit's status characters stay
+                    const double profile = L * e.scale * e.fit_intensity;
+                    if (kind == Kind::MirrorWidth) {
+                        EXPECT_GT(std::fabs(e.intensity - profile), 0.5 * std::pow(10.0, -e.decimals_i) + 1e-3);
+                    }
+                }
+            }
+            EXPECT_TRUE(any_summation);
+            // The other layouts carry the same numbers, to the decimals each shows.
+            for (int layout : {1, 3}) {
+                std::vector<Entry> other;
+                session(kind, walk.menu, actions, layout, other);
+                ASSERT_EQ(other.size(), extended.size()) << "layout " << layout;
+                for (std::size_t k = 0; k < other.size(); ++k) {
+                    SCOPED_TRACE(testing::Message() << "layout " << layout << ", entry " << k);
+                    EXPECT_GT(other[k].esd, 0.0);
+                    EXPECT_NEAR(other[k].intensity, extended[k].intensity,
+                                std::pow(10.0, -std::min(other[k].decimals_i, extended[k].decimals_i)));
+                    EXPECT_NEAR(other[k].esd, extended[k].esd,
+                                std::pow(10.0, -std::min(other[k].decimals_e, extended[k].decimals_e)));
+                    if (layout == 1) EXPECT_EQ(other[k].flags, extended[k].flags);
+                }
+            }
+        }
+    }
+    EXPECT_GT(summation_entries[Kind::NoIntensityEsd], 0);
+    EXPECT_GT(summation_entries[Kind::MirrorWidth], 0);
+}
+
+}  // namespace
