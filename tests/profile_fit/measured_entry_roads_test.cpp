@@ -197,7 +197,9 @@ TEST_F(MeasuredEntries, EveryRoadWritesAMeasuredIntensityWithAnEsdAboveZeroInEac
                                 std::pow(10.0, -std::min(other[k].decimals_i, extended[k].decimals_i)));
                     EXPECT_NEAR(other[k].esd, extended[k].esd,
                                 std::pow(10.0, -std::min(other[k].decimals_e, extended[k].decimals_e)));
-                    if (layout == 1) EXPECT_EQ(other[k].flags, extended[k].flags);
+                    if (layout == 1) {
+                        EXPECT_EQ(other[k].flags, extended[k].flags);
+                    }
                 }
             }
         }
