@@ -36,7 +36,8 @@ float PSVOIGT(float X, float X0, float ETA, float GAMMA, float& DPDT, float& DPD
 // values that bracket the solution, is held there while the others settle, for at most 20 more
 // cycles (see pklsq.cpp). Where the alpha2 weight of the position derivative changes sign inside
 // the scan (omega 90 lies between the alpha1 and alpha2 positions the scan holds), the esds are
-// unsound and only the shift test of 0.01 esd ends a fit.
+// unsound and only the shift test of 0.01 esd ends a fit, once the shifts also shrink so that
+// the values come to rest within 0.01 esd of where they stand.
 void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP>& COUNTS, int NDATA,
            const rt::FArray<float, 2>& WAVE, float MONO_SHIFT, float TTH, rt::FArray<float, NPAR>& VALS,
            const rt::FArray<int, NPAR>& IREF, rt::FArray<float, MAXSTEP>& YC,

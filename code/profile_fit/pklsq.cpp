@@ -321,6 +321,26 @@ bool alpha2_weight_changes_sign(const float* x, int n, float delta) {
     return 0.5 * HALF_TURN + k * HALF_TURN <= hi;
 }
 
+// Where the esds are unsound, a full shift within 0.01 esd does not show that the values are near
+// where the fit comes to rest: the normal equations are not those of the model, and the values
+// can creep on by almost as much in every cycle. Whether the fit, after cycle NCYC, comes to rest
+// within 0.01 esd of where it stands: for each refined parameter the full shifts of the last two
+// cycles shrink (their ratio q below 1), and the distance still to go, the shift times the damping
+// of the cycle before over 1 - q (the sum of the shifts still to come at that rate), is within
+// 0.01 esd. Needs two cycles.
+bool coming_to_rest(const FitWork& w, int NCYC, int NV) {
+    if (NCYC < 2) return false;
+    const float damp = std::min(0.1f * float(NCYC - 1), 0.7f);
+    for (int j = 0; j < NV; ++j) {
+        const float now = w.HFULL[NCYC][j], before = w.HFULL[NCYC - 1][j];
+        if (now == 0.0f) continue;
+        const float q = before != 0.0f ? now / before : 1.0f;
+        if (!(q < 1.0f)) return false;
+        if (!(std::fabs(now) * damp / (1.0f - q) <= 0.01f * w.HSIG[NCYC][j])) return false;
+    }
+    return true;
+}
+
 // The pseudo-Voigt peak at X0 at every step x[0..n-1]: PSVOIGT's step (so the same roundings),
 // the exponentials taken one by one from the same expf. Only the evaluation order across the
 // steps differs.
@@ -510,7 +530,8 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
     bool settling = false;     // after the last cycle, with the parameters marked in HOLD held
     // Values held at their resolution are judged by their esds; where those esds are unsound (the
     // position is refined and the alpha2 weight F of its derivative changes sign inside the scan,
-    // or at a state the fit passes through) only the shift test of 0.01 esd ends the fit.
+    // or at a state the fit passes through) only the shift test of 0.01 esd ends the fit, and only
+    // once the values come to rest (coming_to_rest).
     const bool weighs_alpha2 = two && IREF(4) == 1;
     bool esds_sound = !(weighs_alpha2 && alpha2_weight_changes_sign(xd, n, delta));
     Hold HOLD[NPAR];
@@ -638,6 +659,7 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
             IFLAG = 1;
             break;
         }
+        if (notconv == 0 && !esds_sound && !coming_to_rest(w, ncyc, NVAR)) notconv = 1;
         if (notconv == 1 && !settling && esds_sound) {
             const int settled = held_at_resolution(w, ncyc, NVAR);
             if (settled >= 0) {

@@ -184,8 +184,11 @@ bool alpha2_weight_changes_sign_in(const sm::Scan& scan) {
 // whose alpha2 lies beyond it at every angle, to half a degree below, where only the alpha2 peak
 // of the highest angles comes near it. A value held at its 32-bit resolution within one esd is
 // not held near the solution here, so a fit is accepted only where every shift passes the test of
-// 0.01 esd, and it ends "C" otherwise. None is accepted farther than 0.1 esd and one 32-bit step
-// from where the same fit in double precision comes to rest: neither position nor intensity.
+// 0.01 esd, and it ends "C" otherwise; nor does a shift within 0.01 esd show that such a fit has
+// come to rest (at 89.65 degrees one crept on by that much in every cycle and was 0.14 esd short),
+// so its shifts must also shrink to within 0.01 esd. None is accepted farther than 0.1 esd and
+// one 32-bit step from where the same fit in double precision comes to rest: neither position
+// nor intensity.
 class StraddlingOmega90 : public StrongPeaks {};
 
 TEST_P(StraddlingOmega90, NoneIsAcceptedAwayFromWhereTheFitInDoublePrecisionComesToRest) {
@@ -227,7 +230,7 @@ TEST_P(StraddlingOmega90, NoneIsAcceptedAwayFromWhereTheFitInDoublePrecisionCome
 }
 
 INSTANTIATE_TEST_SUITE_P(AcrossOmega90, StraddlingOmega90,
-                         ::testing::Values(89.99, 89.95, 89.9, 89.8, 89.7, 89.5, 90.0, 90.01, -89.99, -89.9, -89.7,
-                                           -90.0));
+                         ::testing::Values(89.99, 89.95, 89.9, 89.8, 89.7, 89.65, 89.5, 90.0, 90.01, 90.1, -89.99,
+                                           -89.9, -89.7, -89.5, -90.0));
 
 }  // namespace
