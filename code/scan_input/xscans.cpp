@@ -133,6 +133,8 @@ void DECODE_DATA(int& IERR) {
         }
         // A reflection line where counts belong: a count line of this reflection was lost.
         if (reflection_line(line)) scanin::damaged("a reflection line where counts belong");
+        // The counts are read to column 80: the format cuts a longer line.
+        line.resize(80);
         for (const char c : line) {
             if (c == ' ') continue;
             const unsigned char u = static_cast<unsigned char>(c);
