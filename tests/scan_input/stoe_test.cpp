@@ -62,7 +62,7 @@ TEST_F(StoeReader, FileIsConvertedWithStandardsAttenuatorAndScale) {
     std::vector<std::string> lines = HEADER;
     const std::vector<std::string> data = {
         refl("1 -2 3", 0, 8, 0, "20.000 10.000 30.000 -45.000"),
-        "P 4 10 12",  // the first value, the step count, is not a count
+        "P 4 10 12",  // the first value is dropped: it is no count
         "P 15 9",
         "XX a line that is not a reflection line is passed over",
         refl("0 2 0", 40, 6, 1, "12.000 7.500 0.000 90.000"),

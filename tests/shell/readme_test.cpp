@@ -532,7 +532,7 @@ TEST_F(Readme, LimitsAUserMeetsAreTheOnesItStates) {
 // says them, and a step width a format cannot state exactly refused, never rounded.
 TEST_F(Readme, GeneratorCommandLineDoesWhatItStates) {
     const std::string text = prose();
-    EXPECT_NE(text.find("`build/tests/fixtures/kelvor-gen SPEC STEM [--seed N] [--no-noise] [--format NAME]` writes a "
+    EXPECT_NE(text.find("`build/tests/fixtures/kelvor-gen SPEC STEM [--seed N] [--no-noise] [--format NAME [--extra]]` writes a "
                         "synthetic data set (`STEM.rfl`, `STEM.par` and `STEM.truth`) from a reflection list; "
                         "`--no-noise` writes the model's counts, rounded, without Poisson noise"),
               std::string::npos);
