@@ -552,6 +552,14 @@ TEST_F(Readme, GeneratorCommandLineDoesWhatItStates) {
     ASSERT_EQ(gen("e", "--no-noise --seed 2"), 0);
     EXPECT_EQ(counts("d"), counts("e"));  // no noise: the model's counts whatever the seed
     EXPECT_NE(counts("d"), counts("a"));
+    // --extra: the instrument file with what an instrument writes beyond the fields read; only
+    // with --format.
+    EXPECT_NE(text.find("With `--extra` every record is written as an instrument may write it"), std::string::npos);
+    ASSERT_EQ(gen("f", "--seed 1 --format stoe"), 0);
+    ASSERT_EQ(gen("g", "--seed 1 --format stoe --extra"), 0);
+    EXPECT_NE(kvtest::read_bytes(dir / "f.d00"), kvtest::read_bytes(dir / "g.d00"));
+    EXPECT_EQ(counts("f"), counts("g"));
+    EXPECT_EQ(gen("h", "--seed 1 --extra"), 2);
 
     EXPECT_NE(text.find("A step width or scale factor the format cannot state exactly is refused, never rounded"),
               std::string::npos);
