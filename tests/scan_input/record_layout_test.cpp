@@ -116,6 +116,43 @@ TEST(RecordLayouts, EveryFieldOfEveryLayoutRevealsItsDamage) {
     }
 }
 
+// How each format reads its lines, as the format describes it: the width at which it cuts a line
+// (0: the whole line is read) and whether anything may follow the last field. Every layout of the
+// table belongs to one of these formats.
+TEST(RecordLayouts, EachFormatReadsItsLinesAsItsDescriptionSays) {
+    const struct {
+        const char* format;
+        int width;
+        scanin::After after;
+    } formats[] = {
+        {"Standard", 0, scanin::After::Nothing},      // the program's own file: its layout given whole
+        {"Old Vosket", 0, scanin::After::Unread},     {"Xcalibur Ascii", 80, scanin::After::Unread},
+        {"Xscans", 120, scanin::After::Unread},       {"CAD4", 80, scanin::After::Unread},
+        {"Phillips Febo", 0, scanin::After::Unread},
+    };
+    for (const RecordLayout& L : scanin::RECORD_LAYOUTS()) {
+        SCOPED_TRACE(std::string(L.format) + ", " + L.record);
+        bool found = false;
+        for (const auto& f : formats) {
+            if (std::string(f.format) != L.format) continue;
+            found = true;
+            EXPECT_EQ(L.read_width, f.width);
+            EXPECT_EQ(L.after, f.after);
+        }
+        EXPECT_TRUE(found) << "a format the table of this test does not name";
+    }
+    // Xcalibur and CAD4 lines: text from column 81 on is cut, whatever it is; a CAD4 record that
+    // starts further right is cut at the same column of the line.
+    const std::string z = "Z   10.0000   20.0000    0.0000   30.0000";
+    EXPECT_EQ(scanin::record_fault(scanin::Record::XcalAngles, z + std::string(39, ' ') + "x"), "");
+    EXPECT_EQ(scanin::record_fault(scanin::Record::XcalAngles, z + "  7.5 OTHER"), "");
+    EXPECT_NE(scanin::record_fault(scanin::Record::XcalAngles, z.substr(0, 38)), "");
+    const std::string r22 = " 22" + std::string(46, ' ') + " 4  60";
+    EXPECT_EQ(scanin::record_fault(scanin::Record::Cad4Record22, r22 + std::string(25, ' ') + "-", 1), "");
+    EXPECT_EQ(scanin::record_fault(scanin::Record::Cad4Record22, r22 + "9", 1), "");
+    EXPECT_NE(scanin::record_fault(scanin::Record::Cad4Record22, r22.substr(0, 54), 1), "");
+}
+
 TEST(RecordLayouts, OptionalTrailingFieldsAndFieldsBeyondTheRecord) {
     using scanin::Record;
     // A standard data file's reflection line without its scan code; a count line holding three
