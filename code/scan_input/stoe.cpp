@@ -5,9 +5,9 @@
 // with a blank and holds sixteen free-form values (what follows them is not read)
 //   h k l ICODE R1 R2 I1 I2 ISCANTIME IFILT R3 I4 2theta omega chi phi
 // (ICODE 40 marks a standard; IFILT not 0: measured with the attenuator; omega absolute), then
-// count lines starting with "P" whose first value is dropped (it is neither a count nor the
-// number of counts). Lines are read to column 80 in the header and to column 100 in the data. Reflections are numbered in
-// file order. Angles in degrees; omega is stored relative to theta.
+// count lines starting with "P" whose first value is dropped (the format gives it no meaning).
+// Lines are read to column 80 in the header and to column 100 in the data. Reflections are
+// numbered in file order. Angles in degrees; omega is stored relative to theta.
 #include <string>
 #include <string_view>
 
