@@ -309,9 +309,9 @@ void READ_SCAN_XCAL(int& IERR) {
     if (scanin::blank_field(line.view(), ANGLE_FIELDS)) scanin::damaged("a blank field in a Z line");
     check(line, scanin::Record::XcalAngles);
     rt::FArray<float, 4> kset{{tth * 0.5f, phi, omega, kappa}};
+    // The second Z line is a line of its kind, whose values the format does not read.
     GET_LINE(line, 'Z', eof);
     if (eof != 0) return cut_short(IERR);
-    check(line, scanin::Record::XcalAngles);
 
     // Euler angles from the file, or converted from the kappa angles.
     GET_LINE(line, ' ', eof);

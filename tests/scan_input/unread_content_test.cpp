@@ -2,8 +2,8 @@
 // written here line by line from the formats' layouts, each once as plain as the format allows
 // and once with what the format does not read (further values and text after the last field or
 // value read, the columns a record leaves unread filled, lines longer than the width at which the
-// format reads them, lines the format passes over, a Stoe first count-line value that is no step
-// count). Both load with the success notice into the same working file.
+// format reads them, lines the format passes over, the values of an Xcalibur reflection's second Z
+// line, a Stoe first count-line value that is no step count). Both load with the success notice into the same working file.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -81,7 +81,7 @@ Pair xcalibur() {
         f.add(line, line + "9" + long_tail);
         const std::string z = "Z" + fmt("%10.4f%10.4f%10.4f%10.4f", 10.0, 20.0, 0.0, 30.0);
         f.add(z, z + "  12.3456 EXTRA");
-        f.add(z, beyond(z, 81, "x"));
+        f.add(z, r == 1 ? beyond(z, 81, "x") : "Z  4.2  THE SECOND Z LINE IS NOT READ");
         const std::string e = "E" + fmt("%10.4f%10.4f%10.4f%10.4f", 12.0, 20.0, 5.0, 30.0);
         f.add(e, e + long_tail);
         for (int line_no = 0; line_no < 6; ++line_no) {
