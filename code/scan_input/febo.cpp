@@ -3,10 +3,11 @@
 // Header: line 1 the title (TR2 A60), line 3 the cell (TR4 6F8.0), lines 5-7 the rows of the
 // orientation matrix per unit wavelength (TR3 3F10.0); then lines starting with "P" or "V",
 // passed over, up to the first line starting with a digit. Data: per reflection a free-form
-// record of nine values
+// record of nine values (what follows the ninth on its line is not read)
 //   ICODE h k l IANG_PSI INT ISIG NSTEP ISCALE
 // (ICODE 0 ordinary, 6 or 7 standard; ISCALE 100 normal, -100 attenuated, otherwise a divisor
-// of 100), then its counts in free-form groups of ten, each group starting on a new line. The
+// of 100), then its counts in free-form groups of ten, each group starting on a new line (what
+// follows a group of ten on its line is not read). The
 // file gives neither angles nor a step width: the bisecting angles come from h k l and the
 // orientation matrix, the step width from the user once per load. Standards are registered as
 // they are met.
@@ -37,26 +38,28 @@ void skip_line() {
 
 // One free-form group of counts into ICOUNT(first..last), starting on a new line. End of file
 // inside the counts, or a line that cannot be read, is the user's damaged (cut) file; false when
-// a value cannot be read.
+// a value cannot be read. What follows a group of ten on its line is not read. The last group of
+// a scan whose steps are no multiple of ten holds the rest of its counts: further values on its
+// line are counts more than the reflection's step count says (or the next reflection's record
+// read as counts when a count line was lost), the user's damaged file.
 bool count_group(rt::FArray<int, MAXSTEP>& icount, int first, int last) {
     bool more = false;
     const int ios = rt::list_read_unit_data_items(UNIT, {rt::in_slice(icount, first, last)}, &more);
     if (ios == rt::IOS_END || ios == rt::IOS_BAD_RECORD) scanin::unchecked_line(ios, "a reflection");
-    // A group ends with its line: values after it are those of a line out of its place (the
-    // next reflection's record read as counts when a count line was lost).
-    if (more) scanin::damaged("more than " + std::to_string(last - first + 1) + " counts in a group of counts");
+    if (more && last - first + 1 < 10)
+        scanin::damaged("more than " + std::to_string(last - first + 1) + " counts in the last group of counts");
     return ios == rt::IOS_OK;
 }
 
 // Counts of a scan longer than the current reflection holds: read group by group, so that the
-// file stays in step, and not kept. Each group ends with its line, as the groups that are kept.
+// file stays in step, and not kept. Each group is read as the groups that are kept.
 void pass_over_counts(long nstep) {
     rt::FArray<int, 10> group;
     const auto pass_over = [&](int n) {
         bool more = false;
         const int ios = rt::list_read_unit_data_items(UNIT, {rt::in_slice(group, 1, n)}, &more);
         if (ios == rt::IOS_END || ios == rt::IOS_BAD_RECORD) scanin::unchecked_line(ios, "a reflection");
-        if (more) scanin::damaged("more than " + std::to_string(n) + " counts in a group of counts");
+        if (more && n < 10) scanin::damaged("more than " + std::to_string(n) + " counts in the last group of counts");
     };
     for (long g = 0; g < nstep / 10; ++g) pass_over(10);
     if (nstep % 10 != 0) pass_over(int(nstep % 10));
@@ -126,12 +129,10 @@ void READ_SCAN_FEBO(int& IERR) {
     constexpr int UNSET = -2147483647 - 1;
     // Values of the reflection record that are not kept in the current reflection.
     int ICODE = UNSET, IANG_PSI = 0, INT = 0, ISIG = 0, ISCALE = 0;
-    bool more = false;
+    // What follows the ninth value on its line is not read.
     const int ios = rt::list_read_unit_data_items(
-        UNIT,
-        {rt::in_item(ICODE), rt::in_item(r.IH), rt::in_item(IANG_PSI), rt::in_item(INT), rt::in_item(ISIG),
-         rt::in_item(r.NSTEP), rt::in_item(ISCALE)},
-        &more);
+        UNIT, {rt::in_item(ICODE), rt::in_item(r.IH), rt::in_item(IANG_PSI), rt::in_item(INT), rt::in_item(ISIG),
+               rt::in_item(r.NSTEP), rt::in_item(ISCALE)});
     if (ios == rt::IOS_END) {
         // A record cut short is the next reflection's, left out under its number.
         if (ICODE != UNSET) r.ISEQ += 1;
@@ -139,9 +140,6 @@ void READ_SCAN_FEBO(int& IERR) {
         return;
     }
     scanin::unchecked_values(ios, "the reflection record");
-    // The record ends with its line: more values there belong to a line out of its place (a
-    // count line read as the record when a line was lost or doubled).
-    if (more) scanin::damaged("more than nine values in the reflection record");
     if (r.IH(1) == 0 && r.IH(2) == 0 && r.IH(3) == 0) {
         IERR = 12;
         return;

@@ -35,9 +35,7 @@ inline int read_line(std::string& line, std::size_t width, std::size_t* length =
     return ios;
 }
 
-// The number of values of a free-form list (separated by blanks or commas, up to a '/'). A line
-// that holds more values than its format gives it had a number split by a blank, or a value
-// moved in from elsewhere: what a list read would leave unread is never passed over unseen.
+// The number of values of a free-form list (separated by blanks or commas, up to a '/').
 inline int list_values(std::string_view text) {
     int n = 0;
     bool in_value = false;
@@ -48,6 +46,22 @@ inline int list_values(std::string_view text) {
         in_value = !sep;
     }
     return n;
+}
+
+// The text of a free-form list up to the end of its n-th value: the values a list read of n
+// items reads (what follows them is not read).
+inline std::string_view first_values(std::string_view text, int n) {
+    int seen = 0;
+    bool in_value = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '/') return text.substr(0, i);
+        const bool sep = c == ' ' || c == ',' || c == '\t';
+        if (!sep && !in_value) ++seen;
+        if (sep && in_value && seen == n) return text.substr(0, i);
+        in_value = !sep;
+    }
+    return text;
 }
 
 // True when every value of a free-form list (up to a '/') is a plain decimal number: digits

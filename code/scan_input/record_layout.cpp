@@ -153,46 +153,59 @@ constexpr LayoutField FEBO_MATRIX[] = {
     {1, 3, K::Any, "unread"}, {4, 10, K::Real, "UB(i,1)"}, {14, 10, K::Real, "UB(i,2)"}, {24, 10, K::Real, "UB(i,3)"},
 };
 
+// How each format reads its lines: the width at which it cuts them (0: whole lines), and what may
+// follow the last field of a record.
+struct LineRule {
+    int read_width;
+    After after;
+};
+constexpr LineRule STANDARD{0, After::Nothing};  // the program's own file, its layout given whole
+constexpr LineRule VOSKET{0, After::Unread};     // fixed-column reads of whole lines
+constexpr LineRule XCALIBUR{80, After::Unread};  // 80-character lines, longer ones cut
+constexpr LineRule XSCANS{120, After::Unread};   // 120-character header and reflection lines
+constexpr LineRule CAD4{80, After::Unread};      // 80-character lines, the leading columns included
+constexpr LineRule FEBO{0, After::Unread};       // fixed-column reads of whole header lines
+
 template <std::size_t N>
 constexpr RecordLayout layout(Record id, const char* format, const char* record, const LayoutField (&f)[N],
-                              int optional_from = int(N), Beyond beyond = Beyond::Blank) {
-    return {id, format, record, std::span<const LayoutField>(f, N), optional_from, beyond};
+                              LineRule rule, int optional_from = int(N), Beyond beyond = Beyond::Blank) {
+    return {id, format, record, std::span<const LayoutField>(f, N), optional_from, beyond, rule.read_width, rule.after};
 }
 
 const RecordLayout TABLE[] = {
     // A blank scan code is read as a blank code: the line may end before it.
-    layout(Record::StdReflection, "Standard", "the reflection line", STD_REFLECTION, 14),
-    layout(Record::StdCounts, "Standard", "a count line", STD_COUNTS, 1),
+    layout(Record::StdReflection, "Standard", "the reflection line", STD_REFLECTION, STANDARD, 14),
+    layout(Record::StdCounts, "Standard", "a count line", STD_COUNTS, STANDARD, 1),
     // Count fields after the scan's last count are absent, blank or 0.
-    layout(Record::VosketCounts, "Old Vosket", "the count line", VOSKET_COUNTS, 3, Beyond::BlankOrZero),
-    layout(Record::VosketContinuation, "Old Vosket", "a continuation line", VOSKET_CONTINUATION, 0,
+    layout(Record::VosketCounts, "Old Vosket", "the count line", VOSKET_COUNTS, VOSKET, 3, Beyond::BlankOrZero),
+    layout(Record::VosketContinuation, "Old Vosket", "a continuation line", VOSKET_CONTINUATION, VOSKET, 0,
            Beyond::BlankOrZero),
     // The step time may be left out (the count line's then counts).
-    layout(Record::VosketReflection, "Old Vosket", "the reflection line", VOSKET_REFLECTION, 10),
-    layout(Record::XcalReflection, "Xcalibur Ascii", "the reflection line", XCAL_REFLECTION),
-    layout(Record::XcalOldReference, "Xcalibur Ascii", "the reflection line", XCAL_OLD_REFERENCE),
-    layout(Record::XcalWideReference, "Xcalibur Ascii", "the reflection line", XCAL_WIDE_REFERENCE),
-    layout(Record::XcalAngles, "Xcalibur Ascii", "an angle line", XCAL_ANGLES),
-    layout(Record::XcalCounts, "Xcalibur Ascii", "a count line", XCAL_COUNTS, 1),
-    layout(Record::XcalMatrix, "Xcalibur Ascii", "a U line", XCAL_MATRIX),
-    layout(Record::XcalSteps, "Xcalibur Ascii", "the mo s field", XCAL_STEPS),
-    layout(Record::XcalSpeed, "Xcalibur Ascii", "the sc s field", XCAL_SPEED),
-    layout(Record::XcalWidth, "Xcalibur Ascii", "the sc w field", XCAL_WIDTH),
-    layout(Record::XcalOldStandard, "Xcalibur Ascii", "a standard line", XCAL_OLD_STANDARD),
-    layout(Record::XcalNewStandard, "Xcalibur Ascii", "a standard line", XCAL_NEW_STANDARD),
-    layout(Record::XscansReflection, "Xscans", "the reflection line", XSCANS_REFLECTION),
-    layout(Record::XscansCheckr, "Xscans", "the CHECKR line", XSCANS_CHECKR),
-    layout(Record::XscansSource, "Xscans", "the SOURCE line", XSCANS_SOURCE),
-    layout(Record::XscansCheckn, "Xscans", "the CHECKN line", XSCANS_CHECKN),
-    layout(Record::XscansDetect, "Xscans", "the DETECT line", XSCANS_DETECT),
-    layout(Record::Cad4Record1, "CAD4", "record 1", CAD4_RECORD1),
-    layout(Record::Cad4Record2, "CAD4", "record 2", CAD4_RECORD2),
-    layout(Record::Cad4Counts, "CAD4", "a count record", CAD4_COUNTS),
-    layout(Record::Cad4Record22, "CAD4", "record 22", CAD4_RECORD22),
-    layout(Record::Cad4Record32, "CAD4", "record 32", CAD4_RECORD32),
-    layout(Record::Cad4Standard, "CAD4", "a standard line", CAD4_STANDARD),
-    layout(Record::FeboCell, "Phillips Febo", "the cell line", FEBO_CELL),
-    layout(Record::FeboMatrix, "Phillips Febo", "a line of the orientation matrix", FEBO_MATRIX),
+    layout(Record::VosketReflection, "Old Vosket", "the reflection line", VOSKET_REFLECTION, VOSKET, 10),
+    layout(Record::XcalReflection, "Xcalibur Ascii", "the reflection line", XCAL_REFLECTION, XCALIBUR),
+    layout(Record::XcalOldReference, "Xcalibur Ascii", "the reflection line", XCAL_OLD_REFERENCE, XCALIBUR),
+    layout(Record::XcalWideReference, "Xcalibur Ascii", "the reflection line", XCAL_WIDE_REFERENCE, XCALIBUR),
+    layout(Record::XcalAngles, "Xcalibur Ascii", "an angle line", XCAL_ANGLES, XCALIBUR),
+    layout(Record::XcalCounts, "Xcalibur Ascii", "a count line", XCAL_COUNTS, XCALIBUR, 1),
+    layout(Record::XcalMatrix, "Xcalibur Ascii", "a U line", XCAL_MATRIX, XCALIBUR),
+    layout(Record::XcalSteps, "Xcalibur Ascii", "the mo s field", XCAL_STEPS, XCALIBUR),
+    layout(Record::XcalSpeed, "Xcalibur Ascii", "the sc s field", XCAL_SPEED, XCALIBUR),
+    layout(Record::XcalWidth, "Xcalibur Ascii", "the sc w field", XCAL_WIDTH, XCALIBUR),
+    layout(Record::XcalOldStandard, "Xcalibur Ascii", "a standard line", XCAL_OLD_STANDARD, XCALIBUR),
+    layout(Record::XcalNewStandard, "Xcalibur Ascii", "a standard line", XCAL_NEW_STANDARD, XCALIBUR),
+    layout(Record::XscansReflection, "Xscans", "the reflection line", XSCANS_REFLECTION, XSCANS),
+    layout(Record::XscansCheckr, "Xscans", "the CHECKR line", XSCANS_CHECKR, XSCANS),
+    layout(Record::XscansSource, "Xscans", "the SOURCE line", XSCANS_SOURCE, XSCANS),
+    layout(Record::XscansCheckn, "Xscans", "the CHECKN line", XSCANS_CHECKN, XSCANS),
+    layout(Record::XscansDetect, "Xscans", "the DETECT line", XSCANS_DETECT, XSCANS),
+    layout(Record::Cad4Record1, "CAD4", "record 1", CAD4_RECORD1, CAD4),
+    layout(Record::Cad4Record2, "CAD4", "record 2", CAD4_RECORD2, CAD4),
+    layout(Record::Cad4Counts, "CAD4", "a count record", CAD4_COUNTS, CAD4),
+    layout(Record::Cad4Record22, "CAD4", "record 22", CAD4_RECORD22, CAD4),
+    layout(Record::Cad4Record32, "CAD4", "record 32", CAD4_RECORD32, CAD4),
+    layout(Record::Cad4Standard, "CAD4", "a standard line", CAD4_STANDARD, CAD4),
+    layout(Record::FeboCell, "Phillips Febo", "the cell line", FEBO_CELL, FEBO),
+    layout(Record::FeboMatrix, "Phillips Febo", "a line of the orientation matrix", FEBO_MATRIX, FEBO),
 };
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -226,6 +239,8 @@ const RecordLayout& record_layout(Record id) { return TABLE[static_cast<int>(id)
 
 std::string record_fault(Record id, std::string_view line, int shift, int used) {
     const RecordLayout& L = record_layout(id);
+    // The format cuts the line at the width at which it reads it.
+    if (L.read_width > 0 && line.size() > std::size_t(L.read_width)) line = line.substr(0, std::size_t(L.read_width));
     const std::size_t last = line.find_last_not_of(' ');
     const std::size_t len = last == std::string_view::npos ? 0 : last + 1;  // trailing blanks are no part of it
     const int nf = int(L.fields.size());
@@ -269,7 +284,10 @@ std::string record_fault(Record id, std::string_view line, int shift, int used) 
         if (beyond && (L.beyond == Beyond::Blank || value.find_first_not_of('0') != std::string_view::npos))
             return named(f, a, b) + " hold a value the record has no place for";
     }
-    if (len > pos) return L.record + std::string(" is longer than its layout: text after column ") + std::to_string(pos);
+    // After the last field: nothing where the layout is given whole; elsewhere what the format
+    // does not read (an instrument's further values or text).
+    if (L.after == After::Nothing && len > pos)
+        return L.record + std::string(" is longer than its layout: text after column ") + std::to_string(pos);
     return "";
 }
 

@@ -6,8 +6,12 @@
 //     columns, no blank between its characters, an integer of digits (a sign where the field
 //     may be negative), a real with its decimal point;
 //   - columns between two fields, which the layout leaves blank, are blank;
-//   - after the last field only blanks follow, and the line does not end inside a field, except
-//     where the layout lets its trailing fields be absent (then they are absent whole);
+//   - the line does not end inside a field, except where the layout lets its trailing fields be
+//     absent (then they are absent whole);
+//   - what follows the last field is no part of the record, as the format reads it: an
+//     instrument may write further values or text there, and a format that reads its lines at a
+//     fixed width cuts what lies beyond it. Only a record whose layout is given whole (the
+//     program's own standard data file) holds nothing after its last field;
 //   - trailing blanks are no part of the record (a line padded with blanks is the same line).
 #pragma once
 
@@ -37,6 +41,12 @@ struct LayoutField {
 // one): absent or blank, or else also holding 0.
 enum class Beyond { Blank, BlankOrZero };
 
+// What may follow the last field of a record.
+enum class After {
+    Nothing,  // the layout is given whole: only blanks follow
+    Unread,   // the format reads no further: further values or text are no part of the record
+};
+
 // Every fixed-column record of every format.
 enum class Record {
     StdReflection, StdCounts,
@@ -57,6 +67,11 @@ struct RecordLayout {
     // ends before it (the number of fields when none may).
     int optional_from;
     Beyond beyond;
+    // The columns at which the format reads the line: what lies beyond them is cut before the
+    // record is read (0: the whole line is read).
+    int read_width;
+    // What follows the last field: nothing (the layout is given whole), or anything, unread.
+    After after;
 };
 
 // The table of every fixed-column record, in the order of Record.

@@ -2,11 +2,12 @@
 //
 // Header: keyword lines (TITL, WAVE, SCAN, STDS) up to a DATA line; the keyword belongs in
 // columns 1-4 and its values follow from column 5. Data: per reflection one line that starts
-// with a blank and holds sixteen free-form values
+// with a blank and holds sixteen free-form values (what follows them is not read)
 //   h k l ICODE R1 R2 I1 I2 ISCANTIME IFILT R3 I4 2theta omega chi phi
 // (ICODE 40 marks a standard; IFILT not 0: measured with the attenuator; omega absolute), then
-// count lines starting with "P" whose first value is not a count. Reflections are numbered in
-// file order. Angles in degrees; omega is stored relative to theta.
+// count lines starting with "P" whose first value is dropped (the format gives it no meaning).
+// Lines are read to column 80 in the header and to column 100 in the data. Reflections are
+// numbered in file order. Angles in degrees; omega is stored relative to theta.
 #include <string>
 #include <string_view>
 
@@ -100,12 +101,10 @@ void READ_HEADER_STOE(int& IERR) {
         } else if (line.find("WAVE") != std::string::npos) {
             float wave_ave = 0.0f;  // the mean wavelength is not used
             header_values(rt::list_read(values, wave_ave, WAVES.WAVE(1), WAVES.WAVE(2)), "the WAVE line");
-            if (scanin::list_values(values) > 3) scanin::damaged("more than three values in the WAVE line");
             if (!(WAVES.WAVE(1) > 0.0f) || !(WAVES.WAVE(2) > 0.0f))
                 scanin::damaged("a wavelength that is not positive in the WAVE line");
         } else if (line.find("SCAN") != std::string::npos) {
             header_values(rt::list_read(values, SCANHDR.SCW(1), SCANHDR.SCW(2), REFLN.STEP), "the SCAN line");
-            if (scanin::list_values(values) > 3) scanin::damaged("more than three values in the SCAN line");
         } else if (line.find("DATA") != std::string::npos) {
             REFLN.ISEQ = 0;
             return;
@@ -157,10 +156,9 @@ void READ_SCAN_STOE(int& IERR) {
     float R1 = 0, R2 = 0, R3 = 0;
     const int ios = rt::list_read_data(fields, r.IH, ICODE, R1, R2, I1, I2, ISCANTIME, IFILT, R3, I4, r.ANGL);
     if (ios == rt::IOS_BAD_VALUE || ios == rt::IOS_BAD_FORMAT) scanin::unchecked_values(ios, "the reflection line");
-    // Sixteen values, no more: a seventeenth is a number split by a blank (every value after it
-    // read one place late) or text out of its place.
-    if (ios == rt::IOS_OK && scanin::list_values(fields) > 16) scanin::damaged("more than sixteen values in the reflection line");
-    if (ios == rt::IOS_OK && !scanin::plain_numbers(fields)) scanin::damaged("a value of the reflection line that is no plain number");
+    // The sixteen values read are plain numbers; what follows them on the line is not read.
+    if (ios == rt::IOS_OK && !scanin::plain_numbers(scanin::first_values(fields, 16)))
+        scanin::damaged("a value of the reflection line that is no plain number");
     if (ios == rt::IOS_END) {
         // Fewer than sixteen values: the h k l 0 0 0 that ends the data, or a reflection that
         // cannot be used. It is dropped but keeps its number, and its count lines are passed
@@ -199,32 +197,21 @@ void READ_SCAN_STOE(int& IERR) {
         r.ISTD = 0;
     }
 
-    // Counts: every value of the "P" lines in order, the first one dropped: the first value is
-    // the step count, and the counts that follow are as many. Each value is
-    // read from the column where the previous one ended plus one blank. A count is a whole
-    // number that is not negative: anything else in its place ("2Q5", "12.5", "-999", a null
-    // ",,") is the user's damaged file, never a count. Values beyond the
-    // capacity of a scan are read (so the file stays in step) but not kept.
-    // The count lines of the last reflection end with the file, with or without a line end: a
-    // file cut at a line end inside them keeps no shortened scan (the reflection is left out).
-    // Elsewhere counts that are not as many as the step count say are the user's damaged file:
-    // a count line lost or doubled, or a reflection line lost, whose counts would run into the
-    // reflection before.
-    const long reflection_line = rt::unit_record_number(UNIT);
+    // Counts: every value of the "P" lines in order, the first one dropped: the format gives the
+    // first value no meaning (it is no step count), and the counts are the values after it, as
+    // many as the lines hold. Each value is read from the column where the previous one ended
+    // plus one blank. A count is a whole number that is not negative: anything else in its place
+    // ("2Q5", "12.5", "-999", a null ",,") is the user's damaged file, never a count. Values
+    // beyond the capacity of a scan are read (so the file stays in step) but not kept. The count
+    // lines of the last reflection end with the file, with or without a line end.
     rt::FArray<int, MAXSTEP + 1> values;
     long n = 0;
     bool count_lines = false;
     for (;;) {
         if (!data_line(line)) {
-            // A file cut before the counts or inside them: the reflection is dropped, and the
-            // next call meets the end of the file. More counts than the step count say are no
-            // cut: a count line doubled, or the line of the last reflection lost, whose counts
-            // ran into this one.
-            if (count_lines && n >= 2 && n - 1 > long(values(1)))
-                scanin::damaged_at(reflection_line, "reflection " + std::to_string(r.ISEQ) + " states " +
-                                                        std::to_string(values(1)) + " steps and its count lines hold " +
-                                                        std::to_string(n - 1) + " counts");
-            if (!count_lines || n < 2 || long(values(1)) != n - 1) {
+            // A file cut before the counts: the reflection is dropped, and the next call meets
+            // the end of the file.
+            if (!count_lines || n < 2) {
                 IERR = 13;
                 return;
             }
@@ -235,10 +222,6 @@ void READ_SCAN_STOE(int& IERR) {
             // lost; numbered on, it would shift the numbers of every later reflection.
             if (!count_lines) scanin::damaged("a reflection line without count lines before this line");
             scanin::unchecked_step_back(rt::unit_backspace(UNIT));
-            if (n >= 1 && long(values(1)) != n - 1)
-                scanin::damaged_at(reflection_line, "reflection " + std::to_string(r.ISEQ) + " states " +
-                                                        std::to_string(values(1)) + " steps and its count lines hold " +
-                                                        std::to_string(n - 1) + " counts");
             break;
         }
         count_lines = true;

@@ -49,12 +49,10 @@ constexpr scanin::Field OLD_REFERENCE_FIELDS[] = {{2, 5}, {10, 5}, {15, 5}, {20,
 constexpr scanin::Field WIDE_REFERENCE_FIELDS[] = {{2, 6}, {11, 5}, {16, 5}, {21, 5}};
 constexpr scanin::Field ANGLE_FIELDS[] = {{2, 10}, {12, 10}, {22, 10}, {32, 10}};
 
-// The line just read (by GET_LINE, into its 80 columns) as a record of the layout: a field not as
-// its layout writes it, or text after its last field, is the user's damaged file.
-// Text after column 80 is no part of the line buffer: LINE_LENGTH tells of it.
+// The line just read (by GET_LINE, into its 80 columns: the format cuts a longer line) as a
+// record of the layout: a field not as its layout writes it is the user's damaged file. What
+// follows the last field is not read.
 void check(const rt::FText<80>& line, scanin::Record id, int shift = 0, int used = -1) {
-    if (XCALHDR.LINE_LENGTH > 80)
-        scanin::damaged(std::string(scanin::record_layout(id).record) + " is longer than its layout: text after column 80");
     scanin::check_record(id, line.view(), shift, used);
 }
 
@@ -228,8 +226,8 @@ void READ_HEADER_XCAL(int& IERR) {
                 check(line, scanin::Record::XcalSteps, km - 1);
             } else if (const int kl = find_col(line, "wl"); kl != 0) {
                 const std::string waves = columns(line, kl + 2, 80 - kl - 1);
+                // Values after the two wavelengths are not read.
                 header_value(rt::list_read(waves, WAVES.WAVE(1), WAVES.WAVE(2)));
-                if (scanin::list_values(waves) > 2) scanin::damaged("more than two values in the wl line");
                 if (!(WAVES.WAVE(1) > 0.0f) || !(WAVES.WAVE(2) > 0.0f))
                     scanin::damaged("a wavelength that is not positive in the wl line");
                 WAVES.NWAVE = 2;
@@ -311,9 +309,9 @@ void READ_SCAN_XCAL(int& IERR) {
     if (scanin::blank_field(line.view(), ANGLE_FIELDS)) scanin::damaged("a blank field in a Z line");
     check(line, scanin::Record::XcalAngles);
     rt::FArray<float, 4> kset{{tth * 0.5f, phi, omega, kappa}};
+    // The second Z line is a line of its kind, whose values the format does not read.
     GET_LINE(line, 'Z', eof);
     if (eof != 0) return cut_short(IERR);
-    check(line, scanin::Record::XcalAngles);
 
     // Euler angles from the file, or converted from the kappa angles.
     GET_LINE(line, ' ', eof);

@@ -131,8 +131,13 @@ void DECODE_DATA(int& IERR) {
             IERR = 13;
             return;
         }
-        // A reflection line where counts belong: a count line of this reflection was lost.
-        if (reflection_line(line)) scanin::damaged("a reflection line where counts belong");
+        // A reflection line where counts belong: a count line of this reflection was lost. Blanks
+        // may stand anywhere among the counts, so a count line may start with two of them: only
+        // a line that holds the fields of a reflection line is one.
+        if (reflection_line(line) && scanin::record_fault(scanin::Record::XscansReflection, line).empty())
+            scanin::damaged("a reflection line where counts belong");
+        // The counts are read to column 80: the format cuts a longer line.
+        line.resize(80);
         for (const char c : line) {
             if (c == ' ') continue;
             const unsigned char u = static_cast<unsigned char>(c);

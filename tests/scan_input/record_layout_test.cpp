@@ -1,7 +1,7 @@
 // The table of fixed-column records and its gate: every layout of the table takes a record
 // written as its layout writes it (and the same record with trailing blanks), and refuses every
-// numeric field of it cut, blanked inside, lettered, left-aligned, overflowing into the next, and
-// the record with text after its last field.
+// numeric field of it cut, blanked inside, lettered, left-aligned, overflowing into the next; what
+// follows the last field is refused only where the layout is given whole.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -61,8 +61,20 @@ TEST(RecordLayouts, EveryFieldOfEveryLayoutRevealsItsDamage) {
             SCOPED_TRACE(std::string(L.format) + ", " + L.record + ": [" + clean + "]");
             EXPECT_EQ(scanin::record_fault(L.id, clean, shift), "");
             EXPECT_EQ(scanin::record_fault(L.id, clean + "   ", shift), "");
-            if (L.fields.back().kind != FieldKind::Any)
-                EXPECT_NE(scanin::record_fault(L.id, clean + " 9", shift), "") << "text after the last field";
+            // After the last field: nothing where the layout is given whole; anything (further
+            // values, text, a line as long as the format cuts or longer) where the format does
+            // not read on.
+            for (const std::string& after : {std::string(" 9"), std::string("x 1.5 ,/ text"), std::string(200, '7')}) {
+                if (L.after == scanin::After::Nothing)
+                    EXPECT_NE(scanin::record_fault(L.id, clean + after, shift), "") << "after the last field: " << after;
+                else
+                    EXPECT_EQ(scanin::record_fault(L.id, clean + after, shift), "") << "after the last field: " << after;
+            }
+            // Beyond the width at which the format reads its lines: cut, whatever stands there.
+            if (L.read_width > 0 && std::size_t(L.read_width) > clean.size()) {
+                const std::string padded = clean + std::string(std::size_t(L.read_width) - clean.size(), ' ');
+                EXPECT_EQ(scanin::record_fault(L.id, padded + "x 9 -", shift), "");
+            }
             for (std::size_t k = 0; k < L.fields.size(); ++k) {
                 const LayoutField& f = L.fields[k];
                 if (f.kind == FieldKind::Text || f.kind == FieldKind::Any) continue;
@@ -87,13 +99,58 @@ TEST(RecordLayouts, EveryFieldOfEveryLayoutRevealsItsDamage) {
                     EXPECT_NE(scanin::record_fault(L.id, with(left), shift), "");
                 }
                 // A number one character wider than its field: everything after it moves right.
-                EXPECT_NE(scanin::record_fault(L.id, with(std::string(w + 1, '9')), shift), "");
+                // (Where only whole numbers and unread columns follow it, in a layout that the
+                // format reads no further than its last field, each of them stays a number and
+                // the last digit moved stands where an instrument may write what follows: no
+                // layout tells the two apart.)
+                bool tail_unread = L.after == scanin::After::Unread && f.kind != FieldKind::Real;
+                for (std::size_t j = k + 1; j < L.fields.size(); ++j)
+                    tail_unread = tail_unread && (L.fields[j].kind == FieldKind::Any || L.fields[j].kind == FieldKind::Int ||
+                                                  L.fields[j].kind == FieldKind::Count);
+                if (!tail_unread) EXPECT_NE(scanin::record_fault(L.id, with(std::string(w + 1, '9')), shift), "");
                 // A blank field where a number belongs.
                 if (!f.blank_ok && int(k) < L.optional_from)
                     EXPECT_NE(scanin::record_fault(L.id, with(std::string(w, ' ')), shift), "");
             }
         }
     }
+}
+
+// How each format reads its lines, as the format describes it: the width at which it cuts a line
+// (0: the whole line is read) and whether anything may follow the last field. Every layout of the
+// table belongs to one of these formats.
+TEST(RecordLayouts, EachFormatReadsItsLinesAsItsDescriptionSays) {
+    const struct {
+        const char* format;
+        int width;
+        scanin::After after;
+    } formats[] = {
+        {"Standard", 0, scanin::After::Nothing},      // the program's own file: its layout given whole
+        {"Old Vosket", 0, scanin::After::Unread},     {"Xcalibur Ascii", 80, scanin::After::Unread},
+        {"Xscans", 120, scanin::After::Unread},       {"CAD4", 80, scanin::After::Unread},
+        {"Phillips Febo", 0, scanin::After::Unread},
+    };
+    for (const RecordLayout& L : scanin::RECORD_LAYOUTS()) {
+        SCOPED_TRACE(std::string(L.format) + ", " + L.record);
+        bool found = false;
+        for (const auto& f : formats) {
+            if (std::string(f.format) != L.format) continue;
+            found = true;
+            EXPECT_EQ(L.read_width, f.width);
+            EXPECT_EQ(L.after, f.after);
+        }
+        EXPECT_TRUE(found) << "a format the table of this test does not name";
+    }
+    // Xcalibur and CAD4 lines: text from column 81 on is cut, whatever it is; a CAD4 record that
+    // starts further right is cut at the same column of the line.
+    const std::string z = "Z   10.0000   20.0000    0.0000   30.0000";
+    EXPECT_EQ(scanin::record_fault(scanin::Record::XcalAngles, z + std::string(39, ' ') + "x"), "");
+    EXPECT_EQ(scanin::record_fault(scanin::Record::XcalAngles, z + "  7.5 OTHER"), "");
+    EXPECT_NE(scanin::record_fault(scanin::Record::XcalAngles, z.substr(0, 38)), "");
+    const std::string r22 = " 22" + std::string(46, ' ') + " 4  60";
+    EXPECT_EQ(scanin::record_fault(scanin::Record::Cad4Record22, r22 + std::string(25, ' ') + "-", 1), "");
+    EXPECT_EQ(scanin::record_fault(scanin::Record::Cad4Record22, r22 + "9", 1), "");
+    EXPECT_NE(scanin::record_fault(scanin::Record::Cad4Record22, r22.substr(0, 54), 1), "");
 }
 
 TEST(RecordLayouts, OptionalTrailingFieldsAndFieldsBeyondTheRecord) {

@@ -62,7 +62,7 @@ TEST_F(StoeReader, FileIsConvertedWithStandardsAttenuatorAndScale) {
     std::vector<std::string> lines = HEADER;
     const std::vector<std::string> data = {
         refl("1 -2 3", 0, 8, 0, "20.000 10.000 30.000 -45.000"),
-        "P 4 10 12",  // the first value, the step count, is not a count
+        "P 4 10 12",  // the first value is dropped: it is no count
         "P 15 9",
         "XX a line that is not a reflection line is passed over",
         refl("0 2 0", 40, 6, 1, "12.000 7.500 0.000 90.000"),
@@ -159,10 +159,10 @@ TEST_F(StoeReader, UnusableReflectionsAreSkippedAndTheDataEndWhereTheFileSays) {
         {"a short 0 0 0 line ends the data", {ok, "P 2 1 2", " 0 0 0", ok, "P 1 1"}, DONE, 1},
         {"end of file before the counts drops the reflection", {ok, "P 2 1 2", ok}, skipped("reflection 2"), 1},
         {"end of file inside the reflection line drops it", {ok, "P 2 1 2", " 2 0 0 0 0.5"}, skipped("reflection 2"), 1},
-        // Without the closing 0 0 0 line the end of the file ends the last counts: they are whole
-        // when the step count that leads them matches (a file cut at a line end does not).
+        // Without the closing 0 0 0 line the end of the file ends the last counts. The first
+        // value of the count lines is dropped, whatever number it is.
         {"end of file after the counts keeps the reflection", {ok, "P 2 1 2"}, DONE, 1},
-        {"end of file after counts short of their step count drops them", {ok, "P 2 1 2", ok, "P 3 1 2"}, skipped("reflection 2"), 1},
+        {"the first value is not the number of counts", {ok, "P 96 1 2", ok, "P 3 1 2"}, DONE, 2},
         {"a blank line is passed over", {ok, "P 2 1 2", "", "   ", ok, "P 1 1"}, DONE, 2},
     };
     for (const Case& c : cases) {

@@ -250,6 +250,18 @@ TEST_F(Xscans, BrokenCountsSkipTheReflectionAndReadingGoesOn) {
         {{refl(1, 1, 0, 0, 10, 5, 0, 0, 1, 1).substr(0, 40), "9876543210"},
          at + std::to_string(first) + ": a blank field in the reflection line"},
     };
+    // Blanks may stand anywhere among the packed counts: a count line that starts with two of
+    // them is no reflection line.
+    {
+        std::vector<std::string> lines = header();
+        for (const std::string& l : {refl(1, 1, 0, 0, 10, 5, 0, 0, 1, 1), std::string("  12345 67890")}) lines.push_back(l);
+        open_file(lines);
+        ASSERT_EQ(convert(), -1) << kvtest::damaged_message();
+        const std::vector<REFLN_t> r = read_back(kvtest::WORKING_UNIT);
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(r[0].COUNTS(6), 6.0f);
+        EXPECT_EQ(r[0].COUNTS(10), 0.0f);
+    }
     for (const auto& m : misplaced) {
         std::vector<std::string> bad = header();
         bad.insert(bad.end(), m.body.begin(), m.body.end());

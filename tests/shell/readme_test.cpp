@@ -532,7 +532,7 @@ TEST_F(Readme, LimitsAUserMeetsAreTheOnesItStates) {
 // says them, and a step width a format cannot state exactly refused, never rounded.
 TEST_F(Readme, GeneratorCommandLineDoesWhatItStates) {
     const std::string text = prose();
-    EXPECT_NE(text.find("`build/tests/fixtures/kelvor-gen SPEC STEM [--seed N] [--no-noise] [--format NAME]` writes a "
+    EXPECT_NE(text.find("`build/tests/fixtures/kelvor-gen SPEC STEM [--seed N] [--no-noise] [--format NAME [--extra]]` writes a "
                         "synthetic data set (`STEM.rfl`, `STEM.par` and `STEM.truth`) from a reflection list; "
                         "`--no-noise` writes the model's counts, rounded, without Poisson noise"),
               std::string::npos);
@@ -552,6 +552,14 @@ TEST_F(Readme, GeneratorCommandLineDoesWhatItStates) {
     ASSERT_EQ(gen("e", "--no-noise --seed 2"), 0);
     EXPECT_EQ(counts("d"), counts("e"));  // no noise: the model's counts whatever the seed
     EXPECT_NE(counts("d"), counts("a"));
+    // --extra: the instrument file with what an instrument writes beyond the fields read; only
+    // with --format.
+    EXPECT_NE(text.find("With `--extra` every record is written as an instrument may write it"), std::string::npos);
+    ASSERT_EQ(gen("f", "--seed 1 --format stoe"), 0);
+    ASSERT_EQ(gen("g", "--seed 1 --format stoe --extra"), 0);
+    EXPECT_NE(kvtest::read_bytes(dir / "f.d00"), kvtest::read_bytes(dir / "g.d00"));
+    EXPECT_EQ(counts("f"), counts("g"));
+    EXPECT_EQ(gen("h", "--seed 1 --extra"), 2);
 
     EXPECT_NE(text.find("A step width or scale factor the format cannot state exactly is refused, never rounded"),
               std::string::npos);

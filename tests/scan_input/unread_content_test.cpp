@@ -1,0 +1,239 @@
+// What an instrument writes beyond what the program reads: files of every instrument format,
+// written here line by line from the formats' layouts, each once as plain as the format allows
+// and once with what the format does not read (further values and text after the last field or
+// value read, the columns a record leaves unread filled, lines longer than the width at which the
+// format reads them, lines the format passes over, the values of an Xcalibur reflection's second Z
+// line, a Stoe first count-line value that is no step count). Both load with the success notice into the same working file.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "include/scan_input.h"
+#include "include/shared.h"
+#include "runtime/units.h"
+#include "test_files.h"
+
+namespace {
+
+template <class... A>
+std::string fmt(const char* f, A... a) {
+    char buf[512];
+    std::snprintf(buf, sizeof buf, f, a...);
+    return buf;
+}
+
+// The line padded with blanks to `width` columns, then `text`.
+std::string beyond(std::string line, std::size_t width, const std::string& text) {
+    line.resize(std::max(line.size(), width), ' ');
+    return line + text;
+}
+
+// One file of a format, plain and with what the format does not read, line for line.
+struct Pair {
+    std::vector<std::string> plain, extra;
+    void add(const std::string& p, const std::string& e) {
+        plain.push_back(p);
+        extra.push_back(e);
+    }
+    void both(const std::string& l) { add(l, l); }
+    void extra_only(const std::string& l) { extra.push_back(l); }
+};
+
+// Old Vosket: ('*' I3 I2 21I6), (TR6 21I6), (A1 I4 I1 3I3 4F8.3 TR36 F10.3).
+Pair vosket() {
+    Pair f;
+    std::string counts = "*  3  " + fmt("%6d%6d%6d", 10, 25, 12);
+    f.add(counts, beyond(counts, 132, " 99 MORE COUNTS FROM ANOTHER PROGRAM"));
+    const std::string head = fmt("%c%4d%1d%3d%3d%3d%8.3f%8.3f%8.3f%8.3f", ' ', 1, 0, 1, 0, 0, 20.0, 0.5, 30.0, 40.0);
+    f.add(head + std::string(36, ' ') + fmt("%10.3f", 1.0),
+          head + fmt("%-36s", " 12.5 OTHER VALUES -3") + fmt("%10.3f", 1.0) + "   7 8 TRAILER");
+    std::string full = "* 22  ";
+    for (int k = 1; k <= 21; ++k) full += fmt("%6d", 100 + k);
+    f.add(full, full + "0000 RUN ON");
+    const std::string cont = "      " + fmt("%6d", 7);
+    f.add(cont, beyond(cont, 132, "x"));
+    const std::string head2 = fmt("%c%4d%1d%3d%3d%3d%8.3f%8.3f%8.3f%8.3f", ' ', 2, 3, 0, 2, 0, 12.0, -0.25, 0.0, 90.0);
+    f.add(head2 + std::string(36, ' ') + fmt("%10.3f", 2.0), head2 + std::string(36, '9') + fmt("%10.3f", 2.0) + "5");
+    return f;
+}
+
+// Xcalibur, the layout with a version comment: 80-column lines, longer ones cut.
+Pair xcalibur() {
+    Pair f;
+    const std::string long_tail = std::string(60, ' ') + "TEXT BEYOND COLUMN 80 9.999";
+    f.both("C hand-made Version 1.0.0");
+    const std::string scan = "P sc s" + fmt("%9.3f", 1.0) + " sc w " + fmt("%7.4f%7.4f%9.4f", 0.82, 0.0, 1.0);
+    f.add(scan, scan + " 17 0.25 OTHER");
+    f.add("P mo s    " + fmt("%5d", 41), "P mo s    " + fmt("%5d", 41) + "   3 STEPS MORE");
+    f.add("P wl 0.7093 0.71359", "P wl 0.7093 0.71359 0.71073 1.5 A");
+    f.add("P rr 1 50", "P rr 1 50 96 7");
+    const std::string standard = "P" + std::string(26, ' ') + fmt("%4d%4d%4d", 0, 0, 2);
+    f.add(standard, standard + "    1.00 STANDARD" + long_tail);
+    for (const double u : {0.14, 0.11, 0.09}) {
+        const std::string row = "U" + fmt("%12.8f%12.8f%12.8f", u == 0.14 ? u : 0.0, u == 0.11 ? u : 0.0, u == 0.09 ? u : 0.0);
+        f.add(row, row + "   0.00000001");
+    }
+    for (const int r : {1, 2}) {
+        const std::string line = fmt("%c%5d   %5d%5d%5d%10.4f   %s%24s%6.4f", r == 1 ? '#' : 'R', r, r == 1 ? 1 : 0, 0,
+                                     r == 1 ? 1 : 2, 0.0, "NL", "", 1.0);
+        f.add(line, line + "9" + long_tail);
+        const std::string z = "Z" + fmt("%10.4f%10.4f%10.4f%10.4f", 10.0, 20.0, 0.0, 30.0);
+        f.add(z, z + "  12.3456 EXTRA");
+        f.add(z, r == 1 ? beyond(z, 81, "x") : "Z  4.2  THE SECOND Z LINE IS NOT READ");
+        const std::string e = "E" + fmt("%10.4f%10.4f%10.4f%10.4f", 12.0, 20.0, 5.0, 30.0);
+        f.add(e, e + long_tail);
+        for (int line_no = 0; line_no < 6; ++line_no) {
+            std::string s = "S";
+            for (int i = 0; i < (line_no < 5 ? 8 : 1); ++i) s += fmt("%9d", 100 + 8 * line_no + i);
+            f.add(s, beyond(s, 73, line_no % 2 == 0 ? "1234567" : " 5 6 7 8 AND TEXT BEYOND 80"));
+        }
+    }
+    return f;
+}
+
+// Xscans: 120-column header and reflection lines, packed counts on lines of 80 columns.
+Pair xscans() {
+    Pair f;
+    f.add("TITLE HAND-MADE", beyond("TITLE HAND-MADE", 66, " NOT PART OF THE TITLE"));
+    const std::string source = "SOURCE" + std::string(18, ' ') + "0.70930   0.71359";
+    f.add(source, source + "   0.71073  MO");
+    const std::string checkr = "CHECKR" + fmt("%4d%6d", 1, 50) + std::string(22, ' ') + fmt("%3d", 10);
+    f.add(checkr, checkr + "  5 2 1 EXTRA" + std::string(80, ' ') + "BEYOND 120");
+    const std::string checkn = "CHECKN" + fmt("%6d%4d%4d%4d", 1, 0, 0, 2);
+    f.add(checkn, checkn + " 1.5 ALSO");
+    const std::string detect = "DETECT" + std::string(40, ' ') + "15.500";
+    f.add(detect, detect + "0000");
+    f.add("DATA", "DATA FOLLOW");
+    for (const int r : {1, 2}) {
+        const std::string line = fmt(" %6d%4d%4d%4d%8.2f%8.2f%8.2f%8.2f%5.2f%8.2f", r == 1 ? 1 : -2, r == 1 ? 1 : 0, 0,
+                                     r == 1 ? 1 : 2, 20.0, 10.0, 30.0, 40.0, 0.18, 1.0);
+        f.add(line, line + "   77 STATUS OK");
+        const std::string counts = "12 34 B0C%?56";  // 1 2 3 4 42 100 41 5 6: nine counts
+        f.add(counts, beyond(counts, 80, "WXYZ 1234 NOT READ"));
+        f.add("7", beyond("7", 80, "#$%"));
+    }
+    return f;
+}
+
+// Stoe: keyword header, free-form reflection lines read to column 100, "P" count lines.
+Pair stoe() {
+    Pair f;
+    f.add("TITL HAND-MADE", "TITL HAND-MADE");
+    f.add("WAVE 0.71 0.7093 0.7136", "WAVE 0.71 0.7093 0.7136 0.5 EXTRA");
+    f.add("SCAN 1 0.35 0.02", "SCAN 1 0.35 0.02 7 8");
+    f.add("STDS 1 1 0.0 0 0 2", "STDS 1 1 0.0 0 0 2 9 9 9");
+    f.add("DATA", "DATA");
+    const std::string r1 = " 1 0 0 0 0.5 0.5 0 0 10 0 0.0 0 20.0 10.0 30.0 40.0";
+    f.add(r1, r1 + " 17 0.25 TEXT");
+    f.add("P5 10 12 15 9 7", beyond("P96 10 12 15 9 7", 100, "12 13 14 NOT READ"));
+    const std::string r2 = " 0 0 2 40 0.5 0.5 0 0 6 1 0.0 0 12.0 7.5 0.0 90.0";
+    f.add(r2, beyond(r2, 100, "0.5 0.5"));
+    f.add("P3 123 0", "P1 123 0");
+    f.add("P 7", "P 7");
+    f.both(" 0 0 0");
+    return f;
+}
+
+// Phillips Febo: fixed header lines, free-form records and counts in groups of ten.
+Pair febo() {
+    Pair f;
+    f.add("  HAND-MADE", beyond("  HAND-MADE", 62, " NOT THE TITLE"));
+    f.add("  SECOND LINE", "  SECOND LINE 1 2 3");
+    const std::string cell = "    " + fmt("%8.4f%8.4f%8.4f%8.4f%8.4f%8.4f", 7.11, 9.23, 11.45, 90.0, 97.25, 90.0);
+    f.add(cell, cell + "  0.0012");
+    f.add(" ", "  4 5 6");
+    for (int i = 0; i < 3; ++i) {
+        const double m[3] = {i == 0 ? 0.0997 : 0.0, i == 1 ? 0.0768 : 0.0, i == 2 ? 0.0622 : 0.01};
+        const std::string row = "   " + fmt("%10.7f%10.7f%10.7f", m[0], m[1], m[2]);
+        f.add(row, row + "9.9 MORE");
+    }
+    f.extra_only("P PASSED OVER 1 2");
+    f.extra_only("V 3");
+    f.add("0 1 0 0 0 0 0 12 100", "0 1 0 0 0 0 0 12 100 55 TEXT");
+    f.add("1 2 3 4 5 6 7 8 9 10", "1 2 3 4 5 6 7 8 9 10 11 12 EXTRA");
+    f.both("11 12");
+    f.add("6 0 0 2 0 0 0 10 100", "6 0 0 2 0 0 0 10 100 -1");
+    f.add("5 4 3 2 1 1 2 3 4 5", "5 4 3 2 1 1 2 3 4 5 6");
+    return f;
+}
+
+// CAD4: numbered 80-column records, one leading column.
+Pair cad4() {
+    Pair f;
+    const std::string more = std::string(70, ' ') + "BEYOND COLUMN 80";
+    f.add(" 21      HAND-MADE TITLE", beyond(" 21      HAND-MADE TITLE", 37, " NOT IN THE TITLE"));
+    const std::string r22 = " 22" + std::string(46, ' ') + fmt("%2d%4d", 4, 60);
+    f.add(r22, r22 + " 17 3");
+    f.add(" 27", " 27 STANDARDS FOLLOW");
+    const std::string s = "  0  " + fmt("%3d%3d%3d", 0, 0, 2);
+    f.add(s, s + "   1.0 X");
+    const std::string r32 = " 32" + std::string(31, ' ') + fmt("%9.5f%9.5f%9.4f", 0.7093, 0.71359, 15.5);
+    f.add(r32, r32 + more);
+    for (const int r : {1, 2}) {
+        const std::string one = fmt(" %2d%6d%5d%5d%5d %-6s%7s%4d", 1, r, r == 1 ? 1 : 0, 0, 2, r == 1 ? "" : "I", "", 8);
+        f.add(one, one + " 25 0.5 SPEED");
+        const std::string two = fmt(" %2d%6d%8.3f%9.3f%9.3f%9.3f%7.3f", 2, r, 10.0, 20.0, 10.0, 0.0, 1.9);
+        f.add(two, two + "0000" + more);
+        for (int j = 3; j <= 10; ++j) {
+            std::string c = fmt(" %2d%6d ", j, r);
+            for (int i = 0; i < 12; ++i) c += (i > 0 && i % 3 == 0 ? " " : "") + fmt("%4d", 10 * j + i);
+            f.add(c, c + (j % 2 ? " 12 13 14" : more));
+        }
+    }
+    return f;
+}
+
+class UnreadContent : public kvtest::ReaderTest {
+protected:
+    void SetUp() override {
+        ReaderTest::SetUp();
+    }
+
+    // Loads the lines as the format: the outcome, the boxes and the working file.
+    void load(int format, const std::string& name, const std::vector<std::string>& lines, int& outcome,
+              std::vector<std::string>& boxes_shown, std::vector<std::string>& working) {
+        rt::units_close_all();
+        reset_shared_records();
+        wl::script::load_lines({});
+        PROGID.PROG_TITLE = "Kelvorantide v3.72";
+        FILEINFO.LUNSTD = kvtest::WORKING_UNIT;
+        SCANHDR.ATTEN = 2.5f;
+        WAVES.WAVE(1) = 0.7093f;
+        WAVES.WAVE(2) = 0.71359f;
+        for (int i = 1; i <= 3; ++i) UNITCELL.IBL(i) = i;
+        open_input(name, lines, format);
+        outcome = convert();
+        boxes_shown = boxes();
+        working = outcome == -1 ? working_file(kvtest::WORKING_UNIT) : std::vector<std::string>{};
+    }
+};
+
+TEST_F(UnreadContent, WhatTheFormatDoesNotReadLeavesTheLoadAsItIs) {
+    const struct {
+        int format;
+        const char* name;
+        Pair file;
+        std::size_t reflections;
+    } cases[] = {
+        {2, "hand.dat", vosket(), 2}, {3, "hand.dca", xcalibur(), 2}, {4, "hand.p4t", xscans(), 2},
+        {5, "hand.d00", stoe(), 2},   {6, "hand.feb", febo(), 2},     {7, "hand.cad", cad4(), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int plain_outcome = 0, extra_outcome = 0;
+        std::vector<std::string> plain_boxes, extra_boxes, plain, extra;
+        load(c.format, c.name, c.file.plain, plain_outcome, plain_boxes, plain);
+        ASSERT_EQ(plain_outcome, -1) << kvtest::damaged_message();
+        EXPECT_EQ(plain_boxes, std::vector<std::string>{"box Kelvorantide v3.72 | Data File read in successfully"});
+        const std::vector<REFLN_t> got = read_back(kvtest::WORKING_UNIT);
+        EXPECT_EQ(got.size(), c.reflections);
+        load(c.format, c.name, c.file.extra, extra_outcome, extra_boxes, extra);
+        ASSERT_EQ(extra_outcome, -1) << kvtest::damaged_message();
+        EXPECT_EQ(extra_boxes, plain_boxes);
+        EXPECT_EQ(extra, plain);
+    }
+}
+
+}  // namespace
