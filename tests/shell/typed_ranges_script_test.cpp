@@ -232,7 +232,10 @@ TEST(TypedRanges, FittingDialogJudgesLimitsAndStartValues) {
 // Every entry of the fitting dialog, from the program's table of typed entries, with a number it
 // refuses and the box that says so (the text before and after a bound that the scan on display
 // gives). Every way a user leaves an entry or moves the pass on reads it through the gate: a
-// pass's buttons, a tick of the automatic pass, a search, Enter in a limit field.
+// pass's buttons, a tick of the automatic pass, a search, Enter in a limit field. A button that
+// meets a refused number does not act (pressed again, with the number in force, it does), except
+// Stop; a tick that meets one stops the pass. A move judges the start values it keeps (FWHM, eta,
+// Iratio with "D" off) on the scan it brings, which stays on display unfitted.
 struct Refusal {
     std::string typed, head, tail;  // the box is BOX + head + (a bound of the scan) + tail
 };
@@ -322,17 +325,18 @@ void check_way(const std::vector<std::string>& open_pass, const Way& way, const 
 
 TEST(TypedRanges, EveryFittingDialogEntryIsJudgedWhicheverWayTheManualFitLeavesIt) {
     if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
-    const std::vector<std::string> open = {"press 321", "press 103", "press 103", "press 103"};
+    const std::vector<std::string> open = {"press 321", "press 103", "press 103", "press 103",
+                                           "press 103", "press 103", "press 103"};
     const std::vector<std::string> leave = {"press 101", "press 101", "answer 2"};
     const Way ways[] = {
         {"Refit", {}, {"press 104"}, {}},
         // Each move is followed by its way back, so the pass stays inside the data.
-        {"Next", {}, {"press 103", "press 102"}, {}},
-        {"Previous", {}, {"press 102", "press 103"}, {}},
+        {"Next", {}, {"press 103", "press 103", "press 102"}, {}},
+        {"Previous", {}, {"press 102", "press 102", "press 103"}, {}},
         {"a search by h k l", {}, {"press 106"}, {}},
         {"a search by sequence number", {}, {"press 108"}, {}},
         {"Enter", {}, {ENTER}, {}, true},
-        {"Exit of the pass", {}, {"press 101", "press 321"}, {}},
+        {"Exit of the pass", {}, {"press 101", "press 101", "press 321"}, {}},
         // The close box asks; "No" goes on with the typed number unjudged, judged by the next action.
         {"the close box, then Refit", {}, {"press -1", "answer 3", "press 104"}, {}},
     };
@@ -346,8 +350,8 @@ TEST(TypedRanges, EveryFittingDialogEntryIsJudgedWhenTheManualFitAcceptsOrReject
     const std::vector<std::string> open = {"press 314", "file out.int", "press 321"};
     const std::vector<std::string> leave = {"press 101", "press 101", "answer 2"};
     const Way ways[] = {
-        {"Accept", {}, {"press 111"}, {}},
-        {"Reject", {}, {"press 112"}, {}},
+        {"Accept", {}, {"press 111", "press 104"}, {}},
+        {"Reject", {}, {"press 112", "press 104"}, {}},
     };
     for (const Way& w : ways) check_way(open, w, leave);
 }
@@ -358,12 +362,13 @@ TEST(TypedRanges, EveryFittingDialogEntryIsJudgedWhicheverWayTheAutomaticFitLeav
     const std::vector<std::string> open = {"press 322", "answer 7", "press 541"};
     const std::vector<std::string> leave = {"press 101", "press 101", "answer 2"};
     const Way ways[] = {
-        {"a timer tick", {"press 118"}, {"ticks 1"}, {"press 119"}, false, true},
-        {"Start", {}, {"press 118", "press 119"}, {}},
+        {"a timer tick", {"press 118"}, {"ticks 1", "press 118"}, {"press 119"}, false, true},
+        {"Start", {}, {"press 118", "press 118", "press 119"}, {}},
         {"Stop", {"press 118"}, {"press 119", "press 118"}, {"press 119"}, false, true},
         {"a search while stopped", {}, {"press 106"}, {}},
-        {"Exit of the pass", {}, {"press 101", "press 322", "answer 7", "press 541"}, {}},
-        {"the close box while the pass runs, then a tick", {"press 118"}, {"press -1", "answer 3", "ticks 1"},
+        {"Exit of the pass", {}, {"press 101", "press 101", "press 322", "answer 7", "press 541"}, {}},
+        {"the close box while the pass runs, then a tick", {"press 118"},
+         {"press -1", "answer 3", "ticks 1", "press 118"},
          {"press 119"}, false, true},
     };
     for (const Way& w : ways) check_way(open, w, leave);
@@ -374,7 +379,7 @@ TEST(TypedRanges, EveryFittingDialogEntryIsJudgedWhenThePreprocessingDialogClose
     const std::vector<std::string> open = {"press 331"};
     const std::vector<std::string> leave = {"press 101", "answer 2"};
     const Way ways[] = {
-        {"Quit", {}, {"press 54", "press 331"}, {"press 54"}, false, true},
+        {"Quit", {}, {"press 54", "press 54", "press 331"}, {"press 54"}, false, true},
     };
     for (const Way& w : ways) check_way(open, w, leave);
 }
