@@ -717,4 +717,31 @@ TEST(TypedRanges, AButtonMeetingARefusedValueDoesNotActWhateverItsKind) {
     }
 }
 
+// After a tick stopped the pass on a reflection whose scan refused the typed start value, Start
+// with a number that fits goes on from that reflection: it is fitted (and written), not passed over.
+TEST(TypedRanges, StartGoesOnFromTheReflectionARefusedStartValueStoppedOn) {
+    if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
+    {  // The automatic pass writes every reflection, the one it stopped on included.
+        std::vector<std::string> lines = AUTO_TO_FILE;
+        lines.insert(lines.end(), {"set 4 22 0.5", "press 118", "ticks 1", "set 4 22 0.1", "press 118", "run"});
+        const Session s = play(lines, {"press 101", "answer 2"}, MIXED_LOAD);
+        ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
+        EXPECT_EQ(std::count(s.shown.begin(), s.shown.end(), NARROW_FWHM), 1) << joined(s.shown);
+        EXPECT_EQ(written_hkl(s.dir / "out.int"),
+                  (std::vector<std::string>{"1 1 0", "0 2 0", "1 1 1", "2 0 0", "1 2 1", "3 1 0", "2 0 2", "0 3 1"}));
+    }
+    // Preprocessing stores as many reflections as when the pass is stopped by hand before the
+    // narrow scan: reflection 2 is fitted after Start.
+    const auto stored = [](const std::vector<std::string>& lines) {
+        const Session s = play(lines, {"press 101", "answer 2"}, MIXED_LOAD);
+        EXPECT_EQ(s.status, 0) << s.errors << joined(s.shown);
+        for (const auto& l : s.shown)
+            if (l.find("Reflections stored for fitting") != std::string::npos) return l;
+        return std::string("none");
+    };
+    EXPECT_EQ(stored({"press 331", "set 4 22 0.5", "press 53", "ticks 2", "set 4 22 0.1", "press 118", "run"}),
+              stored({"press 331", "set 4 22 0.5", "press 53", "ticks 1", "press 119", "set 4 22 0.1", "press 118",
+                      "run"}));
+}
+
 }  // namespace
