@@ -91,10 +91,10 @@ void handle_dialog_edit(int icb) {
     fp.RWP = rwp;
 }
 
-bool take_typed_numbers(int icb) {
+bool take_typed_numbers(int icb, bool scan_ahead) {
     if (icb == CB_EXIT_REQUEST) return true;
-    const bool moving_on = icb == CB_NEXT || icb == CB_PREVIOUS || icb == CB_ACCEPT || icb == CB_REJECT ||
-                           icb == CB_SEARCH_HKL || icb == CB_SEARCH_SEQ || icb == CB_TICK;
+    const bool moving_on = scan_ahead || icb == CB_NEXT || icb == CB_PREVIOUS || icb == CB_ACCEPT ||
+                           icb == CB_REJECT || icb == CB_SEARCH_HKL || icb == CB_SEARCH_SEQ || icb == CB_TICK;
     return TAKE_TYPED_FIT_ENTRIES(moving_on);
 }
 

@@ -42,8 +42,10 @@ void handle_dialog_edit(int icb);
 // dialog passes the gate (TAKE_TYPED_FIT_ENTRIES), whichever action leaves the entry; a move to
 // another scan leaves the start values it keeps to be judged on that scan. False when a number
 // was refused: the action does not take place, except Stop, which always stops (a tick that meets
-// a refused number stops the pass).
-bool take_typed_numbers(int icb);
+// a refused number stops the pass). `scan_ahead`: the action's start values are first used on a
+// scan not yet read (the "Go" of preprocessing, a "Start" that goes on after the reflection on
+// display), as for a move.
+bool take_typed_numbers(int icb, bool scan_ahead = false);
 
 // All outcome counters to zero.
 void clear_outcome_counters();

@@ -232,7 +232,9 @@ void START_AUTO_FIT() {
         if (icb == CB_EXIT_REQUEST) EXIT_PROGRAM();  // "No" goes on where the user was
         // A refused number stops the action (the box has named it, the entry shows the number in
         // force); "Stop" stops all the same, and a tick that meets one stops the pass.
-        if (!take_typed_numbers(icb) && icb != CB_STOP) {
+        // A "Start" that goes on after the reflection on display uses the start values on the next.
+        const bool scan_ahead = icb == CB_START && STARTED && display_written();
+        if (!take_typed_numbers(icb, scan_ahead) && icb != CB_STOP) {
             if (icb == CB_TICK && RUNNING) stop_ticks();
             continue;
         }
@@ -246,7 +248,11 @@ void START_AUTO_FIT() {
         if (RUNNING) rule_start_entries(true);  // a "D" toggle changes which start values follow a rule
         if (icb == CB_STOP) stop_ticks();
         if (icb == CB_START) {
-            READ_FIT_PARAMETERS();
+            // Going on after the reflection on display, the next tick reads the values for its scan.
+            if (scan_ahead)
+                READ_FIT_FLAGS();
+            else
+                READ_FIT_PARAMETERS();
             const Started started = start_from_display();
             if (started == Started::Ended) {
                 end_pass(false);

@@ -135,7 +135,9 @@ void START_PREPROCESS() {
     for (;;) {
         icb = gmAction(icb);
         if (icb == CB_EXIT_REQUEST) EXIT_PROGRAM();  // "No" goes on where the user was
-        if (!take_typed_numbers(icb)) continue;  // refused: the box has said so, the dialog waits on
+        // Refused: the box has said so, the dialog waits on. "Go" uses the start values first on
+        // the first reflection of the data set, which each tick judges.
+        if (!take_typed_numbers(icb, icb == CB_PREPROCESS_GO)) continue;
         if (icb == CB_EXIT || icb == CB_PREPROCESS_QUIT) {
             gmRemoveWindow(preprocess_dialog());
             rule_start_entries(false);

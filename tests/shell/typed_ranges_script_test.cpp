@@ -744,4 +744,26 @@ TEST(TypedRanges, StartGoesOnFromTheReflectionARefusedStartValueStoppedOn) {
                       "run"}));
 }
 
+// A start value is not judged on a scan it is not used on: typed while a narrow reflection is on
+// display, a "Start" that goes on after it and the "Go" of preprocessing, which both begin on a
+// wide scan, take it; the next narrow scan refuses it.
+TEST(TypedRanges, AStartValueIsNotJudgedOnAScanItIsNotUsedOn) {
+    if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
+    {  // Reflections 1 and 2 written, the pass stopped on 2; Start goes on with 3 (wide), then 4.
+        std::vector<std::string> lines = AUTO_TO_FILE;
+        lines.insert(lines.end(), {"press 118", "ticks 1", "press 119", "set 4 22 0.5", "press 118", "ticks 2"});
+        const Session s = play(lines, {"press 101", "press 101", "answer 2"}, MIXED_LOAD);
+        ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
+        EXPECT_EQ(std::count(s.shown.begin(), s.shown.end(), NARROW_FWHM), 1) << joined(s.shown);
+        EXPECT_EQ(written_hkl(s.dir / "out.int"), (std::vector<std::string>{"1 1 0", "0 2 0", "1 1 1"}));
+    }
+    {  // Reflection 2 left on display by the manual pass; preprocessing begins with reflection 1.
+        const Session s = play({"press 321", "press 103", "press 101", "press 331", "set 4 22 0.5", "press 53",
+                                "ticks 1"},
+                               {"press 119", "press 101", "press 101", "answer 2"}, MIXED_LOAD);
+        ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
+        EXPECT_EQ(std::count(s.shown.begin(), s.shown.end(), NARROW_FWHM), 0) << joined(s.shown);
+    }
+}
+
 }  // namespace
