@@ -7,7 +7,9 @@
 #include <string>
 
 // Start values of a fit, from the fitting dialog's flags / from the parameter file's defaults.
-void SET_FIT_PARAMETERS();
+// False when a typed start value does not fit the scan on display (the box has said so): the
+// reflection is not to be fitted.
+bool SET_FIT_PARAMETERS();
 void SET_DEFAULT_PARAMETERS();
 // The fit modes and their operations.
 void START_AUTO_FIT();

@@ -58,9 +58,12 @@ void LOG_WRITE(std::string_view fmt, const A&... a) {
 // Value entries whose numbers the program judges by their quantity: the one gate of every typed
 // number. SHOW_CHECKED shows a number in the entry and remembers it as the program's own.
 // TAKE_CHECKED gives in v the entry's number (as a 32-bit real holds it) and true when it is the
-// program's own or one the range allows; a number typed outside the range is refused: an error
-// box says what is allowed, the entry shows the number in force before again (its last number
-// shown, else v as the caller holds it), v is that number and the result is false. TAKE_ENTRY
+// program's own or one the range allows; a number the user typed is judged each time it is taken,
+// by the range given then (a start value by the scan it is about to be used on), also when it was
+// taken before. One outside the range is refused: an error box says what is allowed, the entry
+// shows the number in force before again (its last number shown, unless that is a number of the
+// user's the range refuses too; else v as the caller holds it), v is that number and the result
+// is false. TAKE_ENTRY
 // judges the entry of slot (group, item) by the quantity the program's entry table gives it.
 void SHOW_CHECKED(int widget, double v);
 bool TAKE_CHECKED(int widget, const QuantityRange& range, double& v);
@@ -78,13 +81,17 @@ bool TAKE_CROSS_RULE(const std::string& rule, const std::string& given,
 void RUN_PKVALS(int& quit);
 // The fitting dialog's toggles into FITPAR.IREF, FITPAR.IDEF and FITOPT.SKIP_WEAK.
 void READ_FIT_FLAGS();
-void READ_FIT_PARAMETERS();
+bool READ_FIT_PARAMETERS();
 void WRITE_FIT_PARAMETERS();
 // Every typed number of the fitting dialog through the gate, before a pass acts on an event:
 // limits into FITPAR, start values judged for the scan on display and left in their entries.
-void TAKE_TYPED_FIT_ENTRIES();
-// The start value of parameter p as its entry holds it, through the gate.
-float TYPED_START_VALUE(int p);
+// `moving_on`: the action brings another scan on display before any fit, and the start values
+// that the move keeps (FWHM, eta, Iratio with their "D" toggle off) are judged there instead
+// (SET_FIT_PARAMETERS). False when a number was refused (the box has said so).
+bool TAKE_TYPED_FIT_ENTRIES(bool moving_on = false);
+// The start value of parameter p as its entry holds it, through the gate for the scan on
+// display; refused, the entry and v show v as given (the number in force) and the result is false.
+bool TYPED_START_VALUE(int p, float& v);
 // Whether the start entry of parameter p holds a typed number no fit has read.
 bool START_TYPED(int p);
 void WRITE_REFINED_PARAMETERS();

@@ -75,6 +75,21 @@ std::set<int>& typed_taken() {
     return typed;
 }
 
+// The numbers in force that came from the user, by widget, as the 32-bit real the program keeps:
+// a typed number stays the user's while the program shows it back unchanged (a fit reads it, a
+// move keeps it), and is judged again wherever it is used, for the range of a start value is the
+// scan's. A number the program shows that differs makes the entry the program's own again.
+std::map<int, float>& user_numbers() {
+    static std::map<int, float> user;
+    return user;
+}
+
+// The entry now shows `shown`: the user's number stays marked only when it is the same 32-bit real.
+void forget_user_number_unless(int widget, double shown) {
+    const auto it = user_numbers().find(widget);
+    if (it != user_numbers().end() && entry_real(shown) != it->second) user_numbers().erase(it);
+}
+
 std::string capitalised(std::string text) {
     if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
     return text;
@@ -119,6 +134,7 @@ void SHOW_CHECKED(int widget, double v) {
     gmSetValueSetting(widget, v);
     shown_numbers()[widget] = gmEnqValueSetting(widget);
     typed_taken().erase(widget);
+    forget_user_number_unless(widget, shown_numbers()[widget]);
 }
 
 bool TYPED_NOT_TAKEN(int widget) {
@@ -130,7 +146,10 @@ bool TYPED_NOT_TAKEN(int widget) {
 bool TAKE_CHECKED(int widget, const QuantityRange& range, double& v) {
     const double typed = gmEnqValueSetting(widget);
     const auto it = shown_numbers().find(widget);
-    if (it != shown_numbers().end() && it->second == typed) {
+    const bool as_shown = it != shown_numbers().end() && it->second == typed;
+    const auto user = user_numbers().find(widget);
+    // The program's own number is never judged; the user's is, each time, by the range of now.
+    if (as_shown && user == user_numbers().end()) {
         v = typed;
         return true;
     }
@@ -138,17 +157,27 @@ bool TAKE_CHECKED(int widget, const QuantityRange& range, double& v) {
     // typed (7.99999999 is no sequence number).
     const double kept = range.whole ? typed : entry_real(typed);
     if (in_range(range, kept)) {
-        shown_numbers()[widget] = typed;
-        typed_taken().insert(widget);
+        if (!as_shown) {
+            shown_numbers()[widget] = typed;
+            typed_taken().insert(widget);
+        }
+        user_numbers()[widget] = entry_real(typed);
         v = kept;
         return true;
     }
     GUIERR(PROGID.PROG_TITLE.view(),
            capitalised(range_rule(range)) + "; " + shown_number(typed) + " is not taken");
-    // The number in force before: what the entry showed last, else what the caller holds.
-    const double before = it != shown_numbers().end() ? it->second : v;
+    // The number in force before: what the entry showed last, unless that is the number refused
+    // or a number of the user's this range refuses too; else what the caller holds.
+    double before = v;
+    if (!as_shown && it != shown_numbers().end()) {
+        const bool users = user != user_numbers().end() && entry_real(it->second) == user->second;
+        const double last = range.whole ? it->second : entry_real(it->second);
+        if (!users || in_range(range, last)) before = it->second;
+    }
     gmSetValueSetting(widget, before);
     shown_numbers()[widget] = gmEnqValueSetting(widget);
+    forget_user_number_unless(widget, shown_numbers()[widget]);
     v = before;
     return false;
 }

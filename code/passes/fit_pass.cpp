@@ -35,10 +35,29 @@ void log_put(const std::string& record) { (void)rt::unit_write_record(LOG_UNIT, 
 int main_control(int k) { return GRAPHICS.IWID(1, k); }
 void set_status(int k, int status) { gmSetWidgetStatus(main_control(k), status); }
 
-void show_fit_settings() {
+namespace {
+// True while the reflection on display has no fit: its start values were refused for its scan.
+bool UNFITTED = false;
+int START_REFUSALS = 0;
+}  // namespace
+
+bool set_start_values() {
+    const bool fit_scan = SET_FIT_PARAMETERS();
+    if (!fit_scan) {
+        UNFITTED = true;
+        ++START_REFUSALS;
+    }
+    return fit_scan;
+}
+
+bool display_unfitted() { return UNFITTED; }
+int start_refusals() { return START_REFUSALS; }
+
+bool show_fit_settings() {
     WRITE_FIT_PARAMETERS();
-    SET_FIT_PARAMETERS();
+    const bool fit_scan = set_start_values();
     WRITE_FIT_PARAMETERS();
+    return fit_scan;
 }
 
 void grey_dialog_controls() {
@@ -72,8 +91,11 @@ void handle_dialog_edit(int icb) {
     fp.RWP = rwp;
 }
 
-void take_typed_numbers(int icb) {
-    if (icb != CB_EXIT_REQUEST) TAKE_TYPED_FIT_ENTRIES();
+bool take_typed_numbers(int icb, bool scan_ahead) {
+    if (icb == CB_EXIT_REQUEST) return true;
+    const bool moving_on = scan_ahead || icb == CB_NEXT || icb == CB_PREVIOUS || icb == CB_ACCEPT ||
+                           icb == CB_REJECT || icb == CB_SEARCH_HKL || icb == CB_SEARCH_SEQ || icb == CB_TICK;
+    return TAKE_TYPED_FIT_ENTRIES(moving_on);
 }
 
 namespace {
@@ -193,6 +215,7 @@ void settle_written(const std::string& file) {
 }  // namespace
 
 void fit_begins() {
+    UNFITTED = false;
     settle_not_written(1);
     // Without an integrated data file a fit is counted as a fit, as it always was.
     if (FILEINFO.OUTOPEN != 1) return;
@@ -440,7 +463,7 @@ bool may_start_from_display() {
         on_display.restore();
         return true;
     }
-    SET_FIT_PARAMETERS();
+    (void)set_start_values();  // refused: the caller finds the count of refusals grown
     return false;
 }
 

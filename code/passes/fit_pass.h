@@ -18,9 +18,17 @@ constexpr int INT_UNIT = 2;  // the integrated data file
 int main_control(int k);
 void set_status(int k, int status);
 
-// The start of a pass: the fitting dialog shows the settings for the reflection on display, and
-// the four menu-bar titles IWID(3, 1..4) are greyed.
-void show_fit_settings();
+// The start of a pass: the fitting dialog shows the settings for the reflection on display (false
+// when a typed start value does not fit its scan, as set_start_values); and the four menu-bar
+// titles IWID(3, 1..4) are greyed.
+bool show_fit_settings();
+// The start values for the reflection just brought on display (SET_FIT_PARAMETERS). False when a
+// typed one does not fit its scan: the box has named it, and the reflection stays on display
+// without a fit (display_unfitted()) until a fit of it begins; nothing may be fitted or written.
+bool set_start_values();
+bool display_unfitted();
+// How many times start values were refused so far (a caller compares before and after a call).
+int start_refusals();
 void grey_dialog_controls();
 // While a pass moves on by itself (the automatic pass running, preprocessing), the start entries
 // whose numbers each reflection's rules replace before any fit reads them take no typing: the
@@ -31,8 +39,13 @@ void rule_start_entries(bool moving_on);
 // "Reset defaults" and the edits of the fitting dialog; other callbacks do nothing.
 void handle_dialog_edit(int icb);
 // Before a pass acts on any event but the exit request: every number typed into the fitting
-// dialog passes the gate (TAKE_TYPED_FIT_ENTRIES), whichever action leaves the entry.
-void take_typed_numbers(int icb);
+// dialog passes the gate (TAKE_TYPED_FIT_ENTRIES), whichever action leaves the entry; a move to
+// another scan leaves the start values it keeps to be judged on that scan. False when a number
+// was refused: the action does not take place, except Stop, which always stops (a tick that meets
+// a refused number stops the pass). `scan_ahead`: the action's start values are first used on a
+// scan not yet read (the "Go" of preprocessing, a "Start" that goes on after the reflection on
+// display), as for a move.
+bool take_typed_numbers(int icb, bool scan_ahead = false);
 
 // All outcome counters to zero.
 void clear_outcome_counters();

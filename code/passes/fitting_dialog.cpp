@@ -80,8 +80,9 @@ void show_test(int toggle_item, int flag, std::initializer_list<std::pair<int, f
 
 // The limits of the tests that are on, through the gate. A test just switched on whose limits
 // in force make no window of its range takes the open limits and shows them.
-void read_limits() {
+bool read_limits() {
     FITPAR_t& fp = FITPAR;
+    bool all = true;
     for (int p = 1; p <= 7; ++p) {
         const int was = fp.TFLAG(p);
         fp.TFLAG(p) = gmEnqToggleSwitch(widget(FIT_TEST_FIRST + p));
@@ -91,7 +92,7 @@ void read_limits() {
         const double field_low = gmEnqValueSetting(widget(p == 7 ? FIT_RWP_LIMIT : FIT_LOWER_FIRST + p));
         if (p == 7) {
             if (was != 1 && !in_range(Quantity::LimitRwp, field_low)) show_checked(FIT_RWP_LIMIT, OPEN_RWP);
-            (void)take_checked(FIT_RWP_LIMIT, range_of(Quantity::LimitRwp), fp.RWPMAX);
+            all = take_checked(FIT_RWP_LIMIT, range_of(Quantity::LimitRwp), fp.RWPMAX) && all;
             continue;
         }
         const QuantityRange range = range_of(LIMIT[p - 1]);
@@ -106,8 +107,8 @@ void read_limits() {
         }
         // Each limit through the gate (a refused one is the limit in force), then the two together.
         float lower = fp.FITLIM(p, 1), upper = fp.FITLIM(p, 2);
-        (void)take_checked(FIT_LOWER_FIRST + p, range, lower);
-        if (p != 3) (void)take_checked(FIT_UPPER_FIRST + p, range, upper);
+        all = take_checked(FIT_LOWER_FIRST + p, range, lower) && all;
+        if (p != 3) all = take_checked(FIT_UPPER_FIRST + p, range, upper) && all;
         if (!limits_leave_window(p, lower, upper)) {
             GUIERR(PROGID.PROG_TITLE.view(),
                    std::string(p == 4 ? "The position limits must leave a window around the calculated position "
@@ -117,6 +118,7 @@ void read_limits() {
                        "; " + shown_number(lower) + " and " + shown_number(upper) + " are not taken");
             show_checked(FIT_LOWER_FIRST + p, fp.FITLIM(p, 1));
             show_checked(FIT_UPPER_FIRST + p, fp.FITLIM(p, 2));
+            all = false;
             continue;
         }
         fp.FITLIM(p, 1) = lower;
@@ -124,6 +126,7 @@ void read_limits() {
         show_checked(FIT_LOWER_FIRST + p, lower);
         if (p != 3) show_checked(FIT_UPPER_FIRST + p, upper);
     }
+    return all;
 }
 
 }  // namespace
@@ -142,36 +145,37 @@ void READ_FIT_FLAGS() {
 // the tests that are on (the limits of a test that is off keep their values). Every number
 // passes the gate: one typed outside what its quantity allows, or limits that leave no window,
 // are refused with a box, and the number in force before stays.
-void READ_FIT_PARAMETERS() {
+bool READ_FIT_PARAMETERS() {
     FITPAR_t& fp = FITPAR;
     READ_FIT_FLAGS();
+    bool all = true;
     for (int p = 1; p <= NPAR; ++p) {
         float v = fp.VALS(p);
-        (void)take_checked(FIT_START_FIRST + p, start_range(p), v);
+        all = take_checked(FIT_START_FIRST + p, start_range(p), v) && all;
         fp.VALS(p) = v;
-        show_checked(FIT_START_FIRST + p, v);  // read by a fit: the program's own from now on
+        show_checked(FIT_START_FIRST + p, v);  // read by a fit: no longer waiting for one
     }
-    read_limits();
+    return read_limits() && all;
 }
 
 // Every typed number of the dialog through the gate, before an action of a pass moves on or
 // rewrites the dialog: the limits of the tests that are on are taken into FITPAR, the start
-// values are judged for the scan on display (a refused one shows the number before again) and
-// left in their entries for the fit that reads them; the fit results in FITPAR stay.
-void TAKE_TYPED_FIT_ENTRIES() {
+// values are judged for the scan on display (a refused one shows the number in force again: the
+// last one shown, else the value of the reflection on display) and left in their entries for the
+// fit that reads them; the fit results in FITPAR stay. A move judges the start values it keeps
+// on the scan it brings (SET_FIT_PARAMETERS), not here.
+bool TAKE_TYPED_FIT_ENTRIES(bool moving_on) {
+    bool all = true;
     for (int p = 1; p <= NPAR; ++p) {
-        float v = 0.0f;
-        (void)take_checked(FIT_START_FIRST + p, start_range(p), v);
+        const bool kept_by_move = (p == 2 || p == 5 || p == 6) && gmEnqToggleSwitch(widget(FIT_DEFAULT_FIRST + p)) != 1;
+        if (moving_on && kept_by_move) continue;
+        float v = FITPAR.VALS(p);
+        all = take_checked(FIT_START_FIRST + p, start_range(p), v) && all;
     }
-    read_limits();
+    return read_limits() && all;
 }
 
-// The start value of parameter p as its entry holds it, through the gate.
-float TYPED_START_VALUE(int p) {
-    float v = FITPAR.VALS(p);
-    (void)take_checked(FIT_START_FIRST + p, start_range(p), v);
-    return v;
-}
+bool TYPED_START_VALUE(int p, float& v) { return take_checked(FIT_START_FIRST + p, start_range(p), v); }
 
 // Whether the start entry of parameter p holds a number the user typed and no fit has read.
 bool START_TYPED(int p) { return TYPED_NOT_TAKEN(widget(FIT_START_FIRST + p)); }

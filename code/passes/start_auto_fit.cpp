@@ -48,6 +48,12 @@ void set_running_look(bool running) {
     set_status(19, running ? STATUS_ACTIVE : STATUS_GREYED);
 }
 
+// "Stop", or a number refused while the pass ran: the ticks stop and the pass waits.
+void stop_ticks() {
+    set_running_look(false);
+    gmDefineTimerCallback(TIMER_INTERVAL, 0);
+}
+
 // End of the pass: the ticks stop and the window goes back to its idle look. At the end of the
 // data the user hears how many reflections went to which file (or that the file was deleted
 // meanwhile); the log receives the summary heading and the fit summary, when one is due.
@@ -93,8 +99,7 @@ bool search_and_fit(int mode, int number, const rt::FArray<int, 3>& hkl) {
         on_display.restore();
         return true;
     }
-    SET_FIT_PARAMETERS();
-    FIT_REFLECTION();
+    if (set_start_values()) FIT_REFLECTION();
     return true;
 }
 
@@ -124,25 +129,37 @@ bool next_reflection() {
         end_pass_on_read_error();
         return false;
     }
-    SET_FIT_PARAMETERS();
+    if (!set_start_values()) {
+        // A typed start value does not fit this scan: the pass stops on the reflection, which is
+        // neither fitted nor written; "Start" fits and writes it with the numbers then in force.
+        stop_ticks();
+        return true;
+    }
     FIT_REFLECTION();
     if (write_entry(WriteRoad::AutoTick)) return true;
     end_pass(false);  // the file refused it (the box has said so, the file is closed), or its layout is full
     return false;
 }
 
+// What "Start" left for the pass.
+enum class Started { Running, Stopped, Ended };
+
 // "Start": the reflection on display is fitted and written, unless it is already the last one
 // written to the file open now by this pass: that is where the pass stopped, and it goes on after
 // it. A reflection written to the file before (by an earlier pass, or another road) is written
-// again only when the user says so. False when the pass must stop.
-bool start_from_display() {
+// again only when the user says so. Ended when the pass must end; Stopped when the reflection
+// brought on display has a typed start value its scan refuses (nothing fitted or written).
+Started start_from_display() {
     const bool first = !STARTED;
     STARTED = true;
-    if (!first && display_written()) return true;
+    if (!first && display_written()) return Started::Running;
     // A reflection left on display by another pass: reflections between the last one written and
     // it would be left out of the file, unless the user says so.
+    const int refusals = start_refusals();
     if (first && !SEARCHED) (void)may_start_from_display();
-    return write_reflection(WriteRoad::AutoStart, FIT_REFLECTION) != Offered::Stop;
+    if (start_refusals() != refusals) return Started::Stopped;
+    return write_reflection(WriteRoad::AutoStart, FIT_REFLECTION) != Offered::Stop ? Started::Running
+                                                                                     : Started::Ended;
 }
 
 }  // namespace
@@ -202,7 +219,7 @@ void START_AUTO_FIT() {
     RUN_PKVALS(iquit);
     if (iquit == 1) return;
 
-    show_fit_settings();
+    (void)show_fit_settings();  // a start value this scan refuses is told; "Start" judges it again
     for (int k : {5, 6, 7, 8, 9, 10, 13, 14, 15, 16, 17, 18}) set_status(k, STATUS_ACTIVE);
     set_status(19, STATUS_GREYED);
     grey_dialog_controls();
@@ -213,7 +230,14 @@ void START_AUTO_FIT() {
         icb = gmAction(icb);
         bool goes_on = true;
         if (icb == CB_EXIT_REQUEST) EXIT_PROGRAM();  // "No" goes on where the user was
-        take_typed_numbers(icb);
+        // A refused number stops the action (the box has named it, the entry shows the number in
+        // force); "Stop" stops all the same, and a tick that meets one stops the pass.
+        // A "Start" that goes on after the reflection on display uses the start values on the next.
+        const bool scan_ahead = icb == CB_START && STARTED && display_written();
+        if (!take_typed_numbers(icb, scan_ahead) && icb != CB_STOP) {
+            if (icb == CB_TICK && RUNNING) stop_ticks();
+            continue;
+        }
         if (icb == CB_EXIT) {
             // Selectable only while stopped. Before any "Start" nothing was written: no summary.
             if (!STARTED) pass_dropped();
@@ -222,18 +246,22 @@ void START_AUTO_FIT() {
         }
         handle_dialog_edit(icb);
         if (RUNNING) rule_start_entries(true);  // a "D" toggle changes which start values follow a rule
-        if (icb == CB_STOP) {
-            set_running_look(false);
-            gmDefineTimerCallback(TIMER_INTERVAL, 0);
-        }
+        if (icb == CB_STOP) stop_ticks();
         if (icb == CB_START) {
-            READ_FIT_PARAMETERS();
-            if (!start_from_display()) {
+            // Going on after the reflection on display, the next tick reads the values for its scan.
+            if (scan_ahead)
+                READ_FIT_FLAGS();
+            else
+                READ_FIT_PARAMETERS();
+            const Started started = start_from_display();
+            if (started == Started::Ended) {
                 end_pass(false);
                 return;
             }
-            set_running_look(true);
-            gmDefineTimerCallback(TIMER_INTERVAL, CB_TICK);
+            if (started == Started::Running) {
+                set_running_look(true);
+                gmDefineTimerCallback(TIMER_INTERVAL, CB_TICK);
+            }
         }
         if ((icb == CB_SEARCH_HKL || icb == CB_SEARCH_SEQ) && RUNNING) {
             // A search would move the read position under the running pass: back to the first

@@ -7,6 +7,8 @@
 // The pass continues from the reflection on display and the read position of the standard data
 // file as they stand; it neither clears the outcome counters (every fit adds to them) nor writes
 // a summary.
+#include <string>
+
 #include "include/callbacks.h"
 #include "include/passes.h"
 #include "include/profile_fit.h"
@@ -26,8 +28,9 @@ namespace {
 // were (zero before the first search).
 rt::FArray<int, 3> SEARCH_INDICES;
 
-// What a read of the standard data file left for the pass.
-enum class Read { Fitted, Ended };
+// What a read of the standard data file left for the pass: a reflection on display (fitted, or
+// without a fit when a typed start value does not fit its scan), or the end of the pass.
+enum class Read { Shown, Ended };
 
 // After a read: status 12 (end of data; the reader has shown "End of File") ends the pass. A
 // read error leaves the previous reflection on display with nothing new to fit: the pass ends
@@ -38,9 +41,8 @@ Read after_read(int status) {
         GUIERR(PROGID.PROG_TITLE.view(), "Read error in standard data file: manual fit ended");
         return Read::Ended;
     }
-    SET_FIT_PARAMETERS();
-    FIT_REFLECTION();
-    return Read::Fitted;
+    if (set_start_values()) FIT_REFLECTION();
+    return Read::Shown;
 }
 
 Read move(int mode) {
@@ -51,14 +53,14 @@ Read move(int mode) {
 
 // CB_SEARCH_HKL: the h k l typed in the main window. A text that is not three whole numbers is refused.
 Read search_by_hkl() {
-    if (!typed_hkl(SEARCH_INDICES)) return Read::Fitted;
+    if (!typed_hkl(SEARCH_INDICES)) return Read::Shown;
     return after_read(search(STD_BY_HKL, 0, SEARCH_INDICES));
 }
 
 // CB_SEARCH_SEQ: the sequence number typed in the main window.
 Read search_by_number() {
     int number = 0;
-    if (!typed_sequence_number(number)) return Read::Fitted;
+    if (!typed_sequence_number(number)) return Read::Shown;
     return after_read(search(STD_BY_NUMBER, number, SEARCH_INDICES));
 }
 
@@ -73,7 +75,7 @@ void START_MANUAL_FIT() {
     const PassUnderWay pass;
     pass_begun_counting_on("SUMMARY OF REFLECTIONS ACCEPTED WITH MANUAL PROFILE FIT");
 
-    show_fit_settings();
+    const bool fit_scan = show_fit_settings();
     for (int k : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14, 15, 16, 17, 20}) set_status(k, STATUS_ACTIVE);
     // "Accept" and "Reject" only while an integrated data file is open; "Next" moves on otherwise.
     const int decide = FILEINFO.OUTOPEN == 1 ? STATUS_ACTIVE : STATUS_HIDDEN;
@@ -84,16 +86,18 @@ void START_MANUAL_FIT() {
     grey_dialog_controls();
     rule_start_entries(false);
 
-    FIT_REFLECTION();
+    if (fit_scan) FIT_REFLECTION();
     PLOTSCAN();
     WRITE_REFINED_PARAMETERS();
 
     int icb = 0;
     for (;;) {
         icb = gmAction(icb);
-        Read read = Read::Fitted;
+        Read read = Read::Shown;
         if (icb == CB_EXIT_REQUEST) EXIT_PROGRAM();  // "No" goes on where the user was
-        take_typed_numbers(icb);
+        // A refused number stops the action: the box has named it, the entry shows the number in
+        // force, and the reflection on display stays as it is.
+        if (!take_typed_numbers(icb)) continue;
         if (icb == CB_EXIT) read = Read::Ended;
         handle_dialog_edit(icb);
         if (icb == CB_PREVIOUS) read = move(STD_PREVIOUS);
@@ -101,7 +105,11 @@ void START_MANUAL_FIT() {
         if (icb == CB_NEXT || icb == CB_REJECT) read = move(STD_NEXT);
         if (icb == CB_SEARCH_HKL) read = search_by_hkl();
         if (icb == CB_SEARCH_SEQ) read = search_by_number();
-        if (icb == CB_ACCEPT && !INTENSITY_ESD_USABLE()) {
+        if (icb == CB_ACCEPT && display_unfitted()) {
+            GUIERR(PROGID.PROG_TITLE.view(), "Not accepted: reflection " + std::to_string(REFLN.ISEQ) +
+                                                 " has no fit; type start values that fit its scan and refit it, "
+                                                 "or move on");
+        } else if (icb == CB_ACCEPT && !INTENSITY_ESD_USABLE()) {
             // An intensity without an esd would be taken at infinite weight by whatever reads the
             // file: the reflection stays on display, unwritten, for a refit or a move.
             GUIERR(PROGID.PROG_TITLE.view(),

@@ -42,14 +42,29 @@ void finish_pass() {
 // What one tick left for the pass.
 enum class Tick { Next, Finished, Abandoned };
 
-// One reflection: the next in file order is fitted, counted and, when accepted, not a standard
-// and stronger than the threshold, stored as the next row of the table.
+// True while the reflection on display was read by the pass and not fitted: a typed start value
+// did not fit its scan. The next tick fits it instead of reading on.
+bool UNFITTED_READ = false;
+
+// The ticks stop and the pass waits for "Start" or "Exit", as after "Stop".
+void stop_ticks() {
+    set_status(1, STATUS_ACTIVE);
+    set_status(19, STATUS_GREYED);
+    set_status(18, STATUS_ACTIVE);
+    gmDefineTimerCallback(TIMER_INTERVAL, 0);
+}
+
+// One reflection: the next in file order (or the one on display the pass read and could not fit)
+// is fitted, counted and, when accepted, not a standard and stronger than the threshold, stored
+// as the next row of the table. A typed start value that does not fit its scan stops the pass on
+// the reflection, unfitted and not stored.
 Tick one_reflection(float siglim) {
     const REFLN_t& r = REFLN;
     FITVALS_t& fv = FITVALS;
     int status = 0;
     const rt::FArray<int, 3> no_hkl;
-    READ_SCAN_STDDATA(FILEINFO.LUNSTD, STD_NEXT, 0, no_hkl, status);
+    if (!UNFITTED_READ) READ_SCAN_STDDATA(FILEINFO.LUNSTD, STD_NEXT, 0, no_hkl, status);
+    UNFITTED_READ = false;
     if (status == 12) {  // the reader has shown "End of File"
         gmDefineTimerCallback(50, 0);
         set_status(1, STATUS_ACTIVE);
@@ -65,7 +80,11 @@ Tick one_reflection(float siglim) {
         return Tick::Finished;
     }
 
-    SET_FIT_PARAMETERS();
+    if (!set_start_values()) {
+        UNFITTED_READ = true;
+        stop_ticks();
+        return Tick::Next;
+    }
     READ_FIT_PARAMETERS();
     int ierr = 0;
     FITSCAN(0, ierr);
@@ -105,7 +124,7 @@ Tick one_reflection(float siglim) {
 // for the reflection on display, and the preprocessing dialog waits for "Go" or "Quit".
 void START_PREPROCESS() {
     if (!CURRENT_REFLECTION_VALID()) return;
-    show_fit_settings();
+    (void)show_fit_settings();  // each tick of the pass judges its own scan
     grey_dialog_controls();
     rule_start_entries(true);  // every tick of the pass sets the start values anew
     gmDrawWindow(preprocess_dialog());
@@ -116,7 +135,9 @@ void START_PREPROCESS() {
     for (;;) {
         icb = gmAction(icb);
         if (icb == CB_EXIT_REQUEST) EXIT_PROGRAM();  // "No" goes on where the user was
-        take_typed_numbers(icb);
+        // Refused: the box has said so, the dialog waits on. "Go" uses the start values first on
+        // the first reflection of the data set, which each tick judges.
+        if (!take_typed_numbers(icb, icb == CB_PREPROCESS_GO)) continue;
         if (icb == CB_EXIT || icb == CB_PREPROCESS_QUIT) {
             gmRemoveWindow(preprocess_dialog());
             rule_start_entries(false);
@@ -140,6 +161,7 @@ void PREPROCESS() {
     const PassUnderWay pass;
     pass_begun("SUMMARY OF REFLECTIONS FIT WITH PREPROCESS UTILITY");
     FITVALS.NFIT = 0;
+    UNFITTED_READ = false;
     FITOPT.IINT = 2;
     FITOPT.SKIP_WEAK = 1;  // governs the first read; the dialog's toggle governs the later ones
     REFLN.ISEQ = 0;
@@ -163,14 +185,14 @@ void PREPROCESS() {
     for (;;) {
         icb = gmAction(icb);
         if (icb == CB_EXIT_REQUEST) EXIT_PROGRAM();  // "No" goes on where the user was
-        take_typed_numbers(icb);
-        if (icb == CB_EXIT) break;  // selectable only while stopped: the ticks are already off
-        if (icb == CB_STOP) {
-            set_status(1, STATUS_ACTIVE);
-            set_status(19, STATUS_GREYED);
-            set_status(18, STATUS_ACTIVE);
-            gmDefineTimerCallback(TIMER_INTERVAL, 0);
+        // A refused number stops the action (the box has named it, the entry shows the number in
+        // force); "Stop" stops all the same, and a tick that meets one stops the pass.
+        if (!take_typed_numbers(icb) && icb != CB_STOP) {
+            if (icb == CB_TICK) stop_ticks();
+            continue;
         }
+        if (icb == CB_EXIT) break;  // selectable only while stopped: the ticks are already off
+        if (icb == CB_STOP) stop_ticks();
         if (icb == CB_START) {
             set_status(1, STATUS_GREYED);
             set_status(18, STATUS_GREYED);

@@ -66,19 +66,24 @@ constexpr const char* PARAMETER_NAME[NPAR] = {"background", "FWHM", "intensity",
 // its default rule, computed for this scan; FWHM, eta and Iratio with the flag off keep the
 // number typed in the dialog; background and position always follow a rule.
 //
-// The typed FWHM, eta and Iratio pass the gate for this scan. A start value the user typed that
-// no fit has read and that a rule now replaces is not dropped unsaid: one box names each with
-// the number that replaces it.
-void SET_FIT_PARAMETERS() {
+// The typed FWHM, eta and Iratio pass the gate for this scan, also when a fit of another scan
+// took them: one this scan refuses is named in a box with its bounds here, its rule's number
+// takes its place in the entry, and the result is false (nothing is to be fitted with it). A
+// start value the user typed that no fit has read and that a rule now replaces is not dropped
+// unsaid: one box names each with the number that replaces it.
+bool SET_FIT_PARAMETERS() {
     FITPAR_t& fp = FITPAR;
     READ_FIT_FLAGS();
     // The typed numbers a rule replaces, and those taken as typed.
     bool replaced[NPAR + 1] = {};
     float typed[NPAR + 1] = {};
+    bool fit_scan = true;
     for (int p = 1; p <= NPAR; ++p) {
         const bool kept = (p == 2 || p == 5 || p == 6) && fp.IDEF(p) != 1;
-        if (kept) typed[p] = TYPED_START_VALUE(p);
-        else if (START_TYPED(p)) {
+        if (kept) {
+            typed[p] = p == 2 ? default_fwhm() : fp.PKVALS(p, 1);  // in force when the typed one is refused
+            fit_scan = TYPED_START_VALUE(p, typed[p]) && fit_scan;
+        } else if (START_TYPED(p)) {
             replaced[p] = true;
             typed[p] = static_cast<float>(gmEnqValueSetting(dialog_widget(FIT_START_FIRST + p)));
         }
@@ -108,6 +113,7 @@ void SET_FIT_PARAMETERS() {
                             "Start values typed but not yet fitted are replaced by their rules for reflection " +
                                 std::to_string(REFLN.ISEQ) + ": " + said,
                             3, 0);
+    return fit_scan;
 }
 
 // "Reset to Defaults": re-reads the instrument parameter file (every fit setting it holds comes

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/escape_rows.h"
 #include "platform/frontend.h"
@@ -94,12 +95,13 @@ void REMOVETITLE() { wl::trace_call("REMOVETITLE"); }
 
 namespace {
 std::string (*entry_rule_of)(int widget) = nullptr;
+std::vector<int> kept_through_refusal;  // callback numbers a refused text does not drop
 
 // What a user typed into a value entry and it could not take: a box, titled as the master
 // window, shows the text and what the entry expects; the entry shows its kept number again.
 // What the user did since the edit (the OK press that ended it, a click while the box was up)
 // is dropped, so that no dialog goes on with a number the user did not type; the exit request
-// stays.
+// and the callbacks the program keeps (its "Stop") stay.
 void refuse_typed_text(wl::Model& m) {
     const int id = m.refused_entry;
     const std::string typed = m.refused_text;
@@ -111,7 +113,11 @@ void refuse_typed_text(wl::Model& m) {
     }
     const auto drop_actions = [&m] {
         m.queue.erase(std::remove_if(m.queue.begin(), m.queue.end(),
-                                     [](const wl::Event& e) { return e.callback != wl::EXIT_REQUEST; }),
+                                     [](const wl::Event& e) {
+                                         return e.callback != wl::EXIT_REQUEST &&
+                                                std::find(kept_through_refusal.begin(), kept_through_refusal.end(),
+                                                          e.callback) == kept_through_refusal.end();
+                                     }),
                       m.queue.end());
     };
     drop_actions();
@@ -131,7 +137,10 @@ void (*display_lost_handler)() = nullptr;
 
 void wl::on_end_request(void (*handler)()) { end_request_handler = handler; }
 void wl::on_display_lost(void (*handler)()) { display_lost_handler = handler; }
-void wl::on_refused_text(std::string (*entry_rule)(int widget)) { entry_rule_of = entry_rule; }
+void wl::on_refused_text(std::string (*entry_rule)(int widget), std::initializer_list<int> kept) {
+    entry_rule_of = entry_rule;
+    kept_through_refusal.assign(kept.begin(), kept.end());
+}
 void wl::end_without_display() {
     if (display_lost_handler) display_lost_handler();
 }

@@ -120,8 +120,9 @@ void GRAPHICS_SETUP() {
     GGUIWIN();
     gmInitializeMenu();
     gmDefineGuiGrid(32, 24);
-    // A text typed into a value entry that reads as no number is refused with what the entry takes.
-    wl::on_refused_text(ENTRY_RULE);
+    // A text typed into a value entry that reads as no number is refused with what the entry takes;
+    // "Stop" pressed meanwhile still stops the pass.
+    wl::on_refused_text(ENTRY_RULE, {CB_STOP});
     // The widget library learns the program's handle table and built-in images.
     REGHANDLETABLE(GRAPHICS.IWID.data(), GRAPHICS.IWID.rows(), GRAPHICS.IWID.cols());
     for (std::string_view image : {"#101", "#102"}) REGIMAGE(image, ui::program_image(image));

@@ -137,14 +137,27 @@ TEST_F(StartValues, FlagsOffTakeTheEndMeanAndTheTypedValues) {
                   std::to_string(REFLN.ISEQ) + ": background 999 by 40, position 9 by " +
                   shown_number(REFLN.XPOS(5)));
 
-    // The typed values stay in force for the next scan while their flags stay off.
-    make_scan(-35.0f, {10, 500, 20});
-    SET_FIT_PARAMETERS();
+    // The typed values stay in force for the next scan while their flags stay off, judged on it.
+    make_scan(-35.0f, {10, 40, 500, 60, 20, 15, 20});
+    EXPECT_TRUE(SET_FIT_PARAMETERS());
     EXPECT_EQ(fp.VALS(2), 0.1f);
     EXPECT_EQ(fp.VALS(5), 0.75f);
     EXPECT_EQ(fp.VALS(6), 0.25f);
     EXPECT_EQ(fp.VALS(1), 15.0f);
-    EXPECT_EQ(fp.VALS(4), REFLN.XPOS(2));
+    EXPECT_EQ(fp.VALS(4), REFLN.XPOS(3));
+
+    // A scan too narrow for the typed FWHM refuses it with its bounds: the rule's width takes its
+    // place, and nothing is to be fitted.
+    make_scan(-35.0f, {10, 500, 20});
+    EXPECT_FALSE(SET_FIT_PARAMETERS());
+    EXPECT_EQ(fp.VALS(2), fwhm_rule(-35.0f));
+    EXPECT_EQ(fp.VALS(5), 0.75f);
+    EXPECT_EQ(fp.VALS(6), 0.25f);
+    bool told = false;
+    for (const std::string& line : wl::script::transcript())
+        told = told || line == "box Kelvorantide v3.72 | The FWHM start value must be at least 0.001 and below 0.04 "
+                               "degrees; 0.1 is not taken";
+    EXPECT_TRUE(told);
 }
 
 TEST_F(StartValues, FwhmRuleUsesTheMagnitudeOfTwoTheta) {

@@ -5,6 +5,7 @@
 // open; a number inside is taken.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <map>
@@ -45,7 +46,9 @@ Session play(const std::vector<std::string>& lines, const std::vector<std::strin
         for (const char* name : {"example.dat", "example.par"})
             fs::copy_file(fs::path(KV_SOURCE_DIR) / "examples" / name, s.dir / name);
     } else {
-        kvtest::copy_data_set("mainroad", s.dir);
+        // "file <stem>.rfl 1": the generated data set of that stem.
+        const std::string first = load.front().substr(5);
+        kvtest::copy_data_set(first.substr(0, first.find(".rfl")), s.dir);
     }
     fs::create_directories(s.dir / "module");
     std::vector<std::string> all = load;
@@ -232,7 +235,10 @@ TEST(TypedRanges, FittingDialogJudgesLimitsAndStartValues) {
 // Every entry of the fitting dialog, from the program's table of typed entries, with a number it
 // refuses and the box that says so (the text before and after a bound that the scan on display
 // gives). Every way a user leaves an entry or moves the pass on reads it through the gate: a
-// pass's buttons, a tick of the automatic pass, a search, Enter in a limit field.
+// pass's buttons, a tick of the automatic pass, a search, Enter in a limit field. A button that
+// meets a refused number does not act (pressed again, with the number in force, it does), except
+// Stop; a tick that meets one stops the pass. A move judges the start values it keeps (FWHM, eta,
+// Iratio with "D" off) on the scan it brings, which stays on display unfitted.
 struct Refusal {
     std::string typed, head, tail;  // the box is BOX + head + (a bound of the scan) + tail
 };
@@ -322,17 +328,18 @@ void check_way(const std::vector<std::string>& open_pass, const Way& way, const 
 
 TEST(TypedRanges, EveryFittingDialogEntryIsJudgedWhicheverWayTheManualFitLeavesIt) {
     if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
-    const std::vector<std::string> open = {"press 321", "press 103", "press 103", "press 103"};
+    const std::vector<std::string> open = {"press 321", "press 103", "press 103", "press 103",
+                                           "press 103", "press 103", "press 103"};
     const std::vector<std::string> leave = {"press 101", "press 101", "answer 2"};
     const Way ways[] = {
         {"Refit", {}, {"press 104"}, {}},
         // Each move is followed by its way back, so the pass stays inside the data.
-        {"Next", {}, {"press 103", "press 102"}, {}},
-        {"Previous", {}, {"press 102", "press 103"}, {}},
+        {"Next", {}, {"press 103", "press 103", "press 102"}, {}},
+        {"Previous", {}, {"press 102", "press 102", "press 103"}, {}},
         {"a search by h k l", {}, {"press 106"}, {}},
         {"a search by sequence number", {}, {"press 108"}, {}},
         {"Enter", {}, {ENTER}, {}, true},
-        {"Exit of the pass", {}, {"press 101", "press 321"}, {}},
+        {"Exit of the pass", {}, {"press 101", "press 101", "press 321"}, {}},
         // The close box asks; "No" goes on with the typed number unjudged, judged by the next action.
         {"the close box, then Refit", {}, {"press -1", "answer 3", "press 104"}, {}},
     };
@@ -346,8 +353,8 @@ TEST(TypedRanges, EveryFittingDialogEntryIsJudgedWhenTheManualFitAcceptsOrReject
     const std::vector<std::string> open = {"press 314", "file out.int", "press 321"};
     const std::vector<std::string> leave = {"press 101", "press 101", "answer 2"};
     const Way ways[] = {
-        {"Accept", {}, {"press 111"}, {}},
-        {"Reject", {}, {"press 112"}, {}},
+        {"Accept", {}, {"press 111", "press 104"}, {}},
+        {"Reject", {}, {"press 112", "press 104"}, {}},
     };
     for (const Way& w : ways) check_way(open, w, leave);
 }
@@ -358,12 +365,13 @@ TEST(TypedRanges, EveryFittingDialogEntryIsJudgedWhicheverWayTheAutomaticFitLeav
     const std::vector<std::string> open = {"press 322", "answer 7", "press 541"};
     const std::vector<std::string> leave = {"press 101", "press 101", "answer 2"};
     const Way ways[] = {
-        {"a timer tick", {"press 118"}, {"ticks 1"}, {"press 119"}, false, true},
-        {"Start", {}, {"press 118", "press 119"}, {}},
+        {"a timer tick", {"press 118"}, {"ticks 1", "press 118"}, {"press 119"}, false, true},
+        {"Start", {}, {"press 118", "press 118", "press 119"}, {}},
         {"Stop", {"press 118"}, {"press 119", "press 118"}, {"press 119"}, false, true},
         {"a search while stopped", {}, {"press 106"}, {}},
-        {"Exit of the pass", {}, {"press 101", "press 322", "answer 7", "press 541"}, {}},
-        {"the close box while the pass runs, then a tick", {"press 118"}, {"press -1", "answer 3", "ticks 1"},
+        {"Exit of the pass", {}, {"press 101", "press 101", "press 322", "answer 7", "press 541"}, {}},
+        {"the close box while the pass runs, then a tick", {"press 118"},
+         {"press -1", "answer 3", "ticks 1", "press 118"},
          {"press 119"}, false, true},
     };
     for (const Way& w : ways) check_way(open, w, leave);
@@ -374,7 +382,7 @@ TEST(TypedRanges, EveryFittingDialogEntryIsJudgedWhenThePreprocessingDialogClose
     const std::vector<std::string> open = {"press 331"};
     const std::vector<std::string> leave = {"press 101", "answer 2"};
     const Way ways[] = {
-        {"Quit", {}, {"press 54", "press 331"}, {"press 54"}, false, true},
+        {"Quit", {}, {"press 54", "press 54", "press 331"}, {"press 54"}, false, true},
     };
     for (const Way& w : ways) check_way(open, w, leave);
 }
@@ -560,6 +568,201 @@ TEST(TypedRanges, TheParameterFileRulesAcrossValuesHoldForTheDialogs) {
         int refusals = 0;
         for (const auto& l : s.shown) refusals += l == BOX + c.refusal;
         EXPECT_EQ(refusals, 1) << joined(s.shown);
+    }
+}
+
+// A data set whose scans are 1.2 and 0.3 degrees wide in turn (odd and even sequence numbers).
+const std::vector<std::string> MIXED_LOAD = {"file mixed_widths.rfl 1", "press 470", "file mixed_widths.par"};
+const std::vector<std::string> MANUAL_TO_FILE = {"press 314", "file out.int", "press 321"};
+const std::vector<std::string> AUTO_TO_FILE = {"press 314", "file out.int", "press 322", "press 541"};
+const std::string NARROW_FWHM =
+    BOX + "The FWHM start value must be at least 0.001 and below 0.3 degrees; 0.5 is not taken";
+
+// The h k l of the lines of the integrated data file (its first three fields), one each.
+std::vector<std::string> written_hkl(const fs::path& file) {
+    std::vector<std::string> hkl;
+    std::istringstream in(fs::exists(file) ? kvtest::read_bytes(file) : std::string());
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string h, k, l;
+        if (words >> h >> k >> l) hkl.push_back(h + " " + k + " " + l);
+    }
+    return hkl;
+}
+
+// Every road that uses a typed start value: an FWHM start of 0.5 typed (and fitted, where the road
+// allows) on a scan 1.2 degrees wide, then used on one 0.3 degrees wide. Each road refuses it
+// with a box naming the entry, the bounds of the narrow scan and the number; the narrow
+// reflection is neither fitted with it nor written; the pass stops there.
+TEST(TypedRanges, AStartValueIsJudgedOnTheScanEachRoadUsesItOn) {
+    if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
+    struct Road {
+        std::string name;
+        std::vector<std::string> open, lines, leave;
+        int refusals;                      // boxes NARROW_FWHM
+        std::vector<std::string> written;  // what the integrated data file holds at the end
+        std::string also;                  // a further box the road must show, or ""
+    };
+    const std::string typed = "set 4 22 0.5";
+    const std::vector<std::string> manual_leave = {"press 101", "press 101", "answer 2"};
+    const std::string unfitted = BOX + "Not accepted: reflection 2 has no fit; type start values that fit its scan "
+                                       "and refit it, or move on";
+    const std::vector<Road> roads = {
+        // The manual pass: each move brings reflection 2 (0 2 0, narrow); Accept then finds no fit.
+        {"Next", MANUAL_TO_FILE, {typed, "press 104", "press 103", "press 111"}, manual_leave, 1, {}, unfitted},
+        {"Previous", MANUAL_TO_FILE, {"press 103", "press 103", typed, "press 104", "press 102", "press 111"},
+         manual_leave, 1, {}, unfitted},
+        {"Accept", MANUAL_TO_FILE, {typed, "press 104", "press 111", "press 111"}, manual_leave, 1, {"1 1 0"}, unfitted},
+        {"Reject", MANUAL_TO_FILE, {typed, "press 104", "press 112", "press 111"}, manual_leave, 1, {}, unfitted},
+        {"a search by sequence number", MANUAL_TO_FILE, {typed, "press 104", "set 1 7 2", "press 108", "press 111"},
+         manual_leave, 1, {}, unfitted},
+        {"a search by h k l", MANUAL_TO_FILE, {typed, "press 104", "set 1 5 0 2 0", "press 106", "press 111"},
+         manual_leave, 1, {}, unfitted},
+        // Refit: typed again on the narrow scan, where the move left the number in force.
+        {"Refit", MANUAL_TO_FILE, {typed, "press 104", "press 103", typed, "press 104", "press 111"}, manual_leave, 2,
+         {}, unfitted},
+        // The automatic pass: Start writes reflection 1 (wide); the tick that reads reflection 2
+        // stops the pass there; Exit is open again.
+        {"a tick", AUTO_TO_FILE, {typed, "press 118", "ticks 1"}, manual_leave, 1, {"1 1 0"}, ""},
+        // Start and Stop: reflection 1 is fitted with the number and written; the search then
+        // brings reflection 2.
+        {"a search by sequence number while stopped", AUTO_TO_FILE,
+         {typed, "press 118", "press 119", "set 1 7 2", "press 108"}, manual_leave, 1, {"1 1 0"}, ""},
+        {"a search by h k l while stopped", AUTO_TO_FILE,
+         {typed, "press 118", "press 119", "set 1 5 0 2 0", "press 106"}, manual_leave, 1, {"1 1 0"}, ""},
+        // Start on the narrow reflection a search brought: not started, nothing written.
+        {"Start", AUTO_TO_FILE, {"set 1 7 2", "press 108", typed, "press 118"}, manual_leave, 1, {}, ""},
+        // Preprocessing: the first tick fits reflection 1, the second reads reflection 2 and stops;
+        // Exit ends the pass with nothing stored from reflection 2.
+        {"a preprocessing tick", {"press 331"}, {typed, "press 53", "ticks 2"}, {"press 101", "press 101", "answer 2"},
+         1, {}, BOX + "    0 Reflections stored for fitting"},
+    };
+    for (const Road& r : roads) {
+        SCOPED_TRACE(r.name);
+        std::vector<std::string> lines = r.open;
+        lines.insert(lines.end(), r.lines.begin(), r.lines.end());
+        const Session s = play(lines, r.leave, MIXED_LOAD);
+        ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
+        int refusals = 0, also = 0;
+        for (const auto& l : s.shown) {
+            refusals += l == NARROW_FWHM;
+            also += !r.also.empty() && l == r.also;
+        }
+        EXPECT_EQ(refusals, r.refusals) << joined(s.shown);
+        if (!r.also.empty()) EXPECT_EQ(also, 1) << r.also << "\n" << joined(s.shown);
+        EXPECT_EQ(written_hkl(s.dir / "out.int"), r.written) << joined(s.shown);
+    }
+}
+
+// Stop stops the pass whatever an entry holds: a text that is no number and a number out of range,
+// typed while the automatic pass and the preprocessing pass run. The refusal is told, the entry
+// keeps the number in force, and the pass stops (its Exit is open; nothing more is written).
+TEST(TypedRanges, StopStopsWhateverAnEntryHolds) {
+    if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
+    const std::string limit = "An FWHM limit must be at least 0 and at most 10 degrees; ";
+    const std::string not_number =
+        "\" is not a number: type digits with a decimal point, for example 0.025 or 2.5E-2";
+    struct Case {
+        std::string entry, text, refusal;
+    };
+    const Case cases[] = {
+        {"4 82", "abc", limit + "\"abc" + not_number},
+        {"4 82", "-5", limit + "-5 is not taken"},
+        {"4 22", "x1", "The FWHM start value must be at least 0.001 and below 1.2 degrees; \"x1" + not_number},
+        {"4 22", "5", "The FWHM start value must be at least 0.001 and below 1.2 degrees; 5 is not taken"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry + " " + c.text);
+        {  // The automatic pass: Start writes reflection 1; Stop with the entry typed.
+            std::vector<std::string> lines = AUTO_TO_FILE;
+            lines.insert(lines.end(), {"press 118", "set " + c.entry + " " + c.text, "press 119"});
+            const Session s = play(lines, {"press 101", "press 101", "answer 2"}, MIXED_LOAD);
+            ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
+            EXPECT_EQ(std::count(s.shown.begin(), s.shown.end(), BOX + c.refusal), 1) << joined(s.shown);
+            EXPECT_EQ(written_hkl(s.dir / "out.int"), std::vector<std::string>{"1 1 0"});
+        }
+        {  // Preprocessing: one tick, then Stop with the entry typed; Exit ends the pass.
+            const Session s = play({"press 331", "press 53", "ticks 1", "set " + c.entry + " " + c.text, "press 119"},
+                                   {"press 101", "press 101", "answer 2"}, MIXED_LOAD);
+            ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
+            EXPECT_EQ(std::count(s.shown.begin(), s.shown.end(), BOX + c.refusal), 1) << joined(s.shown);
+            int stored = 0;
+            for (const auto& l : s.shown) stored += l.find("Reflections stored for fitting") != std::string::npos;
+            EXPECT_EQ(stored, 1) << joined(s.shown);
+        }
+    }
+}
+
+// Any other button that meets a refused value does not act, whether the value is a text that is
+// no number or a number out of range: the box says so and the entry keeps the number in force;
+// pressed again, the button acts.
+TEST(TypedRanges, AButtonMeetingARefusedValueDoesNotActWhateverItsKind) {
+    if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
+    for (const std::string text : {"abc", "-5"}) {
+        SCOPED_TRACE(text);
+        {  // Manual pass: Next does not move; Accept then writes reflection 1, then Next moves on.
+            std::vector<std::string> lines = MANUAL_TO_FILE;
+            lines.insert(lines.end(), {"set 4 82 " + text, "press 103", "press 111", "press 103", "press 111"});
+            const Session s = play(lines, {"press 101", "press 101", "answer 2"}, MIXED_LOAD);
+            ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
+            EXPECT_EQ(written_hkl(s.dir / "out.int"), (std::vector<std::string>{"1 1 0", "1 1 1"})) << joined(s.shown);
+        }
+        {  // Automatic pass: Start does not start (Exit stays open), nothing is written.
+            std::vector<std::string> lines = AUTO_TO_FILE;
+            lines.insert(lines.end(), {"set 4 82 " + text, "press 118"});
+            const Session s = play(lines, {"press 101", "press 101", "answer 2"}, MIXED_LOAD);
+            ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
+            EXPECT_TRUE(written_hkl(s.dir / "out.int").empty()) << joined(s.shown);
+        }
+    }
+}
+
+// After a tick stopped the pass on a reflection whose scan refused the typed start value, Start
+// with a number that fits goes on from that reflection: it is fitted (and written), not passed over.
+TEST(TypedRanges, StartGoesOnFromTheReflectionARefusedStartValueStoppedOn) {
+    if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
+    {  // The automatic pass writes every reflection, the one it stopped on included.
+        std::vector<std::string> lines = AUTO_TO_FILE;
+        lines.insert(lines.end(), {"set 4 22 0.5", "press 118", "ticks 1", "set 4 22 0.1", "press 118", "run"});
+        const Session s = play(lines, {"press 101", "answer 2"}, MIXED_LOAD);
+        ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
+        EXPECT_EQ(std::count(s.shown.begin(), s.shown.end(), NARROW_FWHM), 1) << joined(s.shown);
+        EXPECT_EQ(written_hkl(s.dir / "out.int"),
+                  (std::vector<std::string>{"1 1 0", "0 2 0", "1 1 1", "2 0 0", "1 2 1", "3 1 0", "2 0 2", "0 3 1"}));
+    }
+    // Preprocessing stores as many reflections as when the pass is stopped by hand before the
+    // narrow scan: reflection 2 is fitted after Start.
+    const auto stored = [](const std::vector<std::string>& lines) {
+        const Session s = play(lines, {"press 101", "answer 2"}, MIXED_LOAD);
+        EXPECT_EQ(s.status, 0) << s.errors << joined(s.shown);
+        for (const auto& l : s.shown)
+            if (l.find("Reflections stored for fitting") != std::string::npos) return l;
+        return std::string("none");
+    };
+    EXPECT_EQ(stored({"press 331", "set 4 22 0.5", "press 53", "ticks 2", "set 4 22 0.1", "press 118", "run"}),
+              stored({"press 331", "set 4 22 0.5", "press 53", "ticks 1", "press 119", "set 4 22 0.1", "press 118",
+                      "run"}));
+}
+
+// A start value is not judged on a scan it is not used on: typed while a narrow reflection is on
+// display, a "Start" that goes on after it and the "Go" of preprocessing, which both begin on a
+// wide scan, take it; the next narrow scan refuses it.
+TEST(TypedRanges, AStartValueIsNotJudgedOnAScanItIsNotUsedOn) {
+    if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
+    {  // Reflections 1 and 2 written, the pass stopped on 2; Start goes on with 3 (wide), then 4.
+        std::vector<std::string> lines = AUTO_TO_FILE;
+        lines.insert(lines.end(), {"press 118", "ticks 1", "press 119", "set 4 22 0.5", "press 118", "ticks 2"});
+        const Session s = play(lines, {"press 101", "press 101", "answer 2"}, MIXED_LOAD);
+        ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
+        EXPECT_EQ(std::count(s.shown.begin(), s.shown.end(), NARROW_FWHM), 1) << joined(s.shown);
+        EXPECT_EQ(written_hkl(s.dir / "out.int"), (std::vector<std::string>{"1 1 0", "0 2 0", "1 1 1"}));
+    }
+    {  // Reflection 2 left on display by the manual pass; preprocessing begins with reflection 1.
+        const Session s = play({"press 321", "press 103", "press 101", "press 331", "set 4 22 0.5", "press 53",
+                                "ticks 1"},
+                               {"press 119", "press 101", "press 101", "answer 2"}, MIXED_LOAD);
+        ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
+        EXPECT_EQ(std::count(s.shown.begin(), s.shown.end(), NARROW_FWHM), 0) << joined(s.shown);
     }
 }
 
