@@ -421,6 +421,13 @@ void forget_written(const std::string& file) {
     for (auto it = keys.begin(); it != keys.end();) it = std::get<0>(*it) == file ? keys.erase(it) : std::next(it);
 }
 
+std::vector<std::string> data_sets_written_to(const std::string& file) {
+    std::vector<std::string> sets;
+    for (const ReflectionKey& k : written_in_session())
+        if (std::get<0>(k) == file && (sets.empty() || sets.back() != std::get<1>(k))) sets.push_back(std::get<1>(k));
+    return sets;
+}
+
 Offered write_reflection(WriteRoad road, void (*fit)()) {
     bool known = false;
     for (const ReflectionRoad& r : REFLECTION_WRITE_ROADS()) known = known || r.road == road;
@@ -672,6 +679,8 @@ bool typed_sequence_number(int& number) {
 void LOG_PASS_IN_PROGRESS() { fitpass::pass_summary(); }
 
 void FORGET_WRITTEN_REFLECTIONS(const std::string& file) { fitpass::forget_written(file); }
+
+std::vector<std::string> DATA_SETS_WRITTEN_TO(const std::string& file) { return fitpass::data_sets_written_to(file); }
 
 std::string COUNTED_OUTPUT_NAME() {
     // Counts set without the writer (counters restored by hand) name the output file open now.

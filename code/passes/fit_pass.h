@@ -115,6 +115,9 @@ bool display_written();
 long display_position();
 // The questions below name what the file holds: the reflections of the data set in use written
 // to it in this session, gaps and all.
+// The data sets (full paths, each once) with reflections written in this session to the file at
+// this full path.
+std::vector<std::string> data_sets_written_to(const std::string& file);
 // A search has put another reflection on display while a pass could go on from there: when
 // reflections the file holds would be written again (the found one lies before the last one
 // written) or reflections the file does not hold would be left out (between the last one written

@@ -318,6 +318,7 @@ TEST_F(StartRoads, StartPastTheFirstAsksBeforeLeavingReflectionsOut) {
         std::string asked;         // what the question says, from its reflection number on
         std::vector<int> enter;    // the file after Enter, and after Yes
         std::vector<int> yes;
+        std::string also = "";     // another question on the way, whole
     };
     const Road roads[] = {
         {"preprocessing to the end of the data", {preprocess, open, start},
@@ -355,7 +356,9 @@ TEST_F(StartRoads, StartPastTheFirstAsksBeforeLeavingReflectionsOut) {
           {"press 321", "press 103", "press 103", "press 103", "press 101"}, start},
          "4 on display is not the first of the data set, and no reflection of it has been written to out.int in "
          "this session: going on from it leaves the reflections from 1 to 3 out of the file.",
-         from_to(1, 5) + from_to(1, 20), from_to(1, 5) + from_to(4, 20)},
+         from_to(1, 5) + from_to(1, 20), from_to(1, 5) + from_to(4, 20),
+         "out.int holds reflections of the data set mainroad.rfl. Write the reflections of other.rfl to out.int as "
+         "well (Yes), or close it and open another output file for them (No)? -> 6"},
         {"a data set opened again after another",
          {open, some, {"press 312", "file other.rfl 1", "press 470", "file mainroad.par", "answer 6"},
           {"press 322", "press 541", "press 118", "ticks 2", "press 119", "press 101"},
@@ -363,7 +366,9 @@ TEST_F(StartRoads, StartPastTheFirstAsksBeforeLeavingReflectionsOut) {
           {"press 321", "set 1 7 10", "press 108", "press 101"}, start},
          "10 comes after reflection 5, the last one written to out.int: going on from it leaves the reflections "
          "from 6 to 9 out of the file. Go on from reflection 10 (Yes) or from the one after reflection 5 (No)?",
-         from_to(1, 5) + from_to(1, 3) + from_to(6, 20), from_to(1, 5) + from_to(1, 3) + from_to(10, 20)},
+         from_to(1, 5) + from_to(1, 3) + from_to(6, 20), from_to(1, 5) + from_to(1, 3) + from_to(10, 20),
+         "out.int holds reflections of the data sets mainroad.rfl and other.rfl. Write the reflections of "
+         "mainroad.rfl to out.int as well (Yes), or close it and open another output file for them (No)? -> 6"},
     };
     for (const Road& road : roads) {
         for (const bool yes : {false, true}) {
@@ -382,6 +387,8 @@ TEST_F(StartRoads, StartPastTheFirstAsksBeforeLeavingReflectionsOut) {
                 EXPECT_NE(shown.find("ask " + kvtest::TITLE + " | Reflection " + road.asked), std::string::npos)
                     << shown;
             }
+            if (!road.also.empty())
+                EXPECT_NE(shown.find("ask " + kvtest::TITLE + " | " + road.also), std::string::npos) << shown;
             EXPECT_EQ(sequence_numbers("out.int"), yes ? road.yes : road.enter);
         }
     }
