@@ -157,7 +157,7 @@ struct WrittenMark {
     long position = -1;
 };
 std::map<std::pair<std::string, std::string>, WrittenMark> MARKS;
-// The reflection a search put on display and the user chose to go on from (position -1: none).
+// The reflection on display the user chose to go on from (position -1: none).
 WrittenMark AGREED;
 
 bool same_reflection(const WrittenMark& m) {
@@ -393,8 +393,8 @@ std::string reflections_named(const std::vector<int>& seqs) {
     return text;
 }
 
-// The reflection on display as the user agreed to go on from it in a search of the pass: a Start
-// there asks nothing more.
+// The reflection on display as the user agreed to go on from it (after a search, or at a Start
+// whose entry was not written): a Start there asks nothing more until an entry is written.
 bool agreed_on_display() {
     return AGREED.position >= 0 && same_reflection(AGREED) && AGREED.out_file == output_path() &&
            AGREED.position == display_position();
@@ -564,6 +564,7 @@ bool may_start_on_empty_file() {
     // Enter presses "No": the file holds the data set from its start.
     if (gmDisplayMessageBox(PROGID.PROG_TITLE.view(), what, 1, 4 + MB_DEFAULT_SECOND) == 6) {
         put_back_on_display(shown, on_display);
+        note_agreed();  // a Start there again (its entry not written) asks nothing more
         return true;
     }
     SET_FIT_PARAMETERS();
@@ -588,7 +589,10 @@ bool may_start_from_display() {
                              " out of the file. Go on from reflection " + std::to_string(iseq) +
                              " (Yes) or from the one after reflection " + std::to_string(last.iseq) + " (No)?";
     // Enter presses "No": the file goes on where it stopped.
-    if (gmDisplayMessageBox(PROGID.PROG_TITLE.view(), what, 1, 4 + MB_DEFAULT_SECOND) == 6) return true;
+    if (gmDisplayMessageBox(PROGID.PROG_TITLE.view(), what, 1, 4 + MB_DEFAULT_SECOND) == 6) {
+        note_agreed();
+        return true;
+    }
     const rt::KeptRecords<REFLN_t, FITPAR_t, INTRES_t> on_display(REFLN, FITPAR, INTRES);
     const rt::FArray<int, 3> none;
     int status = -1;

@@ -135,7 +135,8 @@ bool may_go_on_from_found(int shown_iseq);
 // - Reflections the file does not hold lie between the last one written and the one on display:
 //   true to go on from it; false to go on from the one after the last one written, which is then
 //   read and on display (or, when it cannot be read, the reflection on display stays).
-// A reflection a search of the pass brought on display, agreed to by the user, asks nothing more.
+// A reflection the user has agreed to go on from (after a search, or at a Start whose entry was
+// not written) asks nothing more until an entry is written.
 bool may_start_from_display();
 // After a pass: an integrated data file deleted while the pass wrote to it is named in a box and
 // the log, then closed (nothing written there can be kept). True when that happened.
