@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -314,6 +315,7 @@ TEST_F(StartRoads, StartPastTheFirstAsksBeforeLeavingReflectionsOut) {
                               "written to out.int in this session: going on from it leaves ";
     struct Road {
         const char* what;
+        int move;                  // the callback whose handling leaves the reflection on display
         std::vector<Lines> steps;  // up to and with the Start
         std::string asked;         // what the question says, from its reflection number on
         std::vector<int> enter;    // the file after Enter, and after Yes
@@ -321,37 +323,39 @@ TEST_F(StartRoads, StartPastTheFirstAsksBeforeLeavingReflectionsOut) {
         std::string also = "";     // another question on the way, whole
     };
     const Road roads[] = {
-        {"preprocessing to the end of the data", {preprocess, open, start},
+        {"preprocessing to the end of the data", CB_PREPROCESS, {preprocess, open, start},
          "20" + empty + "the reflections from 1 to 19 out of the file. Go on from reflection 20 (Yes) or from the "
                         "first reflection, 1 (No)?",
          from_to(1, 20), {20}},
-        {"preprocessing stopped in the middle",
+        {"preprocessing stopped in the middle", CB_PREPROCESS,
          {{"press 331", "press 53", "ticks 5", "press 119", "press 101"}, open, start},
          "5" + empty + "the reflections from 1 to 4 out of the file.", from_to(1, 20), from_to(5, 20)},
-        {"a search by sequence number in the pass",
+        {"a search by sequence number in the pass", CB_SEARCH_SEQ,
          {open, {"press 322", "press 541", "set 1 7 9", "press 108", "press 118"}},
          "9" + empty + "the reflections from 1 to 8 out of the file.", from_to(1, 20), from_to(9, 20)},
-        {"a search by h k l in the pass",
+        {"a search by h k l in the pass", CB_SEARCH_HKL,
          {open, {"press 322", "press 541", "set 1 5 0 0 2", "press 106", "press 118"}},
          "3" + empty + "the reflections 1 and 2 out of the file.", from_to(1, 20), from_to(3, 20)},
-        {"a search back to the first after one past it",
+        {"a search back to the first after one past it", CB_SEARCH_SEQ,
          {open, {"press 322", "press 541", "set 1 7 9", "press 108", "set 1 7 1", "press 108", "press 118"}}, "",
          from_to(1, 20), from_to(1, 20)},
-        {"the manual pass moved on", {open, {"press 321", "press 103", "press 103", "press 101"}, start},
+        {"the manual pass moved on", CB_MANUAL_FIT,
+         {open, {"press 321", "press 103", "press 103", "press 101"}, start},
          "3" + empty + "the reflections 1 and 2 out of the file.", from_to(1, 20), from_to(3, 20)},
-        {"the manual pass searched", {open, {"press 321", "set 1 7 12", "press 108", "press 101"}, start},
+        {"the manual pass searched", CB_MANUAL_FIT,
+         {open, {"press 321", "set 1 7 12", "press 108", "press 101"}, start},
          "12" + empty + "the reflections from 1 to 11 out of the file.", from_to(1, 20), from_to(12, 20)},
-        {"the manual pass exported a profile",
+        {"the manual pass exported a profile", CB_MANUAL_FIT,
          {open, {"press 321", "press 103", "press 120", "file prof.dat", "press 101"}, start},
          "2" + empty + "reflection 1 out of the file.", from_to(1, 20), from_to(2, 20)},
-        {"the manual pass accepted into another file, then a new file",
+        {"the manual pass accepted into another file, then a new file", CB_OPEN_OUTPUT_FILE,
          {open_other, {"press 321", "press 111", "press 111", "press 101"}, open, start},
          "3" + empty + "the reflections 1 and 2 out of the file.", from_to(1, 20), from_to(3, 20)},
-        {"the automatic pass stopped, then a new file", {open_other, some, open, start},
+        {"the automatic pass stopped, then a new file", CB_STOP, {open_other, some, open, start},
          "5" + empty + "the reflections from 1 to 4 out of the file.", from_to(1, 20), from_to(5, 20)},
-        {"an Open data file given up", {preprocess, {"press 312", "cancel"}, open, start},
+        {"an Open data file given up", CB_OPEN_DATA_FILE, {preprocess, {"press 312", "cancel"}, open, start},
          "20" + empty + "the reflections from 1 to 19 out of the file.", from_to(1, 20), {20}},
-        {"another data set opened into the same file",
+        {"another data set opened into the same file", CB_OPEN_DATA_FILE,
          {open, some, {"press 312", "file other.rfl 1", "press 470", "file mainroad.par", "answer 6"},
           {"press 321", "press 103", "press 103", "press 103", "press 101"}, start},
          "4 on display is not the first of the data set, and no reflection of it has been written to out.int in "
@@ -359,7 +363,7 @@ TEST_F(StartRoads, StartPastTheFirstAsksBeforeLeavingReflectionsOut) {
          from_to(1, 5) + from_to(1, 20), from_to(1, 5) + from_to(4, 20),
          "out.int holds reflections of the data set mainroad.rfl. Write the reflections of other.rfl to out.int as "
          "well (Yes), or close it and open another output file for them (No)? -> 6"},
-        {"a data set opened again after another",
+        {"a data set opened again after another", CB_OPEN_DATA_FILE,
          {open, some, {"press 312", "file other.rfl 1", "press 470", "file mainroad.par", "answer 6"},
           {"press 322", "press 541", "press 118", "ticks 2", "press 119", "press 101"},
           {"press 312", "file mainroad.rfl 1", "press 470", "file mainroad.par", "answer 6"},
@@ -370,6 +374,14 @@ TEST_F(StartRoads, StartPastTheFirstAsksBeforeLeavingReflectionsOut) {
          "out.int holds reflections of the data sets mainroad.rfl and other.rfl. Write the reflections of "
          "mainroad.rfl to out.int as well (Yes), or close it and open another output file for them (No)? -> 6"},
     };
+    // Every move the program's table of roads names before a Start has its road here.
+    for (const fitpass::ReflectionRoad& r : fitpass::REFLECTION_WRITE_ROADS()) {
+        if (r.road != fitpass::WriteRoad::AutoStart) continue;
+        for (int move : r.after)
+            EXPECT_TRUE(std::any_of(std::begin(roads), std::end(roads),
+                                    [&](const Road& road) { return road.move == move; }))
+                << "no road after callback " << move;
+    }
     for (const Road& road : roads) {
         for (const bool yes : {false, true}) {
             SCOPED_TRACE(std::string(road.what) + (yes ? ", Yes" : ", Enter"));
