@@ -390,8 +390,9 @@ TEST_F(StartRoads, StartPastTheFirstAsksBeforeLeavingReflectionsOut) {
             std::vector<Lines> groups = road.steps;
             if (!road.asked.empty()) groups.push_back({yes ? "answer 6" : "answer enter"});
             groups.push_back({"run"});
-            ASSERT_EQ(run(groups), 0) << kvtest::read_bytes(dir / "shown.txt")
-                                      << kvtest::read_bytes(dir / "stderr.txt");
+            const int status = run(groups);
+            EXPECT_EQ(status, 0) << kvtest::read_bytes(dir / "shown.txt") << kvtest::read_bytes(dir / "stderr.txt");
+            if (status != 0) continue;  // the next road
             const std::string shown = kvtest::read_bytes(dir / "shown.txt");
             if (road.asked.empty()) {
                 EXPECT_EQ(shown.find("out of the file"), std::string::npos) << shown;
