@@ -384,8 +384,8 @@ std::string reflections_named(const std::vector<int>& seqs) {
     constexpr std::size_t SHOWN = 6;
     std::string text = "the reflections ";
     if (runs.size() > SHOWN) {
-        for (std::size_t k = 0; k < SHOWN; ++k) text += piece(runs[k]) + ", ";
-        return text + "and " + std::to_string(runs.size() - SHOWN) + " more pieces up to " +
+        for (std::size_t k = 0; k < SHOWN; ++k) text += (k == 0 ? "" : ", ") + piece(runs[k]);
+        return text + " and " + std::to_string(runs.size() - SHOWN) + " more runs up to " +
                std::to_string(runs.back().second);
     }
     for (std::size_t k = 0; k < runs.size(); ++k)

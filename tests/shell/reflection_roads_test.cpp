@@ -258,6 +258,24 @@ TEST_F(ReflectionRoads, QuestionsNameWhatTheFileHolds) {
     EXPECT_EQ(sequence_numbers(), (std::vector<int>{9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 1, 2, 3, 6, 7, 8}));
 }
 
+// A file with many gaps: the question names its first runs and how far the rest reach.
+TEST_F(ReflectionRoads, ManyGapsAreNamedByTheirFirstRuns) {
+    load();
+    open_output();
+    std::vector<std::string> lines;
+    for (int k = 0; k < 8; ++k) lines.insert(lines.end(), {"press 111", "press 103"});  // 1, 3, ..., 15
+    lines.push_back("press 101");
+    script(lines);
+    START_MANUAL_FIT();
+    script({"press 541", "set 1 7 1", "press 108", "answer enter", "press 101"});
+    START_AUTO_FIT();
+    EXPECT_EQ(count("ask " + kvtest::TITLE + " | Reflection 1 comes before reflection 15, the last one written to "
+                    "out.int: going on from it writes the reflections 1, 3, 5, 7, 9, 11 and 2 more runs up to 15 a "
+                    "second time. Go on from reflection 1 (Yes) or stay on reflection 17 (No)? -> 7"),
+              1);
+    EXPECT_EQ(sequence_numbers(), (std::vector<int>{1, 3, 5, 7, 9, 11, 13, 15}));
+}
+
 // Every way a reflection past the first comes on display before "Start" while the output file
 // holds none of the data set's reflections (and the ways back to a data set whose reflections
 // the file holds in part), through the whole program: Start asks before it leaves reflections
