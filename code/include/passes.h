@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Start values of a fit, from the fitting dialog's flags / from the parameter file's defaults.
 // False when a typed start value does not fit the scan on display (the box has said so): the
@@ -21,6 +22,9 @@ void EXPORT_SCAN();
 bool WRITE_SCAN_PROFILE(int unit);
 // The integrated data file at this full path was replaced or made anew: no reflection is in it.
 void FORGET_WRITTEN_REFLECTIONS(const std::string& file);
+// The data sets (their full paths, each once) with reflections written in this session to the
+// file at this full path.
+std::vector<std::string> DATA_SETS_WRITTEN_TO(const std::string& file);
 // The integrated data file the entries counted as written (TOTALS.NWRITTEN) went to, by the
 // name a summary gives it.
 std::string COUNTED_OUTPUT_NAME();

@@ -1,13 +1,18 @@
 #include "passes/fit_pass.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "include/callbacks.h"
 #include "include/passes.h"
@@ -163,15 +168,19 @@ std::string SUMMARY_HEADING;
 // Entries the pass under way has written.
 int WRITTEN = 0;
 
-// The reflection last written to the integrated data file, and where: the data set, the file
-// (as the system names it at the write), the reflection's sequence number, indices and standard
-// number, and its place in the working data file.
+// The reflection last written to an integrated data file from a data set, and where: the data
+// set, the file (as the system names it at the write), the reflection's sequence number, indices
+// and standard number, and its place in the working data file. One for each file and data set
+// written in this session: a data set opened again finds its own.
 struct WrittenMark {
     std::string data_set, out_file;
     int iseq = 0, istd = 0;
     rt::FArray<int, 3> ih;
     long position = -1;
-} LAST;
+};
+std::map<std::pair<std::string, std::string>, WrittenMark> MARKS;
+// The reflection on display the user chose to go on from (position -1: none).
+WrittenMark AGREED;
 
 bool same_reflection(const WrittenMark& m) {
     const REFLN_t& r = REFLN;
@@ -179,10 +188,16 @@ bool same_reflection(const WrittenMark& m) {
            m.ih(1) == r.IH(1) && m.ih(2) == r.IH(2) && m.ih(3) == r.IH(3);
 }
 
-// The marks belong to the integrated data file open now and to the data set in use.
-bool mark_in_force() {
-    return LAST.position >= 0 && FILEINFO.OUTOPEN == 1 && LAST.out_file == rt::unit_file_path(INT_UNIT) &&
-           LAST.data_set == FILEINFO.IN_FULLNAME.str();
+// The integrated data file open now (its path), empty when none is open.
+std::string output_path() { return FILEINFO.OUTOPEN == 1 ? rt::unit_file_path(INT_UNIT) : std::string(); }
+
+// The mark of the integrated data file open now and the data set in use; null when this session
+// wrote none of the data set's reflections to that file.
+const WrittenMark* mark_in_force() {
+    const std::string file = output_path();
+    if (file.empty()) return nullptr;
+    const auto it = MARKS.find({file, FILEINFO.IN_FULLNAME.str()});
+    return it == MARKS.end() || it->second.position < 0 ? nullptr : &it->second;
 }
 
 std::string output_name() { return FILEINFO.OUT_NAME.str(); }
@@ -342,15 +357,98 @@ bool write_again(WriteRoad road, const std::string& file) {
     return gmDisplayMessageBox(PROGID.PROG_TITLE.view(), text, 1, 4 + MB_DEFAULT_SECOND) == 6;
 }
 
+// The sequence numbers of the data set in use that this session wrote to the integrated data
+// file open now, in increasing order.
+std::vector<int> held_in_output() {
+    std::vector<int> held;
+    const std::string file = output_path();
+    if (file.empty()) return held;
+    const std::string data_set = FILEINFO.IN_FULLNAME.str();
+    const auto& keys = written_in_session();
+    for (auto it = keys.lower_bound({file, data_set, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN});
+         it != keys.end() && std::get<0>(*it) == file && std::get<1>(*it) == data_set; ++it)
+        if (held.empty() || held.back() != std::get<2>(*it)) held.push_back(std::get<2>(*it));
+    return held;
+}
+
+// The sequence numbers from `from` to `to` that `held` (increasing) does not hold.
+std::vector<int> not_held(const std::vector<int>& held, int from, int to) {
+    std::vector<int> out;
+    auto it = std::lower_bound(held.begin(), held.end(), from);
+    for (int k = from; k <= to; ++k) {
+        while (it != held.end() && *it < k) ++it;
+        if (it == held.end() || *it != k) out.push_back(k);
+    }
+    return out;
+}
+
+// The reflections `seqs` (increasing, not empty) as a question names them: "reflection 7", "the
+// reflections from 2 to 6", "the reflections 4 and 5", "the reflections 1 to 5, 9 and 12 to 20".
+// A list of many pieces names the first ones and how far the rest reach.
+std::string reflections_named(const std::vector<int>& seqs) {
+    std::vector<std::pair<int, int>> runs;
+    for (int k : seqs) {
+        if (!runs.empty() && runs.back().second + 1 == k) runs.back().second = k;
+        else runs.emplace_back(k, k);
+    }
+    // Two in a row are named one by one: "4 and 5".
+    for (std::size_t k = 0; k < runs.size(); ++k)
+        if (runs[k].second == runs[k].first + 1) {
+            runs.insert(runs.begin() + long(k) + 1, {runs[k].second, runs[k].second});
+            runs[k].second = runs[k].first;
+        }
+    const auto piece = [](const std::pair<int, int>& r) {
+        return r.first == r.second ? std::to_string(r.first)
+                                   : std::to_string(r.first) + " to " + std::to_string(r.second);
+    };
+    if (runs.size() == 1)
+        return runs[0].first == runs[0].second ? "reflection " + piece(runs[0])
+                                               : "the reflections from " + piece(runs[0]);
+    constexpr std::size_t SHOWN = 6;
+    std::string text = "the reflections ";
+    if (runs.size() > SHOWN) {
+        for (std::size_t k = 0; k < SHOWN; ++k) text += (k == 0 ? "" : ", ") + piece(runs[k]);
+        return text + " and " + std::to_string(runs.size() - SHOWN) + " more runs up to " +
+               std::to_string(runs.back().second);
+    }
+    for (std::size_t k = 0; k < runs.size(); ++k)
+        text += (k == 0 ? "" : k + 1 == runs.size() ? " and " : ", ") + piece(runs[k]);
+    return text;
+}
+
+// The reflection on display as the user agreed to go on from it (after a search, or at a Start
+// whose entry was not written): a Start there asks nothing more until an entry is written.
+bool agreed_on_display() {
+    return AGREED.position >= 0 && same_reflection(AGREED) && AGREED.out_file == output_path() &&
+           AGREED.position == display_position();
+}
+
+void note_agreed() {
+    AGREED.data_set = FILEINFO.IN_FULLNAME.str();
+    AGREED.out_file = output_path();
+    AGREED.iseq = REFLN.ISEQ;
+    AGREED.istd = REFLN.ISTD;
+    AGREED.ih = REFLN.IH;
+    AGREED.position = display_position();
+}
+
 }  // namespace
 
 void forget_written(const std::string& file) {
-    if (LAST.out_file == file) LAST = WrittenMark{};
+    for (auto it = MARKS.begin(); it != MARKS.end();) it = it->first.first == file ? MARKS.erase(it) : std::next(it);
+    AGREED = WrittenMark{};
     // The entries the counts say were written to that file are no longer in it: the counts of
     // the pass that wrote them no longer describe any file.
     if (TOTALS.NWRITTEN > 0 && COUNTED_FILE.path == file) clear_outcome_counters();
     auto& keys = written_in_session();
     for (auto it = keys.begin(); it != keys.end();) it = std::get<0>(*it) == file ? keys.erase(it) : std::next(it);
+}
+
+std::vector<std::string> data_sets_written_to(const std::string& file) {
+    std::vector<std::string> sets;
+    for (const ReflectionKey& k : written_in_session())
+        if (std::get<0>(k) == file && (sets.empty() || sets.back() != std::get<1>(k))) sets.push_back(std::get<1>(k));
+    return sets;
 }
 
 Offered write_reflection(WriteRoad road, void (*fit)()) {
@@ -389,12 +487,14 @@ Offered write_reflection(WriteRoad road, void (*fit)()) {
         if (!file.empty()) written_in_session().insert(key);
         settle_written(file);
         ++WRITTEN;
-        LAST.data_set = FILEINFO.IN_FULLNAME.str();
-        LAST.out_file = file;
-        LAST.iseq = REFLN.ISEQ;
-        LAST.istd = REFLN.ISTD;
-        LAST.ih = REFLN.IH;
-        LAST.position = display_position();
+        WrittenMark& last = MARKS[{file, FILEINFO.IN_FULLNAME.str()}];
+        last.data_set = FILEINFO.IN_FULLNAME.str();
+        last.out_file = file;
+        last.iseq = REFLN.ISEQ;
+        last.istd = REFLN.ISTD;
+        last.ih = REFLN.IH;
+        last.position = display_position();
+        AGREED = WrittenMark{};
         return Offered::Written;
     }
     if (done == INT_LEFT_OUT) {
@@ -409,58 +509,124 @@ bool write_entry(WriteRoad road) { return write_reflection(road) != Offered::Sto
 
 int entries_written() { return WRITTEN; }
 
-bool display_written() { return mark_in_force() && same_reflection(LAST); }
+bool display_written() {
+    const WrittenMark* last = mark_in_force();
+    return last && same_reflection(*last);
+}
 
 long display_position() { return rt::unit_record_number(FILEINFO.LUNSTD); }
 
 bool may_go_on_from_found(int shown_iseq) {
-    if (!mark_in_force()) return true;
-    const long found = display_position();
-    if (same_reflection(LAST)) return true;  // back on the last one written: the pass goes on after it
+    const WrittenMark* last = mark_in_force();
+    // A file that holds none of the data set's reflections: the Start that follows asks.
+    if (!last) return true;
+    if (same_reflection(*last)) return true;  // back on the last one written: the pass goes on after it
     const int iseq = REFLN.ISEQ;
+    const std::vector<int> held = held_in_output();
     std::string what;
-    if (found < LAST.position) {
-        what = "Reflection " + std::to_string(iseq) + " comes before reflection " + std::to_string(LAST.iseq) +
-               ", the last one written to " + output_name() + ": going on from it writes the reflections from " +
-               std::to_string(iseq) + " to " + std::to_string(LAST.iseq) + " a second time.";
-    } else if (iseq != LAST.iseq + 1) {
-        what = "Reflection " + std::to_string(iseq) + " comes after reflection " + std::to_string(LAST.iseq) +
-               ", the last one written to " + output_name() +
-               ": going on from it leaves the reflections between them out of the file.";
+    if (display_position() < last->position) {
+        // From the found reflection on, every one the file holds comes again.
+        const std::vector<int> again(std::lower_bound(held.begin(), held.end(), iseq), held.end());
+        if (again.empty()) return true;
+        what = "Reflection " + std::to_string(iseq) + " comes before reflection " + std::to_string(last->iseq) +
+               ", the last one written to " + output_name() + ": going on from it writes " +
+               reflections_named(again) + " a second time.";
     } else {
-        return true;  // the next one in file order: nothing is written twice or left out
+        const std::vector<int> left = not_held(held, last->iseq + 1, iseq - 1);
+        if (left.empty()) return true;  // nothing between them is missing from the file
+        what = "Reflection " + std::to_string(iseq) + " comes after reflection " + std::to_string(last->iseq) +
+               ", the last one written to " + output_name() + ": going on from it leaves " +
+               reflections_named(left) + " out of the file.";
     }
     what += " Go on from reflection " + std::to_string(iseq) + " (Yes) or stay on reflection " +
             std::to_string(shown_iseq) + " (No)?";
     // Enter presses "No": staying changes nothing in the file.
-    return gmDisplayMessageBox(PROGID.PROG_TITLE.view(), what, 1, 4 + MB_DEFAULT_SECOND) == 6;
+    if (gmDisplayMessageBox(PROGID.PROG_TITLE.view(), what, 1, 4 + MB_DEFAULT_SECOND) != 6) return false;
+    note_agreed();
+    return true;
 }
 
+namespace {
+
+// Reads the reflection with sequence number `iseq` back on display, as it was before a look
+// elsewhere in the working data file.
+void put_back_on_display(int iseq, const rt::KeptRecords<REFLN_t, FITPAR_t, INTRES_t>& on_display) {
+    const rt::FArray<int, 3> none;
+    int back = -1;
+    READ_SCAN_STDDATA(FILEINFO.LUNSTD, STD_BY_NUMBER, iseq, none, back);
+    on_display.restore();
+}
+
+// A Start into a file that holds none of the data set's reflections: on a reflection past the
+// first, the user chooses between it and the first one.
+bool may_start_on_empty_file() {
+    const int shown = REFLN.ISEQ;
+    const long position = display_position();
+    const rt::KeptRecords<REFLN_t, FITPAR_t, INTRES_t> on_display(REFLN, FITPAR, INTRES);
+    const rt::FArray<int, 3> none;
+    int status = 0;
+    SKIP_HEADER_STDDATA(FILEINFO.LUNSTD, status);
+    if (status == 0) {
+        status = -1;
+        READ_SCAN_STDDATA(FILEINFO.LUNSTD, STD_NEXT, 0, none, status);
+    }
+    if (status != 0 || display_position() >= position) {
+        // The first reflection is the one on display (or cannot be read): nothing is left out.
+        put_back_on_display(shown, on_display);
+        return true;
+    }
+    const int first = REFLN.ISEQ;
+    const std::vector<int> left = not_held({}, first, shown - 1);
+    const std::string before = left.empty() ? "the reflections before it" : reflections_named(left);
+    const std::string what = "Reflection " + std::to_string(shown) +
+                             " on display is not the first of the data set, and no reflection of it has been "
+                             "written to " +
+                             output_name() + " in this session: going on from it leaves " + before +
+                             " out of the file. Go on from reflection " + std::to_string(shown) +
+                             " (Yes) or from the first reflection, " + std::to_string(first) + " (No)?";
+    // Enter presses "No": the file holds the data set from its start.
+    if (gmDisplayMessageBox(PROGID.PROG_TITLE.view(), what, 1, 4 + MB_DEFAULT_SECOND) == 6) {
+        put_back_on_display(shown, on_display);
+        note_agreed();  // a Start there again (its entry not written) asks nothing more
+        return true;
+    }
+    SET_FIT_PARAMETERS();
+    return false;
+}
+
+}  // namespace
+
 bool may_start_from_display() {
-    if (!mark_in_force() || same_reflection(LAST)) return true;
-    if (display_position() < LAST.position) return true;  // before it: each one written asks itself
+    if (output_path().empty() || agreed_on_display()) return true;
+    const WrittenMark* found = mark_in_force();
+    if (!found) return may_start_on_empty_file();
+    const WrittenMark last = *found;
+    if (same_reflection(last)) return true;
+    if (display_position() < last.position) return true;  // before it: each one written asks itself
     const int iseq = REFLN.ISEQ;
-    if (iseq == LAST.iseq + 1) return true;  // the next one in file order
+    const std::vector<int> left = not_held(held_in_output(), last.iseq + 1, iseq - 1);
+    if (left.empty()) return true;  // nothing between them is missing from the file
     const std::string what = "Reflection " + std::to_string(iseq) + " comes after reflection " +
-                             std::to_string(LAST.iseq) + ", the last one written to " + output_name() +
-                             ": going on from it leaves the reflections between them out of the file. Go on from reflection " +
-                             std::to_string(iseq) + " (Yes) or from the one after reflection " + std::to_string(LAST.iseq) +
-                             " (No)?";
+                             std::to_string(last.iseq) + ", the last one written to " + output_name() +
+                             ": going on from it leaves " + reflections_named(left) +
+                             " out of the file. Go on from reflection " + std::to_string(iseq) +
+                             " (Yes) or from the one after reflection " + std::to_string(last.iseq) + " (No)?";
     // Enter presses "No": the file goes on where it stopped.
-    if (gmDisplayMessageBox(PROGID.PROG_TITLE.view(), what, 1, 4 + MB_DEFAULT_SECOND) == 6) return true;
+    if (gmDisplayMessageBox(PROGID.PROG_TITLE.view(), what, 1, 4 + MB_DEFAULT_SECOND) == 6) {
+        note_agreed();
+        return true;
+    }
     const rt::KeptRecords<REFLN_t, FITPAR_t, INTRES_t> on_display(REFLN, FITPAR, INTRES);
     const rt::FArray<int, 3> none;
     int status = -1;
-    READ_SCAN_STDDATA(FILEINFO.LUNSTD, STD_BY_NUMBER, LAST.iseq, none, status);
+    READ_SCAN_STDDATA(FILEINFO.LUNSTD, STD_BY_NUMBER, last.iseq, none, status);
     if (status == 0) {
         status = -1;
         READ_SCAN_STDDATA(FILEINFO.LUNSTD, STD_NEXT, 0, none, status);
     }
     if (status != 0) {
         // Nothing to go on from: the reflection on display and its place come back.
-        int back = -1;
-        READ_SCAN_STDDATA(FILEINFO.LUNSTD, STD_BY_NUMBER, iseq, none, back);
-        on_display.restore();
+        put_back_on_display(iseq, on_display);
         return true;
     }
     (void)set_start_values();  // refused: the caller finds the count of refusals grown
@@ -540,6 +706,8 @@ bool typed_sequence_number(int& number) {
 void LOG_PASS_IN_PROGRESS() { fitpass::pass_summary(); }
 
 void FORGET_WRITTEN_REFLECTIONS(const std::string& file) { fitpass::forget_written(file); }
+
+std::vector<std::string> DATA_SETS_WRITTEN_TO(const std::string& file) { return fitpass::data_sets_written_to(file); }
 
 std::string COUNTED_OUTPUT_NAME() {
     // Counts set without the writer (counters restored by hand) name the output file open now.

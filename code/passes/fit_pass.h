@@ -121,23 +121,35 @@ void fit_begins();
 // The fit on display will not be written (the pass ends or moves on): counted as fitted, not
 // written, while an integrated data file took part.
 void fit_not_written();
-// True when the reflection on display is the last one written to the integrated data file open
-// now (by this pass or an earlier one).
+// True when the reflection on display is the last one of the data set in use written to the
+// integrated data file open now (by this pass or an earlier one).
 bool display_written();
 // Where the reflection on display stands in the working data file, in file order.
 long display_position();
+// The questions below name what the file holds: the reflections of the data set in use written
+// to it in this session, gaps and all.
+// The data sets (full paths, each once) with reflections written in this session to the file at
+// this full path.
+std::vector<std::string> data_sets_written_to(const std::string& file);
 // A search has put another reflection on display while a pass could go on from there: when
-// reflections of the file open now would be written again (the found one lies at or before the
-// last one written) or left out (it lies beyond the next one to write), the user is told which and
-// chooses. True to go on from the found reflection; false to stay (the caller brings the previous
+// reflections the file holds would be written again (the found one lies before the last one
+// written) or reflections the file does not hold would be left out (between the last one written
+// and the found one), the user is told which and chooses. True to go on from the found
+// reflection (a Start there then asks nothing more); false to stay (the caller brings the previous
 // one back). `shown_iseq` is the sequence number of the reflection on display before the search.
+// Nothing is asked while the file holds none of the data set's reflections: the Start asks.
 bool may_go_on_from_found(int shown_iseq);
-// The first "Start" of an automatic pass on a reflection that no search of the pass brought on
-// display (a preprocessing pass or the manual pass left it there): when going on from it would
-// leave reflections of the data set out of the file open now (it lies beyond the one after the
-// last one written), the user is told which and chooses. True to go on from the reflection on
-// display; false to go on from the one after the last one written, which is then read and on
-// display (or, when it cannot be read, the reflection on display stays).
+// A Start of an automatic pass on a reflection that is not where the pass stopped: when going
+// on from it would leave reflections of the data set out of the file open now, the user is told
+// which and chooses.
+// - The file holds none of the data set's reflections and the reflection on display is not the
+//   first: true to go on from it; false to go on from the first reflection, which is then read
+//   and on display.
+// - Reflections the file does not hold lie between the last one written and the one on display:
+//   true to go on from it; false to go on from the one after the last one written, which is then
+//   read and on display (or, when it cannot be read, the reflection on display stays).
+// A reflection the user has agreed to go on from (after a search, or at a Start whose entry was
+// not written) asks nothing more until an entry is written.
 bool may_start_from_display();
 // After a pass: an integrated data file deleted while the pass wrote to it is named in a box and
 // the log, then closed (nothing written there can be kept). True when that happened.

@@ -36,9 +36,6 @@ bool RUNNING = false;
 // True once "Start" has been pressed in this pass.
 bool STARTED = false;
 
-// True once a search of this pass has brought a reflection on display (or tried to).
-bool SEARCHED = false;
-
 // "Exit", both "Go" buttons and "Start" take one state, "Stop" the other.
 void set_running_look(bool running) {
     RUNNING = running;
@@ -81,7 +78,6 @@ void end_pass_on_read_error() {
 // found would write reflections of the output file again or leave some out, the user chooses; to
 // stay brings the reflection on display back as it was. Returns false when the pass has ended.
 bool search_and_fit(int mode, int number, const rt::FArray<int, 3>& hkl) {
-    SEARCHED = true;
     const int shown = REFLN.ISEQ;
     const rt::KeptRecords<REFLN_t, FITPAR_t, INTRES_t> on_display(REFLN, FITPAR, INTRES);
     const int status = search(mode, number, hkl);
@@ -147,16 +143,17 @@ enum class Started { Running, Stopped, Ended };
 // "Start": the reflection on display is fitted and written, unless it is already the last one
 // written to the file open now by this pass: that is where the pass stopped, and it goes on after
 // it. A reflection written to the file before (by an earlier pass, or another road) is written
-// again only when the user says so. Ended when the pass must end; Stopped when the reflection
-// brought on display has a typed start value its scan refuses (nothing fitted or written).
+// again only when the user says so. Where going on from the reflection on display would leave
+// reflections of the data set out of the file (whatever brought it there: another pass, a search,
+// a data set or file opened since), the user chooses first. Ended when the pass must end; Stopped
+// when the reflection brought on display has a typed start value its scan refuses (nothing fitted
+// or written).
 Started start_from_display() {
     const bool first = !STARTED;
     STARTED = true;
     if (!first && display_written()) return Started::Running;
-    // A reflection left on display by another pass: reflections between the last one written and
-    // it would be left out of the file, unless the user says so.
     const int refusals = start_refusals();
-    if (first && !SEARCHED) (void)may_start_from_display();
+    (void)may_start_from_display();
     if (start_refusals() != refusals) return Started::Stopped;
     return write_reflection(WriteRoad::AutoStart, FIT_REFLECTION) != Offered::Stop ? Started::Running
                                                                                      : Started::Ended;
@@ -211,7 +208,6 @@ void START_AUTO_FIT() {
     FITOPT.IINT = 2;
     count_from_zero();
     STARTED = false;
-    SEARCHED = false;
     RUNNING = false;
 
     const PassUnderWay pass;

@@ -3,8 +3,10 @@
 // scan loaded, then the main loop that turns each callback number into one operation.
 #include "shell/kelvor_main.h"
 
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gui_toolkit/menu_f90.h"
 #include "include/callbacks.h"
@@ -17,6 +19,7 @@
 #include "include/toolkit_services.h"
 #include "include/widget_slots.h"
 #include "runtime/fatal.h"
+#include "runtime/units.h"
 #include "shell/config_file.h"
 #include "shell/data_set_in_use.h"
 #include "shell/open_files.h"
@@ -74,13 +77,25 @@ void first_data_set() {
     }
 }
 
-// A new data set writes into the integrated data file that holds the previous data set's
-// reflections only when the user says so; Enter closes it, and the next pass asks for a file.
-void keep_output_file_for_new_data_set(const std::string& previous) {
+// What the integrated data file open now holds, as the question names it: the data sets whose
+// reflections this session wrote to it, or records from before this session.
+std::string output_file_contents() {
+    const std::vector<std::string> sets = DATA_SETS_WRITTEN_TO(rt::unit_file_path(2));
+    if (sets.empty()) return "records that were not written in this session";
+    std::string text = sets.size() == 1 ? "reflections of the data set " : "reflections of the data sets ";
+    for (std::size_t k = 0; k < sets.size(); ++k)
+        text += (k == 0 ? "" : k + 1 == sets.size() ? " and " : ", ") +
+                std::filesystem::path(sets[k]).filename().string();
+    return text;
+}
+
+// A new data set writes into an integrated data file that holds records only when the user says
+// so; Enter closes it, and the next pass asks for a file.
+void keep_output_file_for_new_data_set() {
     if (FILEINFO.OUTOPEN != 1 || !OUTPUT_FILE_HOLDS_RECORDS()) return;
     const std::string out = FILEINFO.OUT_NAME.str();
-    const std::string text = out + " holds reflections of the data set " + previous +
-                             ". Write the reflections of " + FILEINFO.IN_NAME.str() + " to " + out +
+    const std::string text = out + " holds " + output_file_contents() + ". Write the reflections of " +
+                             FILEINFO.IN_NAME.str() + " to " + out +
                              " as well (Yes), or close it and open another output file for them (No)?";
     if (gmDisplayMessageBox(PROGID.PROG_TITLE.view(), text, 1, 4 + MB_DEFAULT_SECOND) == 6) return;
     if (FILEINFO.LOGOPEN == 1) LOG_WRITE("(/1X,A)", "INTEGRATED DATA FILE CLOSED: " + out);
@@ -92,7 +107,6 @@ void keep_output_file_for_new_data_set(const std::string& previous) {
 // offered again; a cancelled choice (of the input data file or of its parameter file) returns
 // to the data set in use, its log, parameters, preprocessing table and cell as they were.
 void open_data_file() {
-    const std::string previous = FILEINFO.IN_NAME.str();
     for (;;) {
         DataSetInUse in_use;
         OPEN_IN();
@@ -112,7 +126,7 @@ void open_data_file() {
         }
         if (load_data_set()) {
             in_use.switch_to_new();
-            keep_output_file_for_new_data_set(previous);
+            keep_output_file_for_new_data_set();
             return;
         }
         in_use.put_back();

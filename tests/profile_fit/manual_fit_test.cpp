@@ -338,8 +338,10 @@ TEST_F(AutoFit, ASecondPassThatRecoversTheReflectionIsWrittenAsAccepted) {
     lines.push_back("toggle 4 74 1");
     lines.push_back("set 4 84 0.3");
     lines.push_back("press 484");  // the edit of the limit reaches the record
-    // Found by its sequence number (fitted, not written), then written by "Start".
-    for (const char* l : {"set 1 7 7", "press 108", "press 118", "press 119", "press 101"}) lines.push_back(l);
+    // Found by its sequence number (fitted, not written), then written by "Start", told to go on
+    // from it though the file holds none of the reflections before it.
+    for (const char* l : {"set 1 7 7", "press 108", "press 118", "answer 6", "press 119", "press 101"})
+        lines.push_back(l);
     script(lines);
     START_AUTO_FIT();
 

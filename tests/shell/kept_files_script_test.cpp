@@ -265,6 +265,9 @@ TEST_F(KeptFiles, IntegratedDataFileHoldsOneLayout) {
     // The same where the reflection on display was the last written to the file open now: Start
     // asks whether it goes there again, and Enter goes on with the next.
     const std::vector<std::string> rest_after_some = {"press 322", "press 541", "press 118", "answer enter", "run"};
+    // The same into a new file, which holds none of the reflections before the one on display:
+    // Start asks, and Yes goes on from there.
+    const std::vector<std::string> rest_in_new_file = {"press 322", "press 541", "press 118", "answer 6", "run"};
     const std::vector<std::string> shelx = {"press 344", "toggle 5 96 1", "press 593"};
     const std::string ask = "ask " + TITLE + ": Output format | out.int holds reflections in the Rfine layout, and a file "
                             "holds one layout: open a new output file for the Shelx hkl layout now (Yes), or go on "
@@ -288,7 +291,7 @@ TEST_F(KeptFiles, IntegratedDataFileHoldsOneLayout) {
     {
         SCOPED_TRACE("Yes opens a new file for the new layout");
         fs::remove(dir / "out.int");
-        ASSERT_EQ(run(road({open, some, shelx, {"answer 2", "file out.hkl 1"}, rest})), 0) << shown();
+        ASSERT_EQ(run(road({open, some, shelx, {"answer 2", "file out.hkl 1"}, rest_in_new_file})), 0) << shown();
         std::size_t length = 0;
         const std::size_t before = one_layout("out.int", length);
         EXPECT_GE(before, 1u) << text("out.int");

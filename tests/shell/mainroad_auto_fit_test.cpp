@@ -157,15 +157,15 @@ TEST_F(AutoFitPass, StartingAgainAtTheEndAsksBeforeWritingTheLastReflectionTwice
     EXPECT_NE(text.find(HEADING, text.find(HEADING) + 1), std::string::npos);
 }
 
-// After Preprocess the last reflection is on display, never written: a pass writes it alone, and
-// the closing box says so.
+// After Preprocess the last reflection is on display, never written. Start into the empty file
+// asks; told to go on from there, the pass writes it alone, and the closing box says so.
 TEST_F(AutoFitPass, AfterPreprocessThePassSaysItWroteOneReflection) {
     load();
     open_output();
     script({"press 53", "run"});
     START_PREPROCESS();
     ASSERT_EQ(REFLN.ISEQ, NREFL);
-    pass({"press 541", "press 118", "run"});
+    pass({"press 541", "press 118", "answer 6", "run"});
     EXPECT_EQ(count(BOX + "End of File: 1 reflection written to out.int"), 1);
     EXPECT_EQ(written(), std::vector<int>{NREFL});
 }
@@ -189,7 +189,7 @@ TEST_F(AutoFitPass, SearchAfterStopAsksBeforeWritingAgainOrLeavingOut) {
                           "reflection 6 (No)? -> 7"),
               1);
     EXPECT_EQ(count(ask + "12 comes after reflection 8, the last one written to out.int: going on from it leaves "
-                          "the reflections between them out of the file. Go on from reflection 12 (Yes) or stay "
+                          "the reflections from 9 to 11 out of the file. Go on from reflection 12 (Yes) or stay "
                           "on reflection 8 (No)? -> 6"),
               1);
     EXPECT_EQ(count(BOX + "End of File: 17 reflections written to out.int"), 1);
@@ -271,13 +271,23 @@ TEST_F(AutoFitPass, FullDiskStopsThePassAndKeepsTheWholeEntries) {
     EXPECT_EQ(said[0].classes, kept);
     EXPECT_EQ(said[0].not_written, 1);
     EXPECT_NE(logged.find("       WRITE FAILED, NOT WRITTEN          1\r\n"), std::string::npos) << logged;
-    // Another output file, and the pass goes on from where it stopped.
+    // Another output file, and the pass goes on from where it stopped once the user says so: the
+    // new file holds none of the reflections before it.
     ASSERT_EQ(kvtest::open_log(dir / "run2.log"), rt::IOS_OK);
     FILEINFO.LOGOPEN = 1;
-    script({"file " + path("other.int"), "press 541", "press 118", "run"});
+    script({"file " + path("other.int"), "press 541", "press 118", "answer 6", "run"});
     OPEN_OUT();
     ASSERT_EQ(FILEINFO.OUTOPEN, 1);
     START_AUTO_FIT();
+    EXPECT_EQ(count("ask " + kvtest::TITLE + " | Reflection " + std::to_string(kept + 1) +
+                    " on display is not the first of the data set, and no reflection of it has been written to "
+                    "other.int in this session: going on from it leaves " +
+                    (kept == 1   ? std::string("reflection 1")
+                     : kept == 2 ? std::string("the reflections 1 and 2")
+                                 : "the reflections from 1 to " + std::to_string(kept)) +
+                    " out of the file. Go on from reflection " + std::to_string(kept + 1) +
+                    " (Yes) or from the first reflection, 1 (No)? -> 6"),
+              1);
     EXPECT_EQ(lines_of(dir / "other.int").size(), std::size_t(NREFL - kept));  // "Rfine": a line an entry
 }
 
@@ -336,7 +346,8 @@ TEST_F(AutoFitPass, SearchesShowTheFoundReflectionWithoutWritingIt) {
           "set 1 5 4 0 0", "press 106",       // reflection 20
           "set 1 7 15.7", "press 108",        // not whole: refused
           "set 1 7 15", "press 108",          // reflection 15
-          "press 118", "ticks 1", "press 119",  // 15 written, then 16
+          "press 118", "answer 6",            // the file holds none: go on from 15 rather than 1
+          "ticks 1", "press 119",             // 15 written, then 16
           "set 1 5 9 9 9", "press 106",       // not found: 16 comes back
           "set 1 5 a b c", "press 106",       // not numbers: refused
           "press 118",                        // 16 already written: the ticks restart

@@ -164,9 +164,9 @@ TEST_F(SessionMeetsDamagedFile, ADamagedDataFileThenCancelGoesOnWithTheDataSetIn
     // the user says so: Enter closes it.
     const std::vector<std::string> shown = transcript();
     EXPECT_NE(std::find(shown.begin(), shown.end(),
-                        "ask " + kvtest::TITLE + " | old.int holds reflections of the data set mainroad.rfl. Write the "
-                        "reflections of small.rfl to old.int as well (Yes), or close it and open another output file "
-                        "for them (No)? -> 7"),
+                        "ask " + kvtest::TITLE + " | old.int holds records that were not written in this session. Write "
+                        "the reflections of small.rfl to old.int as well (Yes), or close it and open another output "
+                        "file for them (No)? -> 7"),
               shown.end());
     EXPECT_EQ(FILEINFO.OUTOPEN, 0);
     EXPECT_EQ(w(1, 40).text, "small.rfl");

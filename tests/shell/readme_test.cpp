@@ -287,6 +287,9 @@ TEST_F(Readme, QuestionsOfferTheButtonsAndTheDefaultItStates) {
         // A preprocessing pass leaves the last reflection on display.
         {"or from the one after reflection",
          {open, some, {"press 331", "press 53", "run", "press 322", "press 541", "press 118"}}, ""},
+        // The same into a file that holds none of the data set's reflections.
+        {"or from the first reflection", {open, {"press 331", "press 53", "run", "press 322", "press 541", "press 118"}},
+         ""},
     };
     for (const std::string& row : rows) {
         const std::vector<std::string> c = cells(row);

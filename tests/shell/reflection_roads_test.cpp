@@ -5,8 +5,11 @@
 // reflection once, and every fit summary in the log says it wrote exactly what the file holds,
 // its outcome classes adding up to that number.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -204,6 +207,222 @@ TEST_F(ReflectionRoads, EveryRoadWritesEachReflectionOnceAndTheLogCountsWhatTheF
     }
     // A session kept for a road the program no longer has is a sign the table changed.
     EXPECT_EQ(walked.size(), sessions().size());
+}
+
+// What a question says about the file is what this session wrote to it, gaps and all: going
+// back names the reflections the file holds from the found one on, going forward names those
+// between the last one written and the found one that the file does not hold.
+TEST_F(ReflectionRoads, QuestionsNameWhatTheFileHolds) {
+    load();
+    open_output();
+    const std::string ask = "ask " + kvtest::TITLE + " | Reflection ";
+    // A file begun at reflection 9: going back to 1 writes 9 to 20 again, and only those.
+    script({"press 541", "set 1 7 9", "press 108", "press 118", "answer 6", "run"});
+    START_AUTO_FIT();
+    script({"press 541", "set 1 7 1", "press 108", "answer enter", "press 101"});
+    START_AUTO_FIT();
+    EXPECT_EQ(count(ask + "1 comes before reflection 20, the last one written to out.int: going on from it writes "
+                          "the reflections from 9 to 20 a second time. Go on from reflection 1 (Yes) or stay on "
+                          "reflection 20 (No)? -> 7"),
+              1);
+    // Reflections 1 to 3 and 6 written as well, 6 last: 4 and 5 are missing before 6, 7 and 8
+    // after it.
+    script({"press 541", "set 1 7 1", "press 108", "answer 6", "press 118", "ticks 2", "press 119", "set 1 7 6",
+            "press 108", "answer 6", "press 118", "press 119", "set 1 7 2", "press 108", "answer enter",
+            "set 1 7 10", "press 108", "answer enter", "set 1 7 7", "press 108", "press 101"});
+    START_AUTO_FIT();
+    EXPECT_EQ(count(ask + "6 comes after reflection 3, the last one written to out.int: going on from it leaves "
+                          "the reflections 4 and 5 out of the file. Go on from reflection 6 (Yes) or stay on "
+                          "reflection 3 (No)? -> 6"),
+              1);
+    EXPECT_EQ(count(ask + "2 comes before reflection 6, the last one written to out.int: going on from it writes "
+                          "the reflections 2, 3, 6 and 9 to 20 a second time. Go on from reflection 2 (Yes) or "
+                          "stay on reflection 6 (No)? -> 7"),
+              1);
+    EXPECT_EQ(count(ask + "10 comes after reflection 6, the last one written to out.int: going on from it leaves "
+                          "the reflections 7 and 8 out of the file. Go on from reflection 10 (Yes) or stay on "
+                          "reflection 6 (No)? -> 7"),
+              1);
+    // The next one after the last written leaves nothing out: no question.
+    EXPECT_EQ(count(ask + "7 comes after reflection 6"), 0);
+    // Reflection 20 on display from the manual pass: of the reflections between 6 and it, the
+    // Start names the two the file does not hold, and Enter goes on after 6.
+    script({"set 1 7 20", "press 108", "press 101"});
+    START_MANUAL_FIT();
+    script({"press 541", "press 118", "answer enter", "ticks 1", "press 119", "press 101"});
+    START_AUTO_FIT();
+    EXPECT_EQ(count(ask + "20 comes after reflection 6, the last one written to out.int: going on from it leaves "
+                          "the reflections 7 and 8 out of the file. Go on from reflection 20 (Yes) or from the "
+                          "one after reflection 6 (No)? -> 7"),
+              1);
+    EXPECT_EQ(sequence_numbers(), (std::vector<int>{9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 1, 2, 3, 6, 7, 8}));
+}
+
+// A file with many gaps: the question names its first runs and how far the rest reach.
+TEST_F(ReflectionRoads, ManyGapsAreNamedByTheirFirstRuns) {
+    load();
+    open_output();
+    std::vector<std::string> lines;
+    for (int k = 0; k < 8; ++k) lines.insert(lines.end(), {"press 111", "press 103"});  // 1, 3, ..., 15
+    lines.push_back("press 101");
+    script(lines);
+    START_MANUAL_FIT();
+    script({"press 541", "set 1 7 1", "press 108", "answer enter", "press 101"});
+    START_AUTO_FIT();
+    EXPECT_EQ(count("ask " + kvtest::TITLE + " | Reflection 1 comes before reflection 15, the last one written to "
+                    "out.int: going on from it writes the reflections 1, 3, 5, 7, 9, 11 and 2 more runs up to 15 a "
+                    "second time. Go on from reflection 1 (Yes) or stay on reflection 17 (No)? -> 7"),
+              1);
+    EXPECT_EQ(sequence_numbers(), (std::vector<int>{1, 3, 5, 7, 9, 11, 13, 15}));
+}
+
+// Every way a reflection past the first comes on display before "Start" while the output file
+// holds none of the data set's reflections (and the ways back to a data set whose reflections
+// the file holds in part), through the whole program: Start asks before it leaves reflections
+// out, Enter goes on from where nothing is left out, Yes from the reflection on display.
+class StartRoads : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
+        dir = kvtest::test_dir();
+        std::filesystem::create_directories(dir / "module");
+        kvtest::copy_data_set("mainroad", dir);
+        std::filesystem::copy_file(dir / "mainroad.rfl", dir / "other.rfl");  // a second data set
+    }
+    // Runs the program on the start, these groups of actions and the exit; its exit status.
+    int run(const std::vector<std::vector<std::string>>& groups) const {
+        std::vector<std::string> lines = {"file mainroad.rfl 1", "press 470", "file mainroad.par"};
+        for (const auto& g : groups) lines.insert(lines.end(), g.begin(), g.end());
+        lines.insert(lines.end(), {"press 101", "answer 2"});
+        kvtest::write_bytes(dir / "go.txt", kvtest::join(lines, "\n"));
+        const std::string cmd = "cd " + dir.string() + " && " + kvtest::kelvor_script_path().string() +
+                                " --script " + (dir / "go.txt").string() + " --transcript " +
+                                (dir / "shown.txt").string() + " --module-dir " + (dir / "module").string() +
+                                " 2>" + (dir / "stderr.txt").string() + " >/dev/null";
+        const int rc = std::system(cmd.c_str());
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+    std::vector<int> sequence_numbers(const std::string& name) const {
+        std::vector<int> seqs;
+        const std::string text = kvtest::read_bytes(dir / name);
+        for (std::size_t at = 0; text.find("\r\n", at) != std::string::npos; at = text.find("\r\n", at) + 2)
+            seqs.push_back(std::stoi(text.substr(at + 61, 6)) / 10);
+        return seqs;
+    }
+    std::filesystem::path dir;
+};
+
+std::vector<int> from_to(int a, int b) {
+    std::vector<int> v;
+    for (int k = a; k <= b; ++k) v.push_back(k);
+    return v;
+}
+std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST_F(StartRoads, StartPastTheFirstAsksBeforeLeavingReflectionsOut) {
+    using Lines = std::vector<std::string>;
+    const Lines open = {"press 314", "file out.int 1"};
+    const Lines open_other = {"press 314", "file a.int 1"};
+    const Lines start = {"press 322", "press 541", "press 118"};  // the automatic pass, Start
+    const Lines some = {"press 322", "press 541", "press 118", "ticks 4", "press 119", "press 101"};  // 1 to 5
+    const Lines preprocess = {"press 331", "press 53", "run"};
+    const std::string empty = " on display is not the first of the data set, and no reflection of it has been "
+                              "written to out.int in this session: going on from it leaves ";
+    struct Road {
+        const char* what;
+        int move;                  // the callback whose handling leaves the reflection on display
+        std::vector<Lines> steps;  // up to and with the Start
+        std::string asked;         // what the question says, from its reflection number on
+        std::vector<int> enter;    // the file after Enter, and after Yes
+        std::vector<int> yes;
+        std::string also = "";     // another question on the way, whole
+    };
+    const Road roads[] = {
+        {"preprocessing to the end of the data", CB_PREPROCESS, {preprocess, open, start},
+         "20" + empty + "the reflections from 1 to 19 out of the file. Go on from reflection 20 (Yes) or from the "
+                        "first reflection, 1 (No)?",
+         from_to(1, 20), {20}},
+        {"preprocessing stopped in the middle", CB_PREPROCESS,
+         {{"press 331", "press 53", "ticks 5", "press 119", "press 101"}, open, start},
+         "5" + empty + "the reflections from 1 to 4 out of the file.", from_to(1, 20), from_to(5, 20)},
+        {"a search by sequence number in the pass", CB_SEARCH_SEQ,
+         {open, {"press 322", "press 541", "set 1 7 9", "press 108", "press 118"}},
+         "9" + empty + "the reflections from 1 to 8 out of the file.", from_to(1, 20), from_to(9, 20)},
+        {"a search by h k l in the pass", CB_SEARCH_HKL,
+         {open, {"press 322", "press 541", "set 1 5 0 0 2", "press 106", "press 118"}},
+         "3" + empty + "the reflections 1 and 2 out of the file.", from_to(1, 20), from_to(3, 20)},
+        {"a search back to the first after one past it", CB_SEARCH_SEQ,
+         {open, {"press 322", "press 541", "set 1 7 9", "press 108", "set 1 7 1", "press 108", "press 118"}}, "",
+         from_to(1, 20), from_to(1, 20)},
+        {"the manual pass moved on", CB_MANUAL_FIT,
+         {open, {"press 321", "press 103", "press 103", "press 101"}, start},
+         "3" + empty + "the reflections 1 and 2 out of the file.", from_to(1, 20), from_to(3, 20)},
+        {"the manual pass searched", CB_MANUAL_FIT,
+         {open, {"press 321", "set 1 7 12", "press 108", "press 101"}, start},
+         "12" + empty + "the reflections from 1 to 11 out of the file.", from_to(1, 20), from_to(12, 20)},
+        {"the manual pass exported a profile", CB_MANUAL_FIT,
+         {open, {"press 321", "press 103", "press 120", "file prof.dat", "press 101"}, start},
+         "2" + empty + "reflection 1 out of the file.", from_to(1, 20), from_to(2, 20)},
+        {"the manual pass accepted into another file, then a new file", CB_OPEN_OUTPUT_FILE,
+         {open_other, {"press 321", "press 111", "press 111", "press 101"}, open, start},
+         "3" + empty + "the reflections 1 and 2 out of the file.", from_to(1, 20), from_to(3, 20)},
+        {"the automatic pass stopped, then a new file", CB_STOP, {open_other, some, open, start},
+         "5" + empty + "the reflections from 1 to 4 out of the file.", from_to(1, 20), from_to(5, 20)},
+        {"an Open data file given up", CB_OPEN_DATA_FILE, {preprocess, {"press 312", "cancel"}, open, start},
+         "20" + empty + "the reflections from 1 to 19 out of the file.", from_to(1, 20), {20}},
+        {"another data set opened into the same file", CB_OPEN_DATA_FILE,
+         {open, some, {"press 312", "file other.rfl 1", "press 470", "file mainroad.par", "answer 6"},
+          {"press 321", "press 103", "press 103", "press 103", "press 101"}, start},
+         "4 on display is not the first of the data set, and no reflection of it has been written to out.int in "
+         "this session: going on from it leaves the reflections from 1 to 3 out of the file.",
+         from_to(1, 5) + from_to(1, 20), from_to(1, 5) + from_to(4, 20),
+         "out.int holds reflections of the data set mainroad.rfl. Write the reflections of other.rfl to out.int as "
+         "well (Yes), or close it and open another output file for them (No)? -> 6"},
+        {"a data set opened again after another", CB_OPEN_DATA_FILE,
+         {open, some, {"press 312", "file other.rfl 1", "press 470", "file mainroad.par", "answer 6"},
+          {"press 322", "press 541", "press 118", "ticks 2", "press 119", "press 101"},
+          {"press 312", "file mainroad.rfl 1", "press 470", "file mainroad.par", "answer 6"},
+          {"press 321", "set 1 7 10", "press 108", "press 101"}, start},
+         "10 comes after reflection 5, the last one written to out.int: going on from it leaves the reflections "
+         "from 6 to 9 out of the file. Go on from reflection 10 (Yes) or from the one after reflection 5 (No)?",
+         from_to(1, 5) + from_to(1, 3) + from_to(6, 20), from_to(1, 5) + from_to(1, 3) + from_to(10, 20),
+         "out.int holds reflections of the data sets mainroad.rfl and other.rfl. Write the reflections of "
+         "mainroad.rfl to out.int as well (Yes), or close it and open another output file for them (No)? -> 6"},
+    };
+    // Every move the program's table of roads names before a Start has its road here.
+    for (const fitpass::ReflectionRoad& r : fitpass::REFLECTION_WRITE_ROADS()) {
+        if (r.road != fitpass::WriteRoad::AutoStart) continue;
+        for (int move : r.after)
+            EXPECT_TRUE(std::any_of(std::begin(roads), std::end(roads),
+                                    [&](const Road& road) { return road.move == move; }))
+                << "no road after callback " << move;
+    }
+    for (const Road& road : roads) {
+        for (const bool yes : {false, true}) {
+            SCOPED_TRACE(std::string(road.what) + (yes ? ", Yes" : ", Enter"));
+            for (const char* f : {"out.int", "a.int", "prof.dat", "mainroad_Kelvor.log", "other_Kelvor.log"})
+                std::filesystem::remove(dir / f);
+            std::vector<Lines> groups = road.steps;
+            if (!road.asked.empty()) groups.push_back({yes ? "answer 6" : "answer enter"});
+            groups.push_back({"run"});
+            const int status = run(groups);
+            EXPECT_EQ(status, 0) << kvtest::read_bytes(dir / "shown.txt") << kvtest::read_bytes(dir / "stderr.txt");
+            if (status != 0) continue;  // the next road
+            const std::string shown = kvtest::read_bytes(dir / "shown.txt");
+            if (road.asked.empty()) {
+                EXPECT_EQ(shown.find("out of the file"), std::string::npos) << shown;
+            } else {
+                EXPECT_NE(shown.find("ask " + kvtest::TITLE + " | Reflection " + road.asked), std::string::npos)
+                    << shown;
+            }
+            if (!road.also.empty())
+                EXPECT_NE(shown.find("ask " + kvtest::TITLE + " | " + road.also), std::string::npos) << shown;
+            EXPECT_EQ(sequence_numbers("out.int"), yes ? road.yes : road.enter);
+        }
+    }
 }
 
 }  // namespace
