@@ -88,6 +88,13 @@ float TYPED_START_VALUE(int p);
 // Whether the start entry of parameter p holds a typed number no fit has read.
 bool START_TYPED(int p);
 void WRITE_REFINED_PARAMETERS();
+// The fit just made belongs to the scan on display; FORGET: no fit belongs to it (the data set
+// rewound). SHOW_FIT_OF_DISPLAY shows that fit's results and esds, or empties their columns
+// when the reflection on display has none.
+void NOTE_FIT_OF_DISPLAY();
+void FORGET_FIT_OF_DISPLAY();
+bool DISPLAY_HAS_FIT();
+void SHOW_FIT_OF_DISPLAY();
 void RUN_BACKGROUND_INFO();
 void RUN_REFINEMENT_BOX(int& go, int& offsets, int& zero, int& system);
 void RUN_RESULTS_BOX(int n);

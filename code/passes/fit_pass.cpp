@@ -426,6 +426,7 @@ bool may_start_from_display() {
     // Enter presses "No": the file goes on where it stopped.
     if (gmDisplayMessageBox(PROGID.PROG_TITLE.view(), what, 1, 4 + MB_DEFAULT_SECOND) == 6) return true;
     const rt::KeptRecords<REFLN_t, FITPAR_t, INTRES_t> on_display(REFLN, FITPAR, INTRES);
+    const bool fitted = DISPLAY_HAS_FIT();
     const rt::FArray<int, 3> none;
     int status = -1;
     READ_SCAN_STDDATA(FILEINFO.LUNSTD, STD_BY_NUMBER, LAST.iseq, none, status);
@@ -438,6 +439,7 @@ bool may_start_from_display() {
         int back = -1;
         READ_SCAN_STDDATA(FILEINFO.LUNSTD, STD_BY_NUMBER, iseq, none, back);
         on_display.restore();
+        if (fitted) NOTE_FIT_OF_DISPLAY();  // its fit came back with it
         return true;
     }
     SET_FIT_PARAMETERS();

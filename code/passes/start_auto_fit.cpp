@@ -78,6 +78,7 @@ bool search_and_fit(int mode, int number, const rt::FArray<int, 3>& hkl) {
     SEARCHED = true;
     const int shown = REFLN.ISEQ;
     const rt::KeptRecords<REFLN_t, FITPAR_t, INTRES_t> on_display(REFLN, FITPAR, INTRES);
+    const bool fitted = DISPLAY_HAS_FIT();
     const int status = search(mode, number, hkl);
     if (status == 12) {
         end_pass(false);
@@ -91,6 +92,7 @@ bool search_and_fit(int mode, int number, const rt::FArray<int, 3>& hkl) {
         int back = 0;
         READ_SCAN_STDDATA(FILEINFO.LUNSTD, STD_BY_NUMBER, shown, hkl, back);
         on_display.restore();
+        if (fitted) NOTE_FIT_OF_DISPLAY();  // its fit came back with it
         return true;
     }
     SET_FIT_PARAMETERS();
@@ -163,6 +165,7 @@ void FIT_REFLECTION() {
     READ_FIT_PARAMETERS();
     int ierr = 0;
     FITSCAN(0, ierr);
+    NOTE_FIT_OF_DISPLAY();
     r.FLAG(4) = '1';
     if (fitpass::count_outcome() || !second_pass_allowed) return;
 
@@ -203,6 +206,7 @@ void START_AUTO_FIT() {
     if (iquit == 1) return;
 
     show_fit_settings();
+    SHOW_FIT_OF_DISPLAY();
     for (int k : {5, 6, 7, 8, 9, 10, 13, 14, 15, 16, 17, 18}) set_status(k, STATUS_ACTIVE);
     set_status(19, STATUS_GREYED);
     grey_dialog_controls();
@@ -246,6 +250,6 @@ void START_AUTO_FIT() {
         if (icb == CB_TICK) goes_on = next_reflection();
         if (!goes_on) return;
         PLOTSCAN();
-        WRITE_REFINED_PARAMETERS();
+        SHOW_FIT_OF_DISPLAY();
     }
 }

@@ -86,7 +86,7 @@ void START_MANUAL_FIT() {
 
     FIT_REFLECTION();
     PLOTSCAN();
-    WRITE_REFINED_PARAMETERS();
+    SHOW_FIT_OF_DISPLAY();
 
     int icb = 0;
     for (;;) {
@@ -133,6 +133,6 @@ void START_MANUAL_FIT() {
             return;
         }
         PLOTSCAN();
-        WRITE_REFINED_PARAMETERS();
+        SHOW_FIT_OF_DISPLAY();
     }
 }

@@ -3,12 +3,15 @@
 // and the exit request are dropped while it waits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "params_ui.h"
 #include "shell/open_files.h"
 #include "shell/parameter_dialogs.h"
+#include "passes/checked_entries.h"
 
 namespace {
 
@@ -123,19 +126,78 @@ TEST_F(ParameterDialogs, DiffractometerShowsTheMonochromatorItHas) {
     EXPECT_EQ(value(5, 23), 173.5);
 }
 
-TEST_F(ParameterDialogs, BackgroundModelClickTakesEffectAtOnceAndRefillsTheNumbers) {
+TEST_F(ParameterDialogs, BackgroundModelClickTakesEffectAtOnceAndKeepsTheTypedNumbers) {
     FITPAR.PKVALS(1, 1) = 100.0f;
     FITPAR.PKVALS(1, 2) = 0.05f;
     FITPAR.PKVALS(1, 3) = 3.0f;
     FIXEDBG.NSTEP_BG = 5;
-    run({"toggle 5 64 1", "set 5 70 1", "set 5 71 2", "set 5 72 3", "toggle 5 62 1", "toggle 5 64 1",
+    run({"toggle 5 64 1", "set 5 70 1", "set 5 71 2", "set 5 72 4", "toggle 5 62 1", "toggle 5 64 1",
          "toggle 5 63 1", "press 578"},
         RUN_BACKGROUND_INFO);
     EXPECT_EQ(FIXEDBG.IBGTYPE, 1);  // the model last clicked, although the dialog was quit
-    EXPECT_EQ(FITPAR.PKVALS(1, 1), 100.0f);
-    EXPECT_EQ(value(5, 70), 100.0);  // the typed numbers are gone
-    EXPECT_EQ(value(5, 72), 3.0);
+    EXPECT_EQ(FITPAR.PKVALS(1, 1), 100.0f);  // "Quit" stores nothing
+    EXPECT_EQ(value(5, 70), 1.0);  // the typed numbers stayed through the clicks
+    EXPECT_EQ(value(5, 72), 4.0);
     EXPECT_EQ(value(5, 73), 5.0);
+}
+
+// Nothing typed into the dialog is dropped unsaid by a click on another model: for every model
+// with numbers, each of its entries typed, then every other model clicked and the model chosen
+// again, "Save + Exit" stores what was typed; left on another model, "Save + Exit" says the
+// typed numbers are set aside, and they are not stored.
+TEST_F(ParameterDialogs, BackgroundNumbersTypedSurviveEveryModelSwitch) {
+    struct ModelNumbers {
+        int model;
+        std::vector<std::pair<int, std::string>> typed;  // item, text
+        std::string named;                                // as the set-aside box names them
+    };
+    const ModelNumbers models[] = {{2, {{70, "50"}, {71, "0.25"}, {72, "7"}}, "a 50, b 0.25, c 7"},
+                                   {3, {{73, "9"}}, "nstep_bg 9"}};
+    // Every entry of the table of judged entries that belongs to the dialog is typed above.
+    int dialog_entries = 0;
+    for (const CheckedEntry& e : checked_entries())
+        if (e.slot.group == 5 && e.slot.item >= 70 && e.slot.item <= 73) ++dialog_entries;
+    EXPECT_EQ(dialog_entries, 4);
+    const auto stored = [](int item) {
+        return item == 73 ? double(FIXEDBG.NSTEP_BG) : double(FITPAR.PKVALS(1, item - 69));
+    };
+    for (const ModelNumbers& m : models) {
+        for (int other = 0; other < 4; ++other) {
+            if (other == m.model) continue;
+            SCOPED_TRACE("model " + std::to_string(m.model) + " via " + std::to_string(other));
+            FITPAR.PKVALS(1, 1) = 100.0f;
+            FITPAR.PKVALS(1, 2) = 0.05f;
+            FITPAR.PKVALS(1, 3) = 3.0f;
+            FIXEDBG.NSTEP_BG = 5;
+            FIXEDBG.IBGTYPE = 0;
+            const std::string own = "toggle 5 " + std::to_string(62 + m.model) + " 1";
+            const std::string away = "toggle 5 " + std::to_string(62 + other) + " 1";
+            std::vector<std::string> lines = {own};
+            for (const auto& [item, text] : m.typed) lines.push_back("set 5 " + std::to_string(item) + " " + text);
+            lines.insert(lines.end(), {away, own, "press 579"});
+            run(lines, RUN_BACKGROUND_INFO);
+            EXPECT_EQ(FIXEDBG.IBGTYPE, m.model);
+            for (const auto& [item, text] : m.typed) EXPECT_EQ(stored(item), std::stod(text)) << item;
+            for (const std::string& l : transcript()) EXPECT_EQ(l.rfind("box ", 0), std::string::npos) << l;
+
+            // Left on the other model: told, not stored.
+            FIXEDBG.IBGTYPE = 0;
+            lines = {own};
+            for (const auto& [item, text] : m.typed) lines.push_back("set 5 " + std::to_string(item) + " 11");
+            lines.insert(lines.end(), {away, "press 579"});
+            run(lines, RUN_BACKGROUND_INFO);
+            EXPECT_EQ(FIXEDBG.IBGTYPE, other);
+            for (const auto& [item, text] : m.typed) EXPECT_EQ(stored(item), std::stod(text)) << item;
+            std::string said = m.named;
+            for (const auto& [item, text] : m.typed) said.replace(said.find(" " + text), text.size() + 1, " 11");
+            EXPECT_NE(std::find(transcript().begin(), transcript().end(),
+                                "box " + kvtest::TITLE +
+                                    " | Numbers typed for a background model not in force are set aside, not stored: " +
+                                    said),
+                      transcript().end())
+                << ::testing::PrintToString(transcript());
+        }
+    }
 }
 
 TEST_F(ParameterDialogs, BackgroundSaveStoresTheNumbersOfTheChosenModel) {
