@@ -439,7 +439,7 @@ bool may_start_from_display() {
         int back = -1;
         READ_SCAN_STDDATA(FILEINFO.LUNSTD, STD_BY_NUMBER, iseq, none, back);
         on_display.restore();
-        if (fitted) NOTE_FIT_OF_DISPLAY();  // its fit came back with it
+        DISPLAY_READ_AGAIN(fitted);  // its fit came back with it
         return true;
     }
     SET_FIT_PARAMETERS();

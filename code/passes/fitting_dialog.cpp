@@ -219,8 +219,36 @@ void WRITE_FIT_PARAMETERS() {
 }
 
 namespace {
-// The scan (by SCANS_TAKEN) whose fit FITPAR's results hold; -1: none.
-long FIT_SCAN = -1;
+// The last fit's results as the fit left them (the start values of the next fit replace them in
+// FITPAR), and the scan (by SCANS_TAKEN) they belong to; -1: none.
+struct FitOfDisplay {
+    long scan = -1;
+    rt::FArray<float, NPAR> vals, sigval;
+    float rwp = 0.0f;
+} FIT_OF_DISPLAY;
+
+// Refined values, esds, Rwp and the six status characters (scan code, F or R, reject code, pass,
+// U, blank).
+void show_result(const rt::FArray<float, NPAR>& vals, const rt::FArray<float, NPAR>& sigval, float rwp) {
+    for (int p = 1; p <= NPAR; ++p) {
+        show_value(FIT_REFINED_FIRST + p, vals(p));
+        gmSetTextSetting(widget(FIT_ESD_FIRST + p), ESD_TEXT(sigval(p)));
+        gmSetWidgetStatus(widget(FIT_REFINED_FIRST + p), STATUS_ACTIVE);
+        gmSetWidgetStatus(widget(FIT_ESD_FIRST + p), STATUS_ACTIVE);
+    }
+    show_value(FIT_RWP, rwp);
+    gmSetWidgetStatus(widget(FIT_RWP), STATUS_ACTIVE);
+    gmSetWidgetStatus(widget(FIT_STATUS), STATUS_ACTIVE);
+
+    // Always six characters: a status character no routine has set yet shows as a blank.
+    char flags[6];
+    for (int i = 1; i <= 6; ++i) {
+        const char c = REFLN.FLAG(i);
+        flags[i - 1] = (c < ' ' || c > '~') ? ' ' : c;
+    }
+    gmSetTextSetting(widget(FIT_STATUS), std::string_view(flags, 6));
+    gmDrawWindow(widget(FIT_DIALOG));
+}
 
 // The result columns emptied and hidden: no value of another reflection stands beside the one
 // on display.
@@ -239,40 +267,28 @@ void clear_refined_parameters() {
 }
 }  // namespace
 
-void NOTE_FIT_OF_DISPLAY() { FIT_SCAN = SCANS_TAKEN(); }
-void FORGET_FIT_OF_DISPLAY() { FIT_SCAN = -1; }
-bool DISPLAY_HAS_FIT() { return FIT_SCAN >= 0 && FIT_SCAN == SCANS_TAKEN(); }
+void NOTE_FIT_OF_DISPLAY() {
+    const FITPAR_t& fp = FITPAR;
+    FIT_OF_DISPLAY = {SCANS_TAKEN(), fp.VALS, fp.SIGVAL, fp.RWP};
+}
+void FORGET_FIT_OF_DISPLAY() { FIT_OF_DISPLAY.scan = -1; }
+bool DISPLAY_HAS_FIT() { return FIT_OF_DISPLAY.scan >= 0 && FIT_OF_DISPLAY.scan == SCANS_TAKEN(); }
+void DISPLAY_READ_AGAIN(bool fitted) {
+    if (fitted) FIT_OF_DISPLAY.scan = SCANS_TAKEN();
+}
 
 // The one gate of the result columns in a pass: the fit of the reflection on display, or
 // nothing where that reflection has no fit yet (read by a search, a move or a pass that has not
 // fitted it, or the data set read anew).
 void SHOW_FIT_OF_DISPLAY() {
     if (DISPLAY_HAS_FIT())
-        WRITE_REFINED_PARAMETERS();
+        show_result(FIT_OF_DISPLAY.vals, FIT_OF_DISPLAY.sigval, FIT_OF_DISPLAY.rwp);
     else
         clear_refined_parameters();
 }
 
-// The result of the last fit of the current reflection: refined values, esds, Rwp and the six
-// status characters (scan code, F or R, reject code, pass, U, blank).
+// The result of the last fit of the current reflection as FITPAR holds it.
 void WRITE_REFINED_PARAMETERS() {
     const FITPAR_t& fp = FITPAR;
-    for (int p = 1; p <= NPAR; ++p) {
-        show_value(FIT_REFINED_FIRST + p, fp.VALS(p));
-        gmSetTextSetting(widget(FIT_ESD_FIRST + p), ESD_TEXT(fp.SIGVAL(p)));
-        gmSetWidgetStatus(widget(FIT_REFINED_FIRST + p), STATUS_ACTIVE);
-        gmSetWidgetStatus(widget(FIT_ESD_FIRST + p), STATUS_ACTIVE);
-    }
-    show_value(FIT_RWP, fp.RWP);
-    gmSetWidgetStatus(widget(FIT_RWP), STATUS_ACTIVE);
-    gmSetWidgetStatus(widget(FIT_STATUS), STATUS_ACTIVE);
-
-    // Always six characters: a status character no routine has set yet shows as a blank.
-    char flags[6];
-    for (int i = 1; i <= 6; ++i) {
-        const char c = REFLN.FLAG(i);
-        flags[i - 1] = (c < ' ' || c > '~') ? ' ' : c;
-    }
-    gmSetTextSetting(widget(FIT_STATUS), std::string_view(flags, 6));
-    gmDrawWindow(widget(FIT_DIALOG));
+    show_result(fp.VALS, fp.SIGVAL, fp.RWP);
 }

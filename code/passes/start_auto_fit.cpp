@@ -92,7 +92,7 @@ bool search_and_fit(int mode, int number, const rt::FArray<int, 3>& hkl) {
         int back = 0;
         READ_SCAN_STDDATA(FILEINFO.LUNSTD, STD_BY_NUMBER, shown, hkl, back);
         on_display.restore();
-        if (fitted) NOTE_FIT_OF_DISPLAY();  // its fit came back with it
+        DISPLAY_READ_AGAIN(fitted);  // its fit came back with it
         return true;
     }
     SET_FIT_PARAMETERS();
@@ -177,6 +177,7 @@ void FIT_REFLECTION() {
     CALC_ANGOFF(r.ANGL, off);
     fp.VALS(4) = rom + off(2);
     FITSCAN(1, ierr);
+    NOTE_FIT_OF_DISPLAY();
     r.FLAG(4) = '2';
     if (r.FLAG(2) != 'R') t.NPASS2OK = t.NPASS2OK + 1;
 }

@@ -66,6 +66,8 @@ TEST_F(ParameterDialogs, OneWavelengthTakesTheSecondOnlyWithAnAlpha2Ratio) {
         {"ratio 0.01 keeps it", {"set 5 38 0.01", "press 541"}, 0.5f},
         {"ratio above 0.01 stores the 0.0 shown", {"set 5 38 0.3", "press 541"}, 0.0f},
         {"or the wavelength typed", {"set 5 38 0.3", "set 5 40 0.71359", "press 541"}, 0.71359f},
+        // Typed with no alpha2 peak: not stored, and said so.
+        {"ratio 0 sets a typed wavelength aside", {"set 5 38 0", "set 5 40 0.71359", "press 541"}, 0.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,11 +79,17 @@ TEST_F(ParameterDialogs, OneWavelengthTakesTheSecondOnlyWithAnAlpha2Ratio) {
         run(c.actions, [&] { RUN_PKVALS(quit); });
         EXPECT_EQ(WAVES.WAVE(2), c.wave2);
         EXPECT_EQ(WAVES.NWAVE, 1);
+        const std::vector<std::string> shown = transcript();
+        const bool told = std::find(shown.begin(), shown.end(),
+                                    "box " + kvtest::TITLE +
+                                        " | The alpha2 wavelength typed is set aside, not stored: it counts only "
+                                        "with an Iratio above 0.01; 0.71359") != shown.end();
+        EXPECT_EQ(told, std::string(c.name).find("aside") != std::string::npos);
     }
     // With one wavelength the ratio field is not refilled: it shows what was typed last.
     int quit = 0;
     run({"press 531"}, [&] { RUN_PKVALS(quit); });
-    EXPECT_EQ(value(5, 38), 0.3);
+    EXPECT_EQ(value(5, 38), 0.0);
     EXPECT_EQ(value(5, 40), 0.0);
 }
 
@@ -190,12 +198,13 @@ TEST_F(ParameterDialogs, BackgroundNumbersTypedSurviveEveryModelSwitch) {
             for (const auto& [item, text] : m.typed) EXPECT_EQ(stored(item), std::stod(text)) << item;
             std::string said = m.named;
             for (const auto& [item, text] : m.typed) said.replace(said.find(" " + text), text.size() + 1, " 11");
-            EXPECT_NE(std::find(transcript().begin(), transcript().end(),
+            const std::vector<std::string> shown = transcript();
+            EXPECT_NE(std::find(shown.begin(), shown.end(),
                                 "box " + kvtest::TITLE +
                                     " | Numbers typed for a background model not in force are set aside, not stored: " +
                                     said),
-                      transcript().end())
-                << ::testing::PrintToString(transcript());
+                      shown.end())
+                << ::testing::PrintToString(shown);
         }
     }
 }
