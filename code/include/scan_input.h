@@ -55,6 +55,10 @@ void READ_HEADER_STDDATA(int unit, int& status);
 // cut short, holding more counts than its place or a count that is not a whole number of at
 // least 0; a count line where a reflection line belongs.
 void READ_SCAN_STDDATA(int unit, int mode, int number, const rt::FArray<int, 3>& hkl, int& status);
+// How many scans READ_SCAN_STDDATA has put into REFLN since the program began: a number that
+// changes with every reflection read, the same one read again included, so that what was
+// computed for a scan can be told from what belongs to the one on display.
+long SCANS_TAKEN();
 
 // Why the last read of the standard data file failed: WHAT could not be read, and AT_END whether
 // the end of the file was met (the line after the last one is then named).

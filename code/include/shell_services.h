@@ -95,6 +95,16 @@ bool TYPED_START_VALUE(int p, float& v);
 // Whether the start entry of parameter p holds a typed number no fit has read.
 bool START_TYPED(int p);
 void WRITE_REFINED_PARAMETERS();
+// NOTE: the fit just made (FITPAR's results) belongs to the scan on display; FORGET: no fit
+// belongs to it (the data set rewound). DISPLAY_HAS_FIT: the reflection on display has its fit.
+// DISPLAY_READ_AGAIN: the reflection on display was read again and its records put back as
+// they were; it keeps its fit when it had one. SHOW_FIT_OF_DISPLAY shows that fit's results and
+// esds as the fit left them, or empties their columns when the reflection on display has none.
+void NOTE_FIT_OF_DISPLAY();
+void FORGET_FIT_OF_DISPLAY();
+bool DISPLAY_HAS_FIT();
+void DISPLAY_READ_AGAIN(bool fitted);
+void SHOW_FIT_OF_DISPLAY();
 void RUN_BACKGROUND_INFO();
 void RUN_REFINEMENT_BOX(int& go, int& offsets, int& zero, int& system);
 void RUN_RESULTS_BOX(int n);

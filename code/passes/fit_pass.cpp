@@ -550,11 +550,12 @@ namespace {
 
 // Reads the reflection with sequence number `iseq` back on display, as it was before a look
 // elsewhere in the working data file.
-void put_back_on_display(int iseq, const rt::KeptRecords<REFLN_t, FITPAR_t, INTRES_t>& on_display) {
+void put_back_on_display(int iseq, const rt::KeptRecords<REFLN_t, FITPAR_t, INTRES_t>& on_display, bool fitted) {
     const rt::FArray<int, 3> none;
     int back = -1;
     READ_SCAN_STDDATA(FILEINFO.LUNSTD, STD_BY_NUMBER, iseq, none, back);
     on_display.restore();
+    DISPLAY_READ_AGAIN(fitted);  // its fit came back with it
 }
 
 // A Start into a file that holds none of the data set's reflections: on a reflection past the
@@ -563,6 +564,7 @@ bool may_start_on_empty_file() {
     const int shown = REFLN.ISEQ;
     const long position = display_position();
     const rt::KeptRecords<REFLN_t, FITPAR_t, INTRES_t> on_display(REFLN, FITPAR, INTRES);
+    const bool fitted = DISPLAY_HAS_FIT();
     const rt::FArray<int, 3> none;
     int status = 0;
     SKIP_HEADER_STDDATA(FILEINFO.LUNSTD, status);
@@ -572,7 +574,7 @@ bool may_start_on_empty_file() {
     }
     if (status != 0 || display_position() >= position) {
         // The first reflection is the one on display (or cannot be read): nothing is left out.
-        put_back_on_display(shown, on_display);
+        put_back_on_display(shown, on_display, fitted);
         return true;
     }
     const int first = REFLN.ISEQ;
@@ -586,7 +588,7 @@ bool may_start_on_empty_file() {
                              " (Yes) or from the first reflection, " + std::to_string(first) + " (No)?";
     // Enter presses "No": the file holds the data set from its start.
     if (gmDisplayMessageBox(PROGID.PROG_TITLE.view(), what, 1, 4 + MB_DEFAULT_SECOND) == 6) {
-        put_back_on_display(shown, on_display);
+        put_back_on_display(shown, on_display, fitted);
         note_agreed();  // a Start there again (its entry not written) asks nothing more
         return true;
     }
@@ -617,6 +619,7 @@ bool may_start_from_display() {
         return true;
     }
     const rt::KeptRecords<REFLN_t, FITPAR_t, INTRES_t> on_display(REFLN, FITPAR, INTRES);
+    const bool fitted = DISPLAY_HAS_FIT();
     const rt::FArray<int, 3> none;
     int status = -1;
     READ_SCAN_STDDATA(FILEINFO.LUNSTD, STD_BY_NUMBER, last.iseq, none, status);
@@ -626,7 +629,7 @@ bool may_start_from_display() {
     }
     if (status != 0) {
         // Nothing to go on from: the reflection on display and its place come back.
-        put_back_on_display(iseq, on_display);
+        put_back_on_display(iseq, on_display, fitted);
         return true;
     }
     (void)set_start_values();  // refused: the caller finds the count of refusals grown

@@ -17,6 +17,7 @@
 
 #include "gui_toolkit/menu_f90.h"
 #include "include/geometry.h"
+#include "include/scan_input.h"
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
@@ -78,53 +79,72 @@ void show_test(int toggle_item, int flag, std::initializer_list<std::pair<int, f
     }
 }
 
-// The limits of the tests that are on, through the gate. A test just switched on whose limits
-// in force make no window of its range takes the open limits and shows them.
+// Whether a limit field of parameter p (7: the Rwp) holds a number the user typed that no read
+// of the dialog has taken yet.
+bool limits_typed(int p) {
+    if (p == 7) return TYPED_NOT_TAKEN(widget(FIT_RWP_LIMIT));
+    return TYPED_NOT_TAKEN(widget(FIT_LOWER_FIRST + p)) || (p != 3 && TYPED_NOT_TAKEN(widget(FIT_UPPER_FIRST + p)));
+}
+
+// The two limits of parameter p through the gate (a refused one is the limit in force), then
+// the two together; taken, they are the limits in force. False when a number was refused.
+bool take_limits(int p) {
+    FITPAR_t& fp = FITPAR;
+    if (p == 7) return take_checked(FIT_RWP_LIMIT, range_of(Quantity::LimitRwp), fp.RWPMAX);
+    const QuantityRange range = range_of(LIMIT[p - 1]);
+    float lower = fp.FITLIM(p, 1), upper = fp.FITLIM(p, 2);
+    bool all = take_checked(FIT_LOWER_FIRST + p, range, lower);
+    if (p != 3) all = take_checked(FIT_UPPER_FIRST + p, range, upper) && all;
+    if (!limits_leave_window(p, lower, upper)) {
+        GUIERR(PROGID.PROG_TITLE.view(),
+               std::string(p == 4 ? "The position limits must leave a window around the calculated position "
+                                    "(the lower distance above minus the upper one)"
+                                  : std::string("The lower ") + ORDERED[p - 1] + " limit must be below the upper one") +
+                   "; " + shown_number(lower) + " and " + shown_number(upper) + " are not taken");
+        show_checked(FIT_LOWER_FIRST + p, fp.FITLIM(p, 1));
+        show_checked(FIT_UPPER_FIRST + p, fp.FITLIM(p, 2));
+        return false;
+    }
+    fp.FITLIM(p, 1) = lower;
+    if (p != 3) fp.FITLIM(p, 2) = upper;
+    show_checked(FIT_LOWER_FIRST + p, lower);
+    if (p != 3) show_checked(FIT_UPPER_FIRST + p, upper);
+    return all;
+}
+
+// The limits of the tests, through the gate. A test just switched on whose limits in force make
+// no window of its range takes the open limits and shows them. A test that is off keeps its
+// limits for when it is switched on again: limits typed before it was switched off are taken
+// (or refused with their box) as those of a test that is on, never dropped unsaid. False when a
+// number was refused.
 bool read_limits() {
     FITPAR_t& fp = FITPAR;
     bool all = true;
     for (int p = 1; p <= 7; ++p) {
         const int was = fp.TFLAG(p);
-        fp.TFLAG(p) = gmEnqToggleSwitch(widget(FIT_TEST_FIRST + p));
-        if (fp.TFLAG(p) != 1) continue;
+        fp.TFLAG(p) = gmEnqToggleSwitch(widget(p == 7 ? FIT_RWP_TEST : FIT_TEST_FIRST + p));
+        if (fp.TFLAG(p) != 1) {
+            if (limits_typed(p)) all = take_limits(p) && all;
+            continue;
+        }
         // Switched on: the fields hold the limits in force while the test was off (shown, hidden,
         // by WRITE_FIT_PARAMETERS); where they make no window of the range, the open limits.
-        const double field_low = gmEnqValueSetting(widget(p == 7 ? FIT_RWP_LIMIT : FIT_LOWER_FIRST + p));
-        if (p == 7) {
-            if (was != 1 && !in_range(Quantity::LimitRwp, field_low)) show_checked(FIT_RWP_LIMIT, OPEN_RWP);
-            all = take_checked(FIT_RWP_LIMIT, range_of(Quantity::LimitRwp), fp.RWPMAX) && all;
-            continue;
-        }
-        const QuantityRange range = range_of(LIMIT[p - 1]);
         if (was != 1) {
-            const double field_high = p == 3 ? 0.0 : gmEnqValueSetting(widget(FIT_UPPER_FIRST + p));
-            const bool usable = in_range(range, field_low) && (p == 3 || in_range(range, field_high)) &&
-                                limits_leave_window(p, field_low, field_high);
-            if (!usable) {
-                show_checked(FIT_LOWER_FIRST + p, OPEN_LIMIT[p - 1][0]);
-                if (p != 3) show_checked(FIT_UPPER_FIRST + p, OPEN_LIMIT[p - 1][1]);
+            const double field_low = gmEnqValueSetting(widget(p == 7 ? FIT_RWP_LIMIT : FIT_LOWER_FIRST + p));
+            if (p == 7) {
+                if (!in_range(Quantity::LimitRwp, field_low)) show_checked(FIT_RWP_LIMIT, OPEN_RWP);
+            } else {
+                const QuantityRange range = range_of(LIMIT[p - 1]);
+                const double field_high = p == 3 ? 0.0 : gmEnqValueSetting(widget(FIT_UPPER_FIRST + p));
+                const bool usable = in_range(range, field_low) && (p == 3 || in_range(range, field_high)) &&
+                                    limits_leave_window(p, field_low, field_high);
+                if (!usable) {
+                    show_checked(FIT_LOWER_FIRST + p, OPEN_LIMIT[p - 1][0]);
+                    if (p != 3) show_checked(FIT_UPPER_FIRST + p, OPEN_LIMIT[p - 1][1]);
+                }
             }
         }
-        // Each limit through the gate (a refused one is the limit in force), then the two together.
-        float lower = fp.FITLIM(p, 1), upper = fp.FITLIM(p, 2);
-        all = take_checked(FIT_LOWER_FIRST + p, range, lower) && all;
-        if (p != 3) all = take_checked(FIT_UPPER_FIRST + p, range, upper) && all;
-        if (!limits_leave_window(p, lower, upper)) {
-            GUIERR(PROGID.PROG_TITLE.view(),
-                   std::string(p == 4 ? "The position limits must leave a window around the calculated position "
-                                        "(the lower distance above minus the upper one)"
-                                      : std::string("The lower ") + ORDERED[p - 1] +
-                                            " limit must be below the upper one") +
-                       "; " + shown_number(lower) + " and " + shown_number(upper) + " are not taken");
-            show_checked(FIT_LOWER_FIRST + p, fp.FITLIM(p, 1));
-            show_checked(FIT_UPPER_FIRST + p, fp.FITLIM(p, 2));
-            all = false;
-            continue;
-        }
-        fp.FITLIM(p, 1) = lower;
-        if (p != 3) fp.FITLIM(p, 2) = upper;
-        show_checked(FIT_LOWER_FIRST + p, lower);
-        if (p != 3) show_checked(FIT_UPPER_FIRST + p, upper);
+        all = take_limits(p) && all;
     }
     return all;
 }
@@ -200,17 +220,25 @@ void WRITE_FIT_PARAMETERS() {
     gmDrawWindow(widget(FIT_DIALOG));
 }
 
-// The result of the last fit of the current reflection: refined values, esds, Rwp and the six
-// status characters (scan code, F or R, reject code, pass, U, blank).
-void WRITE_REFINED_PARAMETERS() {
-    const FITPAR_t& fp = FITPAR;
+namespace {
+// The last fit's results as the fit left them (the start values of the next fit replace them in
+// FITPAR), and the scan (by SCANS_TAKEN) they belong to; -1: none.
+struct FitOfDisplay {
+    long scan = -1;
+    rt::FArray<float, NPAR> vals, sigval;
+    float rwp = 0.0f;
+} FIT_OF_DISPLAY;
+
+// Refined values, esds, Rwp and the six status characters (scan code, F or R, reject code, pass,
+// U, blank).
+void show_result(const rt::FArray<float, NPAR>& vals, const rt::FArray<float, NPAR>& sigval, float rwp) {
     for (int p = 1; p <= NPAR; ++p) {
-        show_value(FIT_REFINED_FIRST + p, fp.VALS(p));
-        gmSetTextSetting(widget(FIT_ESD_FIRST + p), ESD_TEXT(fp.SIGVAL(p)));
+        show_value(FIT_REFINED_FIRST + p, vals(p));
+        gmSetTextSetting(widget(FIT_ESD_FIRST + p), ESD_TEXT(sigval(p)));
         gmSetWidgetStatus(widget(FIT_REFINED_FIRST + p), STATUS_ACTIVE);
         gmSetWidgetStatus(widget(FIT_ESD_FIRST + p), STATUS_ACTIVE);
     }
-    show_value(47, fp.RWP);
+    show_value(FIT_RWP, rwp);
     gmSetWidgetStatus(widget(FIT_RWP), STATUS_ACTIVE);
     gmSetWidgetStatus(widget(FIT_STATUS), STATUS_ACTIVE);
 
@@ -222,4 +250,47 @@ void WRITE_REFINED_PARAMETERS() {
     }
     gmSetTextSetting(widget(FIT_STATUS), std::string_view(flags, 6));
     gmDrawWindow(widget(FIT_DIALOG));
+}
+
+// The result columns emptied and hidden: no value of another reflection stands beside the one
+// on display.
+void clear_refined_parameters() {
+    for (int p = 1; p <= NPAR; ++p) {
+        show_value(FIT_REFINED_FIRST + p, 0.0f);
+        gmSetTextSetting(widget(FIT_ESD_FIRST + p), "");
+        gmSetWidgetStatus(widget(FIT_REFINED_FIRST + p), STATUS_HIDDEN);
+        gmSetWidgetStatus(widget(FIT_ESD_FIRST + p), STATUS_HIDDEN);
+    }
+    show_value(FIT_RWP, 0.0f);
+    gmSetTextSetting(widget(FIT_STATUS), "");
+    gmSetWidgetStatus(widget(FIT_RWP), STATUS_HIDDEN);
+    gmSetWidgetStatus(widget(FIT_STATUS), STATUS_HIDDEN);
+    gmDrawWindow(widget(FIT_DIALOG));
+}
+}  // namespace
+
+void NOTE_FIT_OF_DISPLAY() {
+    const FITPAR_t& fp = FITPAR;
+    FIT_OF_DISPLAY = {SCANS_TAKEN(), fp.VALS, fp.SIGVAL, fp.RWP};
+}
+void FORGET_FIT_OF_DISPLAY() { FIT_OF_DISPLAY.scan = -1; }
+bool DISPLAY_HAS_FIT() { return FIT_OF_DISPLAY.scan >= 0 && FIT_OF_DISPLAY.scan == SCANS_TAKEN(); }
+void DISPLAY_READ_AGAIN(bool fitted) {
+    if (fitted) FIT_OF_DISPLAY.scan = SCANS_TAKEN();
+}
+
+// The one gate of the result columns in a pass: the fit of the reflection on display, or
+// nothing where that reflection has no fit yet (read by a search, a move or a pass that has not
+// fitted it, or the data set read anew).
+void SHOW_FIT_OF_DISPLAY() {
+    if (DISPLAY_HAS_FIT())
+        show_result(FIT_OF_DISPLAY.vals, FIT_OF_DISPLAY.sigval, FIT_OF_DISPLAY.rwp);
+    else
+        clear_refined_parameters();
+}
+
+// The result of the last fit of the current reflection as FITPAR holds it.
+void WRITE_REFINED_PARAMETERS() {
+    const FITPAR_t& fp = FITPAR;
+    show_result(fp.VALS, fp.SIGVAL, fp.RWP);
 }

@@ -80,6 +80,7 @@ void end_pass_on_read_error() {
 bool search_and_fit(int mode, int number, const rt::FArray<int, 3>& hkl) {
     const int shown = REFLN.ISEQ;
     const rt::KeptRecords<REFLN_t, FITPAR_t, INTRES_t> on_display(REFLN, FITPAR, INTRES);
+    const bool fitted = DISPLAY_HAS_FIT();
     const int status = search(mode, number, hkl);
     if (status == 12) {
         end_pass(false);
@@ -93,6 +94,7 @@ bool search_and_fit(int mode, int number, const rt::FArray<int, 3>& hkl) {
         int back = 0;
         READ_SCAN_STDDATA(FILEINFO.LUNSTD, STD_BY_NUMBER, shown, hkl, back);
         on_display.restore();
+        DISPLAY_READ_AGAIN(fitted);  // its fit came back with it
         return true;
     }
     if (set_start_values()) FIT_REFLECTION();
@@ -177,6 +179,7 @@ void FIT_REFLECTION() {
     READ_FIT_PARAMETERS();
     int ierr = 0;
     FITSCAN(0, ierr);
+    NOTE_FIT_OF_DISPLAY();
     r.FLAG(4) = '1';
     if (fitpass::count_outcome() || !second_pass_allowed) return;
 
@@ -188,6 +191,7 @@ void FIT_REFLECTION() {
     CALC_ANGOFF(r.ANGL, off);
     fp.VALS(4) = rom + off(2);
     FITSCAN(1, ierr);
+    NOTE_FIT_OF_DISPLAY();
     r.FLAG(4) = '2';
     if (r.FLAG(2) != 'R') t.NPASS2OK = t.NPASS2OK + 1;
 }
@@ -216,6 +220,7 @@ void START_AUTO_FIT() {
     if (iquit == 1) return;
 
     (void)show_fit_settings();  // a start value this scan refuses is told; "Start" judges it again
+    SHOW_FIT_OF_DISPLAY();
     for (int k : {5, 6, 7, 8, 9, 10, 13, 14, 15, 16, 17, 18}) set_status(k, STATUS_ACTIVE);
     set_status(19, STATUS_GREYED);
     grey_dialog_controls();
@@ -270,6 +275,6 @@ void START_AUTO_FIT() {
         if (icb == CB_TICK) goes_on = next_reflection();
         if (!goes_on) return;
         PLOTSCAN();
-        WRITE_REFINED_PARAMETERS();
+        SHOW_FIT_OF_DISPLAY();
     }
 }

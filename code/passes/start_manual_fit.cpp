@@ -88,7 +88,7 @@ void START_MANUAL_FIT() {
 
     if (fit_scan) FIT_REFLECTION();
     PLOTSCAN();
-    WRITE_REFINED_PARAMETERS();
+    SHOW_FIT_OF_DISPLAY();
 
     int icb = 0;
     for (;;) {
@@ -141,6 +141,6 @@ void START_MANUAL_FIT() {
             return;
         }
         PLOTSCAN();
-        WRITE_REFINED_PARAMETERS();
+        SHOW_FIT_OF_DISPLAY();
     }
 }

@@ -88,8 +88,9 @@ Tick one_reflection(float siglim) {
     READ_FIT_PARAMETERS();
     int ierr = 0;
     FITSCAN(0, ierr);
+    NOTE_FIT_OF_DISPLAY();
     PLOTSCAN();
-    WRITE_REFINED_PARAMETERS();
+    SHOW_FIT_OF_DISPLAY();
 
     if (!count_outcome()) return Tick::Next;
     // An esd of 0 gives an infinite ratio (stored); a ratio that is not a number is not.
@@ -125,6 +126,7 @@ Tick one_reflection(float siglim) {
 void START_PREPROCESS() {
     if (!CURRENT_REFLECTION_VALID()) return;
     (void)show_fit_settings();  // each tick of the pass judges its own scan
+    SHOW_FIT_OF_DISPLAY();
     grey_dialog_controls();
     rule_start_entries(true);  // every tick of the pass sets the start values anew
     gmDrawWindow(preprocess_dialog());
@@ -168,6 +170,9 @@ void PREPROCESS() {
 
     int status = 0;
     SKIP_HEADER_STDDATA(FILEINFO.LUNSTD, status);
+    // From the first reflection on: no fit of the last pass stands beside it.
+    FORGET_FIT_OF_DISPLAY();
+    SHOW_FIT_OF_DISPLAY();
 
     // The threshold "Go" took: the pass uses the number the dialog showed.
     double taken = LOWEST_SIGLIM;

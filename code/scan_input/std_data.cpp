@@ -149,6 +149,9 @@ float alpha2_offset(float twotheta) {
     return d;
 }
 
+// The scans put into REFLN so far.
+long TAKEN_COUNT = 0;
+
 // Makes the record and counts the current reflection and derives the values that the fit and
 // the plot need.
 void take_reflection(const RecordFields& r, const rt::FArray<float, MAXSTEP>& counts) {
@@ -178,6 +181,7 @@ void take_reflection(const RecordFields& r, const rt::FArray<float, MAXSTEP>& co
     REFLN.WIDTH = static_cast<float>(n - 1) * REFLN.STEP;
     REFLN.YC.fill(0.0f);
     REFLN.FLAG(1) = REFLN.SCANCODE(1);
+    ++TAKEN_COUNT;
 }
 
 void notice(const char* text) {
@@ -507,5 +511,7 @@ void READ_SCAN_STDDATA(int unit, int mode, int number, const rt::FArray<int, 3>&
         return;
     }
 }
+
+long SCANS_TAKEN() { return TAKEN_COUNT; }
 
 void STDDATA_INPUT_ERROR(int unit) { rt::input_error(unit, STDREAD.WHAT, STDREAD.AT_END); }

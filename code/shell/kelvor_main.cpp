@@ -154,6 +154,27 @@ void preprocess() {
     if (CURRENT_REFLECTION_VALID()) START_PREPROCESS();
 }
 
+bool reflection_loaded() { return FIRST_SCAN_READ == 1 && REFLN.NSTEP >= 1 && REFLN.NSTEP <= MAXSTEP; }
+int stored() { return FITVALS.NFIT; }
+bool one_stored() { return stored() >= 1; }
+bool three_stored() { return stored() >= 3; }
+// Before any preprocessing pass the calibration says so itself ("Run PreProcess first").
+bool width_rows_stored() { return FITVALS.IPREPROC != 1 || stored() >= 1; }
+
+constexpr const char* NONE_LOADED = "No reflection loaded";
+constexpr const char* NONE_STORED = "No reflections stored: run Preprocess first";
+
+constexpr WorkNeeded kWorkNeeded[] = {
+    {CB_MANUAL_FIT, "Manual profile fit", reflection_loaded, NONE_LOADED},
+    {CB_AUTO_FIT, "Auto profile fit", reflection_loaded, NONE_LOADED},
+    {CB_PREPROCESS, "Preprocess", reflection_loaded, NONE_LOADED},
+    {CB_CALC_BACKGROUND, "Calc Background", reflection_loaded, NONE_LOADED},
+    {CB_CALC_UNIT_CELL, "Calc Unit Cell", three_stored, "Too Few Reflections for Least Squares"},
+    {CB_CALC_FWHM, "Calc FWHM", width_rows_stored, NONE_STORED},
+    {CB_ZREF, "Zref", one_stored, NONE_STORED},
+    {CB_DELTA_D, "Delta-d/d", one_stored, NONE_STORED},
+};
+
 struct Dispatch {
     int callback;
     void (*handler)();
@@ -188,6 +209,17 @@ constexpr Dispatch kDispatch[] = {
 
 }  // namespace
 
+std::span<const WorkNeeded> OPERATIONS_NEEDING_WORK() { return kWorkNeeded; }
+
+bool HAS_WORK(int callback) {
+    for (const WorkNeeded& w : kWorkNeeded) {
+        if (w.callback != callback || w.has_work()) continue;
+        GUIERR(PROGID.PROG_TITLE.view(), w.missing);
+        return false;
+    }
+    return true;
+}
+
 void EXIT_PROGRAM() {
     // Enter presses "No": a close box followed by Enter keeps the session.
     const int answer = gmDisplayMessageBox(PROGID.PROG_TITLE.view(), "Are you sure you want to exit the program?", 1,
@@ -211,7 +243,7 @@ void MAIN__() {
     for (;;) {
         icb = gmAction(icb);
         for (const Dispatch& d : kDispatch)
-            if (d.callback == icb) {
+            if (d.callback == icb && HAS_WORK(icb)) {
                 d.handler();
                 // Lines the operation logged reach the log now, or the user hears that they
                 // did not.

@@ -1,5 +1,7 @@
 // The main program and the routines of other parts of the program that its main loop starts.
 #pragma once
+#include <span>
+
 #include "include/FILES.h"
 
 // Start-up, then the main loop for ever; every regular end passes EXITINT.
@@ -11,6 +13,19 @@
 // configuration file is rewritten, and the process ends at once (status 0) without any window.
 [[noreturn]] void END_WITHOUT_WINDOW();
 // FIRST_SCAN_READ (include/FILES.h): 1 once the data set loaded last had its first scan read.
+
+// The menu operations that can find nothing to work on (no reflection loaded, no reflection
+// stored by a preprocessing pass), each with what it needs and the box that says it is missing.
+struct WorkNeeded {
+    int callback;
+    const char* operation;
+    bool (*has_work)();
+    const char* missing;
+};
+std::span<const WorkNeeded> OPERATIONS_NEEDING_WORK();
+// The one gate the main loop passes before it starts an operation: true when the operation of
+// this callback has something to work on; otherwise its box says what is missing and false.
+bool HAS_WORK(int callback);
 
 // Builds every window, menu and dialog once; returns the main window to its idle look.
 void GRAPHICS_SETUP();

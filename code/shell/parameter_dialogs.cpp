@@ -1,10 +1,13 @@
 // Parameters, "Backgrounds", and the end of "Calc Background": the dialog ": Fixed Background
 // Options". Its radio box holds the four fixed-background models (0 none, 1 the one-degree
 // table "Spline", 2 the exponential a exp(-b 2theta) + c, 3 the mean of the scan's end steps)
-// with the numbers of the last two. Clicking a model takes effect on IBGTYPE at once and
-// refills every number from the records; "Save + Exit" also stores the numbers of the model,
-// once each number typed lies in its range (the end-step count a whole number from 1 to 99).
+// with the numbers of the last two. Clicking a model takes effect on IBGTYPE at once; the
+// numbers typed stay in their entries, shown again when their model is chosen again. "Save +
+// Exit" stores the numbers of the model in force, once each number typed lies in its range (the
+// end-step count a whole number from 1 to 99); numbers typed for a model not in force are not
+// stored, and a box says they are set aside.
 #include <climits>
+#include <string>
 #include <initializer_list>
 #include <utility>
 #include <cmath>
@@ -41,13 +44,10 @@ void set_status(std::initializer_list<int> items, int status) {
     for (int k : items) gmSetWidgetStatus(widget(k), status);
 }
 
-}  // namespace
-
-void WRITE_BGVALS() {
+// The model in force on the radio box, with the entries of its numbers shown and the others
+// hidden; what the entries hold is not touched.
+void show_model() {
     const FIXEDBG_t& bg = FIXEDBG;
-    for (int i = 1; i <= BACKGROUND_EXP_COUNT; ++i) SHOW_CHECKED(widget(BACKGROUND_EXP_FIRST + i), FITPAR.PKVALS(1, i));
-    SHOW_CHECKED(widget(BACKGROUND_END_STEPS), bg.NSTEP_BG);
-
     // The radio box switches the other models off. A code without a toggle sets none, so the
     // box keeps its last choice.
     if (const int toggle = model_toggle(bg.IBGTYPE)) gmSetToggleSwitch(toggle, 1);
@@ -66,6 +66,39 @@ void WRITE_BGVALS() {
         break;
     }
     gmDrawWindow(widget(BACKGROUND_WINDOW));
+}
+
+// The number entries of each model that has some, with their names in the dialog.
+struct ModelEntry {
+    int model, item;
+    const char* name;
+};
+constexpr ModelEntry MODEL_ENTRIES[] = {{2, BACKGROUND_EXP_FIRST + 1, "a"},
+                                        {2, BACKGROUND_EXP_FIRST + 2, "b"},
+                                        {2, BACKGROUND_EXP_FIRST + 3, "c"},
+                                        {3, BACKGROUND_END_STEPS, "nstep_bg"}};
+
+// "Save + Exit" with numbers typed for a model not in force: they are not stored, and the box
+// names each with what was typed.
+void tell_set_aside() {
+    std::string said;
+    for (const ModelEntry& e : MODEL_ENTRIES) {
+        if (e.model == FIXEDBG.IBGTYPE || !TYPED_NOT_TAKEN(widget(e.item))) continue;
+        said += std::string(said.empty() ? "" : ", ") + e.name + " " + shown_number(gmEnqValueSetting(widget(e.item)));
+    }
+    if (!said.empty())
+        gmDisplayMessageBox(PROGID.PROG_TITLE.view(),
+                            "Numbers typed for a background model not in force are set aside, not stored: " + said, 3,
+                            0);
+}
+
+}  // namespace
+
+void WRITE_BGVALS() {
+    const FIXEDBG_t& bg = FIXEDBG;
+    for (int i = 1; i <= BACKGROUND_EXP_COUNT; ++i) SHOW_CHECKED(widget(BACKGROUND_EXP_FIRST + i), FITPAR.PKVALS(1, i));
+    SHOW_CHECKED(widget(BACKGROUND_END_STEPS), bg.NSTEP_BG);
+    show_model();
 }
 
 void READ_BGVALS() {
@@ -117,12 +150,13 @@ void RUN_BACKGROUND_INFO() {
                 gmDrawWindow(dialog);
                 continue;
             }
+            tell_set_aside();
             READ_BGVALS();
             break;
         }
         if (icb >= CB_BACKGROUND_NONE && icb <= CB_BACKGROUND_FROM_SCAN) {
             FIXEDBG.IBGTYPE = icb - CB_BACKGROUND_NONE;
-            WRITE_BGVALS();
+            show_model();
         }
     }
     gmRemoveWindow(dialog);

@@ -99,6 +99,14 @@ void RUN_PKVALS(int& quit) {
                 gmDrawWindow(dialog);
                 continue;
             }
+            // A second wavelength counts only with an alpha2 peak: typed with none, it is not
+            // stored, and the box says so.
+            if (!(read_value(38) > 0.01f) && TYPED_NOT_TAKEN(widget(PKVALS_WAVE2)))
+                gmDisplayMessageBox(PROGID.PROG_TITLE.view(),
+                                    "The alpha2 wavelength typed is set aside, not stored: it counts only with an "
+                                    "Iratio above 0.01; " +
+                                        shown_number(gmEnqValueSetting(widget(PKVALS_WAVE2))),
+                                    3, 0);
             READ_PKVALS();
             quit = 0;
             break;

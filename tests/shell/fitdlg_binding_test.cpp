@@ -8,6 +8,7 @@
 #include "include/passes.h"
 #include "include/profile_fit.h"
 #include "params_ui.h"
+#include "passes/checked_entries.h"
 
 namespace {
 
@@ -129,6 +130,72 @@ TEST_F(FittingDialog, TestSwitchedOffAndOnAgainTakesTheLimitsItsFieldsLastShowed
     EXPECT_EQ(state(4, 82), STATUS_ACTIVE);
     EXPECT_EQ(value(4, 92), double(0.4f));
     EXPECT_TRUE(transcript().empty());  // no message
+}
+
+// A limit typed and then its test switched off is kept, never dropped unsaid: walked over every
+// limit entry of the table of judged entries. The test's toggle is clicked off (each pass takes
+// the dialog's typed numbers on that click), the dialog is written from the record again (as a
+// move or a fit does), and the typed limit is what the record holds and the field shows; switched
+// on again, the test takes it. A typed limit its range refuses is told in a box.
+TEST_F(FittingDialog, LimitTypedBeforeItsTestIsSwitchedOffIsKept) {
+    struct Limit {
+        int p;
+        float lower, upper;    // in force
+        const char* typed_low;  // typed into the lower field, then the upper one
+        const char* typed_high;
+    };
+    const Limit limits[] = {{1, -1.0f, 1.0e9f, "5", "60000"}, {2, 0.0f, 10.0f, "0.05", "2"},
+                            {3, 0.0f, 0.0f, "100", ""},      {4, 10.0f, 10.0f, "2", "3"},
+                            {5, 0.0f, 1.0f, "0.1", "0.9"},    {6, 0.0f, 1.0f, "0.2", "0.8"},
+                            {7, 100.0f, 0.0f, "35", ""}};
+    int walked = 0;
+    for (const CheckedEntry& e : checked_entries()) {
+        const int item = e.slot.item;
+        const bool lower = item >= FIT_LOWER_FIRST + 1 && item <= FIT_LOWER_FIRST + NPAR;
+        const bool upper = item >= FIT_UPPER_FIRST + 1 && item <= FIT_UPPER_FIRST + NPAR;
+        if (e.slot.group != 4 || !(lower || upper || item == FIT_RWP_LIMIT)) continue;
+        const int p = item == FIT_RWP_LIMIT ? 7 : item % 10;
+        const Limit& l = limits[p - 1];
+        const char* typed = upper ? l.typed_high : l.typed_low;
+        SCOPED_TRACE(item);
+        ++walked;
+        FITPAR_t& fp = FITPAR;
+        for (int k = 1; k <= 7; ++k) fp.TFLAG(k) = 0;
+        fp.TFLAG(p) = 1;
+        if (p == 7) {
+            fp.RWPMAX = l.lower;
+        } else {
+            fp.FITLIM(p, 1) = l.lower;
+            fp.FITLIM(p, 2) = l.upper;
+        }
+        WRITE_FIT_PARAMETERS();
+        const int toggle = p == 7 ? FIT_RWP_TEST : FIT_TEST_FIRST + p;
+        script({"set 4 " + std::to_string(item) + " " + typed, "toggle 4 " + std::to_string(toggle) + " 0"});
+        EXPECT_EQ(next_action(), CB_TEST_FLAG_0 + p);
+        TAKE_TYPED_FIT_ENTRIES();
+        WRITE_FIT_PARAMETERS();
+        const float in_force = p == 7 ? fp.RWPMAX : fp.FITLIM(p, upper ? 2 : 1);
+        EXPECT_EQ(fp.TFLAG(p), 0);
+        EXPECT_EQ(in_force, std::stof(typed));
+        EXPECT_EQ(value(4, item), double(std::stof(typed)));
+        script({"toggle 4 " + std::to_string(toggle) + " 1"});
+        EXPECT_EQ(next_action(), CB_TEST_FLAG_0 + p);
+        READ_FIT_PARAMETERS();
+        EXPECT_EQ(fp.TFLAG(p), 1);
+        EXPECT_EQ(p == 7 ? fp.RWPMAX : fp.FITLIM(p, upper ? 2 : 1), std::stof(typed));
+        EXPECT_TRUE(transcript().empty()) << ::testing::PrintToString(transcript());
+
+        // Refused: the box, and the limit in force stays.
+        WRITE_FIT_PARAMETERS();
+        script({"set 4 " + std::to_string(item) + " -1e30", "toggle 4 " + std::to_string(toggle) + " 0"});
+        EXPECT_EQ(next_action(), CB_TEST_FLAG_0 + p);
+        TAKE_TYPED_FIT_ENTRIES();
+        EXPECT_EQ(p == 7 ? fp.RWPMAX : fp.FITLIM(p, upper ? 2 : 1), std::stof(typed));
+        ASSERT_FALSE(transcript().empty());
+        EXPECT_EQ(transcript().back().rfind("box ", 0), 0u) << transcript().back();
+        EXPECT_NE(transcript().back().find("-1e+30 is not taken"), std::string::npos) << transcript().back();
+    }
+    EXPECT_EQ(walked, 12);  // six lower limits, five upper ones (the intensity has none), the Rwp limit
 }
 
 TEST_F(FittingDialog, TypedNumbersInRangeReachTheRecordInFull) {

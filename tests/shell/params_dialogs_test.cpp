@@ -3,12 +3,15 @@
 // and the exit request are dropped while it waits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "params_ui.h"
 #include "shell/open_files.h"
 #include "shell/parameter_dialogs.h"
+#include "passes/checked_entries.h"
 
 namespace {
 
@@ -63,6 +66,8 @@ TEST_F(ParameterDialogs, OneWavelengthTakesTheSecondOnlyWithAnAlpha2Ratio) {
         {"ratio 0.01 keeps it", {"set 5 38 0.01", "press 541"}, 0.5f},
         {"ratio above 0.01 stores the 0.0 shown", {"set 5 38 0.3", "press 541"}, 0.0f},
         {"or the wavelength typed", {"set 5 38 0.3", "set 5 40 0.71359", "press 541"}, 0.71359f},
+        // Typed with no alpha2 peak: not stored, and said so.
+        {"ratio 0 sets a typed wavelength aside", {"set 5 38 0", "set 5 40 0.71359", "press 541"}, 0.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,11 +79,17 @@ TEST_F(ParameterDialogs, OneWavelengthTakesTheSecondOnlyWithAnAlpha2Ratio) {
         run(c.actions, [&] { RUN_PKVALS(quit); });
         EXPECT_EQ(WAVES.WAVE(2), c.wave2);
         EXPECT_EQ(WAVES.NWAVE, 1);
+        const std::vector<std::string> shown = transcript();
+        const bool told = std::find(shown.begin(), shown.end(),
+                                    "box " + kvtest::TITLE +
+                                        " | The alpha2 wavelength typed is set aside, not stored: it counts only "
+                                        "with an Iratio above 0.01; 0.71359") != shown.end();
+        EXPECT_EQ(told, std::string(c.name).find("aside") != std::string::npos);
     }
     // With one wavelength the ratio field is not refilled: it shows what was typed last.
     int quit = 0;
     run({"press 531"}, [&] { RUN_PKVALS(quit); });
-    EXPECT_EQ(value(5, 38), 0.3);
+    EXPECT_EQ(value(5, 38), 0.0);
     EXPECT_EQ(value(5, 40), 0.0);
 }
 
@@ -123,19 +134,79 @@ TEST_F(ParameterDialogs, DiffractometerShowsTheMonochromatorItHas) {
     EXPECT_EQ(value(5, 23), 173.5);
 }
 
-TEST_F(ParameterDialogs, BackgroundModelClickTakesEffectAtOnceAndRefillsTheNumbers) {
+TEST_F(ParameterDialogs, BackgroundModelClickTakesEffectAtOnceAndKeepsTheTypedNumbers) {
     FITPAR.PKVALS(1, 1) = 100.0f;
     FITPAR.PKVALS(1, 2) = 0.05f;
     FITPAR.PKVALS(1, 3) = 3.0f;
     FIXEDBG.NSTEP_BG = 5;
-    run({"toggle 5 64 1", "set 5 70 1", "set 5 71 2", "set 5 72 3", "toggle 5 62 1", "toggle 5 64 1",
+    run({"toggle 5 64 1", "set 5 70 1", "set 5 71 2", "set 5 72 4", "toggle 5 62 1", "toggle 5 64 1",
          "toggle 5 63 1", "press 578"},
         RUN_BACKGROUND_INFO);
     EXPECT_EQ(FIXEDBG.IBGTYPE, 1);  // the model last clicked, although the dialog was quit
-    EXPECT_EQ(FITPAR.PKVALS(1, 1), 100.0f);
-    EXPECT_EQ(value(5, 70), 100.0);  // the typed numbers are gone
-    EXPECT_EQ(value(5, 72), 3.0);
+    EXPECT_EQ(FITPAR.PKVALS(1, 1), 100.0f);  // "Quit" stores nothing
+    EXPECT_EQ(value(5, 70), 1.0);  // the typed numbers stayed through the clicks
+    EXPECT_EQ(value(5, 72), 4.0);
     EXPECT_EQ(value(5, 73), 5.0);
+}
+
+// Nothing typed into the dialog is dropped unsaid by a click on another model: for every model
+// with numbers, each of its entries typed, then every other model clicked and the model chosen
+// again, "Save + Exit" stores what was typed; left on another model, "Save + Exit" says the
+// typed numbers are set aside, and they are not stored.
+TEST_F(ParameterDialogs, BackgroundNumbersTypedSurviveEveryModelSwitch) {
+    struct ModelNumbers {
+        int model;
+        std::vector<std::pair<int, std::string>> typed;  // item, text
+        std::string named;                                // as the set-aside box names them
+    };
+    const ModelNumbers models[] = {{2, {{70, "50"}, {71, "0.25"}, {72, "7"}}, "a 50, b 0.25, c 7"},
+                                   {3, {{73, "9"}}, "nstep_bg 9"}};
+    // Every entry of the table of judged entries that belongs to the dialog is typed above.
+    int dialog_entries = 0;
+    for (const CheckedEntry& e : checked_entries())
+        if (e.slot.group == 5 && e.slot.item >= 70 && e.slot.item <= 73) ++dialog_entries;
+    EXPECT_EQ(dialog_entries, 4);
+    const auto stored = [](int item) {
+        return item == 73 ? double(FIXEDBG.NSTEP_BG) : double(FITPAR.PKVALS(1, item - 69));
+    };
+    for (const ModelNumbers& m : models) {
+        for (int other = 0; other < 4; ++other) {
+            if (other == m.model) continue;
+            SCOPED_TRACE("model " + std::to_string(m.model) + " via " + std::to_string(other));
+            FITPAR.PKVALS(1, 1) = 100.0f;
+            FITPAR.PKVALS(1, 2) = 0.05f;
+            FITPAR.PKVALS(1, 3) = 3.0f;
+            FIXEDBG.NSTEP_BG = 5;
+            FIXEDBG.IBGTYPE = 0;
+            const std::string own = "toggle 5 " + std::to_string(62 + m.model) + " 1";
+            const std::string away = "toggle 5 " + std::to_string(62 + other) + " 1";
+            std::vector<std::string> lines = {own};
+            for (const auto& [item, text] : m.typed) lines.push_back("set 5 " + std::to_string(item) + " " + text);
+            lines.insert(lines.end(), {away, own, "press 579"});
+            run(lines, RUN_BACKGROUND_INFO);
+            EXPECT_EQ(FIXEDBG.IBGTYPE, m.model);
+            for (const auto& [item, text] : m.typed) EXPECT_EQ(stored(item), std::stod(text)) << item;
+            for (const std::string& l : transcript()) EXPECT_EQ(l.rfind("box ", 0), std::string::npos) << l;
+
+            // Left on the other model: told, not stored.
+            FIXEDBG.IBGTYPE = 0;
+            lines = {own};
+            for (const auto& [item, text] : m.typed) lines.push_back("set 5 " + std::to_string(item) + " 11");
+            lines.insert(lines.end(), {away, "press 579"});
+            run(lines, RUN_BACKGROUND_INFO);
+            EXPECT_EQ(FIXEDBG.IBGTYPE, other);
+            for (const auto& [item, text] : m.typed) EXPECT_EQ(stored(item), std::stod(text)) << item;
+            std::string said = m.named;
+            for (const auto& [item, text] : m.typed) said.replace(said.find(" " + text), text.size() + 1, " 11");
+            const std::vector<std::string> shown = transcript();
+            EXPECT_NE(std::find(shown.begin(), shown.end(),
+                                "box " + kvtest::TITLE +
+                                    " | Numbers typed for a background model not in force are set aside, not stored: " +
+                                    said),
+                      shown.end())
+                << ::testing::PrintToString(shown);
+        }
+    }
 }
 
 TEST_F(ParameterDialogs, BackgroundSaveStoresTheNumbersOfTheChosenModel) {
