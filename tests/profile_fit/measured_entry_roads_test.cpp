@@ -111,15 +111,16 @@ struct Walk {
     bool writes_entries;  // false: the road writes no entry of a layout (a profile block)
 };
 
-// The sessions, by road. With the negative rule reflection 12 (1 3 2 at 2theta 17.9) and most of
+// The sessions, by road (a Start on a reflection past the first of an empty file asks: Yes goes on
+// from it). With the negative rule reflection 12 (1 3 2 at 2theta 17.9) and most of
 // those after it end at the mirror solution; with the intensity not refined every fit has no
 // intensity esd (the first fit of the manual pass is made before the flag is changed: Refit).
 const std::map<fitpass::WriteRoad, Walk>& walks() {
     static const std::map<fitpass::WriteRoad, Walk> w = {
         {fitpass::WriteRoad::AutoStart,
          {322,
-          {{Kind::NoIntensityEsd, {"set 1 7 4", "press 108", "press 118", "press 119", "press 101"}},
-           {Kind::MirrorWidth, {"set 1 7 12", "press 108", "press 118", "press 119", "press 101"}}},
+          {{Kind::NoIntensityEsd, {"set 1 7 4", "press 108", "press 118", "answer 6", "press 119", "press 101"}},
+           {Kind::MirrorWidth, {"set 1 7 12", "press 108", "press 118", "answer 6", "press 119", "press 101"}}},
           true}},
         {fitpass::WriteRoad::AutoTick,
          {322, {{Kind::NoIntensityEsd, {"press 118", "run"}}, {Kind::MirrorWidth, {"press 118", "run"}}}, true}},
