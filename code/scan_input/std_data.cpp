@@ -280,8 +280,10 @@ std::string WRITE_HEADER_STDDATA(int unit) {
     // A value its field cannot hold is written as 0 and named in the answer, never as asterisks.
     static const char* const CELL_FIELDS[6] = {"a", "b", "c", "alpha", "beta", "gamma"};
     std::string refused;
-    const auto field = [&](float v, const char* fmt, const std::string& name) {
-        if (fits_real(v, fmt)) return v;
+    // A row of the matrix is read back as free-form values: each field keeps a blank before its
+    // number (it fits one column less), or two values would run together into none.
+    const auto field = [&](float v, const char* fmt, const std::string& name, const char* apart = nullptr) {
+        if (fits_real(v, fmt) && (!apart || fits_real(v, apart))) return v;
         if (refused.empty()) refused = name;
         return 0.0f;
     };
@@ -295,7 +297,8 @@ std::string WRITE_HEADER_STDDATA(int unit) {
     for (int i = 1; i <= 3; ++i) {
         float u[3];
         for (int j = 1; j <= 3; ++j)
-            u[j - 1] = field(ub(i, j), "(F12.7)", "the U record's field UB(" + std::to_string(i) + "," + std::to_string(j) + ")");
+            u[j - 1] = field(ub(i, j), "(F12.7)", "the U record's field UB(" + std::to_string(i) + "," + std::to_string(j) + ")",
+                             "(F11.7)");
         put_header_line(unit, rt::fmt_write("('U',3F12.7)", u[0], u[1], u[2]));
     }
     put_header_line(unit, rt::fmt_write("('A',F10.6)", field(SCANHDR.ATTEN, "(F10.6)", "the A record's attenuation field")));

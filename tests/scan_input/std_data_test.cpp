@@ -12,7 +12,9 @@
 #include "include/shell_services.h"
 #include "include/shared.h"
 #include "runtime/fatal.h"
+#include "runtime/format.h"
 #include "runtime/units.h"
+#include "scan_input/record_layout.h"
 #include "scan_input/std_fields.h"
 #include "shell/small_boxes.h"
 #include "test_files.h"
@@ -622,6 +624,16 @@ std::vector<std::pair<double, bool>> walk(const scanin::StdFieldRule& r) {
 // beyond a bound that its columns can show is refused by the reader as the writer refuses it.
 TEST_F(StandardDataFile, WriterAndReaderKeepOneRulePerField) {
     ASSERT_EQ(scanin::STD_FIELD_RULES().size(), std::size_t(scanin::StdField::Count) + 1);
+    // A rule for every field of the R line's layout (its mark aside) and for the counts.
+    const auto& r_layout = scanin::record_layout(scanin::Record::StdReflection);
+    ASSERT_EQ(r_layout.fields.size() - 1, std::size_t(scanin::StdField::Code) + 1);
+    for (std::size_t k = 1; k < r_layout.fields.size(); ++k) {
+        const scanin::StdFieldRule& rule = scanin::std_field_rule(scanin::StdField(k - 1));
+        const std::string edit = rule.edit;
+        EXPECT_EQ(std::stoi(edit.substr(2)), r_layout.fields[k].width) << rule.name;
+    }
+    EXPECT_EQ(std::stoi(std::string(scanin::std_field_rule(scanin::StdField::Count).edit).substr(2)),
+              scanin::record_layout(scanin::Record::StdCounts).fields[1].width);
     for (const scanin::StdFieldRule& rule : scanin::STD_FIELD_RULES()) {
         SCOPED_TRACE(rule.name);
         ASSERT_EQ(&scanin::std_field_rule(rule.id), &rule);
@@ -701,4 +713,32 @@ TEST_F(StandardDataFile, ReaderRefusesEveryValueTheWriterRefuses) {
     lines.back().replace(17, 8, "      -1");
     load(lines);
     EXPECT_EQ(read(STD_NEXT), 11);
+}
+
+// A row of the matrix is read back as free-form values: a field whose number would fill it
+// (no blank before it, so that two values run together) is refused, naming the field.
+TEST_F(StandardDataFile, MatrixFieldsKeepTheBlankThatParts) {
+    const struct {
+        float v;
+        const char* refused;
+    } cases[] = {{999.5f, ""}, {-99.5f, ""}, {1000.5f, "the U record's field UB(2,3)"},
+                 {-100.5f, "the U record's field UB(2,3)"}};
+    for (const auto& c : cases) {
+        UNITCELL.UBOK = 1;
+        UNITCELL.UB.fill(0.1f);
+        UNITCELL.CELL.fill(10.0f);
+        UNITCELL.UB(2, 3) = c.v;
+        ASSERT_EQ(kvtest::open_write(NEW, dir / "out"), rt::IOS_OK);
+        EXPECT_EQ(WRITE_HEADER_STDDATA(NEW), c.refused) << c.v;
+        rt::unit_close(NEW);
+        if (*c.refused != '\0') continue;
+        // What was written reads back as the row it was.
+        ASSERT_EQ(kvtest::open_read(STD, dir / "out"), rt::IOS_OK);
+        std::string line;
+        for (int k = 0; k < 7; ++k) ASSERT_EQ(rt::unit_read_record(STD, line), rt::IOS_OK);
+        float row[3] = {0, 0, 0};
+        ASSERT_EQ(rt::list_read_written(std::string_view(line).substr(1), row[0], row[1], row[2]), rt::IOS_OK) << line;
+        EXPECT_EQ(row[2], c.v);
+        rt::unit_close(STD);
+    }
 }
