@@ -139,6 +139,26 @@ struct RecordFields {
     rt::FText<1> code;
 };
 
+// The gate of every field of a reflection record, for its reader and its writer: the rule of the
+// first field whose value the reader does not take (as read; when writing, as it would read back
+// from what its columns show), nullptr when every field's value is taken.
+const scanin::StdFieldRule* unfit_field(const RecordFields& r, bool writing) {
+    using F = scanin::StdField;
+    const struct {
+        F id;
+        double v;
+    } values[] = {{F::Seq, double(r.iseq)},  {F::H, double(r.ih(1))},    {F::K, double(r.ih(2))},
+                  {F::L, double(r.ih(3))},   {F::Psi, r.psi},            {F::TwoTheta, r.angl(1)},
+                  {F::Omega, r.angl(2)},     {F::Chi, r.angl(3)},        {F::Phi, r.angl(4)},
+                  {F::NStep, double(r.nstep)}, {F::Step, r.step},        {F::Scale, r.scale},
+                  {F::Std, double(r.istd)},  {F::Code, double(static_cast<unsigned char>(r.code(1)))}};
+    static_assert(std::size(values) == std::size_t(F::Code) + 1);
+    for (const auto& f : values)
+        if (writing ? !scanin::std_value_writable(f.id, f.v) : !scanin::std_value_taken(f.id, f.v))
+            return &scanin::std_field_rule(f.id);
+    return nullptr;
+}
+
 // Reads the fields of an R line held in STRING. False when a field cannot be read.
 bool parse_record(const std::string& line, RecordFields& r) {
     const int ios = rt::fmt_read(line, "(TR1,I6,3I4,5F10.4,I4,2F10.5,I4,A1)", r.iseq, r.ih, r.psi,
@@ -156,18 +176,8 @@ constexpr scanin::Field RECORD_FIELDS[] = {{2, 6},   {8, 4},  {12, 4},  {16, 4},
 std::string record_damage(const std::string& line, std::size_t length, const RecordFields& r) {
     if (length < 97) return "the reflection line is cut short";
     if (scanin::blank_field(line, RECORD_FIELDS)) return "a blank field in the reflection line";
-    using F = scanin::StdField;
-    const struct {
-        F id;
-        double v;
-    } values[] = {{F::Seq, double(r.iseq)},  {F::H, double(r.ih(1))},    {F::K, double(r.ih(2))},
-                  {F::L, double(r.ih(3))},   {F::Psi, r.psi},            {F::TwoTheta, r.angl(1)},
-                  {F::Omega, r.angl(2)},     {F::Chi, r.angl(3)},        {F::Phi, r.angl(4)},
-                  {F::NStep, double(r.nstep)}, {F::Step, r.step},        {F::Scale, r.scale},
-                  {F::Std, double(r.istd)},  {F::Code, double(static_cast<unsigned char>(r.code(1)))}};
     // A line that ends before its scan code reads it as a blank.
-    for (const auto& f : values)
-        if (!scanin::std_value_taken(f.id, f.v)) return scanin::std_field_rule(f.id).damage;
+    if (const scanin::StdFieldRule* rule = unfit_field(r, false)) return rule->damage;
     return "";
 }
 
@@ -335,22 +345,22 @@ void WRITE_REF_STDDATA(int unit, int& status, int iseq, const rt::FArray<int, 3>
     // that cannot is named. A reflection without a scan code gets a blank one.
     rt::FText<1> code = scancode;
     if (code(1) == '\0') code(1) = ' ';
-    using F = scanin::StdField;
-    const struct {
-        F id;
-        double v;
-    } values[] = {{F::Seq, double(iseq)},  {F::H, double(ih(1))},    {F::K, double(ih(2))},
-                  {F::L, double(ih(3))},   {F::Psi, psi},            {F::TwoTheta, angl(1)},
-                  {F::Omega, angl(2)},     {F::Chi, angl(3)},        {F::Phi, angl(4)},
-                  {F::NStep, double(nstep)}, {F::Step, step},        {F::Scale, scale},
-                  {F::Std, double(istd)},  {F::Code, double(static_cast<unsigned char>(code(1)))}};
-    for (const auto& f : values)
-        if (!scanin::std_value_writable(f.id, f.v)) {
-            refuse(std::string("the R record's ") + scanin::std_field_rule(f.id).name + " field");
-            return;
-        }
+    RecordFields fields;
+    fields.iseq = iseq;
+    fields.ih = ih;
+    fields.psi = psi;
+    fields.angl = angl;
+    fields.nstep = nstep;
+    fields.step = step;
+    fields.scale = scale;
+    fields.istd = istd;
+    fields.code = code;
+    if (const scanin::StdFieldRule* rule = unfit_field(fields, true)) {
+        refuse(std::string("the R record's ") + rule->name + " field");
+        return;
+    }
     for (int i = 1; i <= nstep; ++i)
-        if (!scanin::std_value_writable(F::Count, counts(i))) {
+        if (!scanin::std_value_writable(scanin::StdField::Count, counts(i))) {
             refuse("the S record's field of step " + std::to_string(i));
             return;
         }
