@@ -26,8 +26,10 @@ std::string WRITE_HEADER_STDDATA(int unit);
 
 // Writes one reflection record and its count lines. Counts larger than eight digits are divided
 // by a whole factor and the scale written is multiplied by it; the caller's counts and scale are
-// not changed. A record with a field that does not fit its columns or is not finite, or with
-// steps outside 1..500 (or above ndim), is refused and nothing is written. status: 0 written,
+// not changed. A record with a field whose value, as written in its columns, would not read back
+// as a value the reader takes (too wide, not finite, beyond its range, a step width or scale that
+// rounds to 0, a control character as the scan code, a negative standard number or count), or
+// with more steps than ndim, is refused and nothing is written. status: 0 written,
 // 1 a write failed, 2 refused; a refusal names the record and field in *refused ("the R record's
 // scale field").
 void WRITE_REF_STDDATA(int unit, int& status, int iseq, const rt::FArray<int, 3>& ih, float psi,

@@ -115,8 +115,14 @@ int read_records(std::string_view fmt, const std::string& first, const std::vect
 int list_read_items(std::string_view text, const std::vector<IoItem>& items);
 // List-directed read from a unit, continuing across records until the items are read or '/'.
 int list_read_unit_items(int unit, const std::vector<IoItem>& items);
-// The same for a list of data values (counts, indices, angles), where every value must stand in
-// its place: a null value (",," or "r*") or a '/' cannot be read (IOS_BAD_VALUE), as either
+// A list read from a user's file, where a numeric item takes only a number as it is written: a
+// sign in front, digits, one decimal point in a real, an exponent only after its letter (E or D).
+// Letters, a sign inside a value ("3.6282-2"), a point in an integer, a quoted text and a number
+// written with a decimal comma ("5,0": digits, one comma and digits up to a blank) cannot be read
+// (IOS_BAD_VALUE). Otherwise as list_read_items.
+int list_read_written_items(std::string_view text, const std::vector<IoItem>& items);
+// The same for a list of data values (counts, indices, angles), where also every value must stand
+// in its place: a null value (",," or "r*") or a '/' cannot be read (IOS_BAD_VALUE), as either
 // would leave its item holding what it held before. `more`, when given, says whether the record
 // of the last value read holds further values after it.
 int list_read_data_items(std::string_view text, const std::vector<IoItem>& items, bool* more = nullptr);
@@ -167,6 +173,8 @@ template <class... A>
 int list_read_unit(int unit, A&&... a) { return list_read_unit_items(unit, {in_item(a)...}); }
 template <class... A>
 int list_read_data(std::string_view text, A&&... a) { return list_read_data_items(text, {in_item(a)...}); }
+template <class... A>
+int list_read_written(std::string_view text, A&&... a) { return list_read_written_items(text, {in_item(a)...}); }
 
 // A number of a report (the log, the experiment file) in an Fw.d field, never as asterisks: one
 // too large for the field keeps its width with fewer decimals and a blank before it, or, when

@@ -19,6 +19,7 @@ struct Source {
     std::string buf;
     bool after_value = false;  // a value was just read: the next comma is its separator
     bool strict = false;       // a record of data values: no null value, no '/'
+    bool as_written = false;   // a number only as it is written (see number_as_written)
     bool pending = false;      // a repeat count ended the read with copies still to hand out
 
     static bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -41,8 +42,51 @@ struct Source {
 struct Value {
     bool null = false;
     bool quoted = false;
+    bool decimal_comma = false;  // digits, one comma and digits, nothing else: "5,0"
     std::string text;
 };
+
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// True when the text is a number as it is written: a sign only in front, digits, at most one
+// decimal point (none in an integer), and in a real an exponent only after its letter (E or D,
+// either case). Letters in a number, and a sign inside one ("3.6282-2", two numbers whose blank
+// was lost), are no number.
+bool number_as_written(std::string_view t, bool integer) {
+    std::size_t i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    int digits = 0;
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        if (digit(t[i])) ++digits;
+        else if (t[i] == '.' && !integer && !point) point = true;
+        else break;
+    }
+    if (digits == 0) return false;
+    if (i == t.size()) return true;
+    if (integer || !(t[i] == 'E' || t[i] == 'e' || t[i] == 'D' || t[i] == 'd')) return false;
+    if (++i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    if (i == t.size()) return false;
+    for (; i < t.size(); ++i)
+        if (!digit(t[i])) return false;
+    return true;
+}
+
+// True when the run of characters from b (up to a blank, a '/' or the end) is digits after an
+// optional sign, one comma and digits: one number written with a decimal comma ("5,0",
+// "0,70930"), not two values. Values that a comma separates have a point, a blank or another
+// comma about them ("1.5,2.5", "1, 2", "1,2,3").
+bool decimal_comma_at(std::string_view text, std::size_t b) {
+    std::size_t e = b;
+    while (e < text.size() && !Source::blank(text[e]) && text[e] != '/') ++e;
+    const std::string_view run = text.substr(b, e - b);
+    std::size_t i = run.size() > 0 && (run[0] == '+' || run[0] == '-') ? 1 : 0;
+    const std::size_t comma = run.find(',');
+    if (comma == std::string_view::npos || comma == i || comma + 1 >= run.size()) return false;
+    for (; i < run.size(); ++i)
+        if (i != comma && !digit(run[i])) return false;
+    return true;
+}
 
 // Reads the next value or null at the position. IOS_OK with *slash set when the list ends.
 int next_value(Source& src, Value& v, int& repeat, bool& slash) {
@@ -92,12 +136,16 @@ int next_value(Source& src, Value& v, int& repeat, bool& slash) {
         std::size_t b = src.pos;
         while (src.pos < src.text.size() && !Source::ends_token(src.text[src.pos])) ++src.pos;
         v.text.assign(src.text.substr(b, src.pos - b));
+        v.decimal_comma = src.as_written && decimal_comma_at(src.text, b);
     }
     src.after_value = true;
     return IOS_OK;
 }
 
-int store(const IoItem& it, int k, const Value& v) {
+int store(const IoItem& it, int k, const Value& v, bool as_written) {
+    if (as_written && it.kind != IoItem::TEXT &&
+        (v.quoted || v.decimal_comma || !number_as_written(v.text, it.kind == IoItem::INT)))
+        return IOS_BAD_VALUE;
     switch (it.kind) {
         case IoItem::INT: {
             long long x = 0;
@@ -141,7 +189,7 @@ int list_read_source(Source& src, const std::vector<IoItem>& items) {
             }
             --repeat;
             if (!v.null)
-                if (int e = store(it, k, v)) return e;
+                if (int e = store(it, k, v, src.as_written)) return e;
         }
     }
     if (repeat > 0) src.pending = true;
@@ -176,10 +224,18 @@ int list_read_unit_items(int unit, const std::vector<IoItem>& items) {
     return list_read_source(src, items);
 }
 
+int list_read_written_items(std::string_view text, const std::vector<IoItem>& items) {
+    Source src;
+    src.text = text;
+    src.as_written = true;
+    return list_read_source(src, items);
+}
+
 int list_read_data_items(std::string_view text, const std::vector<IoItem>& items, bool* more) {
     Source src;
     src.text = text;
     src.strict = true;
+    src.as_written = true;
     const int r = list_read_source(src, items);
     if (more) *more = r == IOS_OK && more_values(src);
     return r;
@@ -189,6 +245,7 @@ int list_read_unit_data_items(int unit, const std::vector<IoItem>& items, bool* 
     Source src;
     src.unit = unit;
     src.strict = true;
+    src.as_written = true;
     if (more) *more = false;
     int r = unit_read_record(unit, src.buf);
     if (r != IOS_OK) return r;

@@ -461,6 +461,20 @@ long unit_record_number(int unit) {
     return u ? u->records : 0;
 }
 
+namespace {
+
+// Steps over the three bytes EF BB BF at the start of the file; any other start is left as it is.
+void skip_byte_order_mark(Unit& u) {
+    static constexpr unsigned char MARK[3] = {0xEF, 0xBB, 0xBF};
+    unsigned char head[3];
+    const std::size_t n = std::fread(head, 1, 3, u.f);
+    if (n == 3 && std::memcmp(head, MARK, 3) == 0) return;
+    std::clearerr(u.f);
+    std::fseek(u.f, 0, SEEK_SET);  // the file stands at its start (the caller found it there)
+}
+
+}  // namespace
+
 int unit_read_record(int unit, std::string& record) {
     Unit* u = find(unit);
     if (!u) return IOS_NOT_CONNECTED;
@@ -472,6 +486,9 @@ int unit_read_record(int unit, std::string& record) {
     u->too_long = false;
     int c;
     bool any = false, ended = false, control = false;
+    // A UTF-8 byte-order mark before the first line is no part of the text: every reader meets
+    // the file as it is without it.
+    if (u->records == 0 && ftello(u->f) == 0) skip_byte_order_mark(*u);
     while ((c = getc_unlocked(u->f)) != EOF) {
         any = true;
         if (c == '\n') { ended = true; break; }

@@ -91,7 +91,8 @@ long unit_record_number(int unit);
 // is a damaged file, never read whole into memory.
 constexpr std::size_t kMaxRecordLength = std::size_t(1) << 20;
 
-// Reads the next record (one trailing CR stripped). Returns IOS_OK, IOS_END or an error. A record
+// Reads the next record (one trailing CR stripped). A UTF-8 byte-order mark at the start of the
+// file is no part of the first record. Returns IOS_OK, IOS_END or an error. A record
 // longer than kMaxRecordLength, or one that holds a control character on a unit marked as a
 // user's text file, cannot be read (IOS_BAD_RECORD); it still counts as a record, so that the
 // record number names it.

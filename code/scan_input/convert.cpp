@@ -269,8 +269,9 @@ void convert_instrument_file(int& status) {
             // The header's lines are written unchecked: a failure there stays with the unit
             // and shows here, or at the flush when no reflection was written.
             if (status == 1) scratch_write_failed();
-            // A field the working file cannot hold (a scale of 10000 or more, an index of
-            // -1000, a seven-digit sequence number): the writer refused the record.
+            // A field the working file cannot hold so that it reads back (a scale of 10000 or
+            // more or one that rounds to 0 in its columns, an index of -1000, a seven-digit
+            // sequence number, a negative standard number): the writer refused the record.
             usable = status == 0;
         }
         if (!usable) {

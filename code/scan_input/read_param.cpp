@@ -159,13 +159,15 @@ bool comma_between_digits(const std::string& values) {
 }
 
 // How many values the list gives, as far as they can be read: -1 when one that follows the
-// readable ones cannot be read.
+// readable ones cannot be read. A comma between two digits counts as the separator it is in a
+// list, so that the count shows a decimal comma as one value too many.
 int values_given(const std::string& list) {
+    const bool commas = comma_between_digits(list);
     for (int n = 1; n <= 100; ++n) {
         std::vector<double> v(static_cast<std::size_t>(n));
         std::vector<rt::IoItem> items;
         for (double& d : v) items.push_back(rt::in_item(d));
-        const int ios = rt::list_read_data_items(list, items);
+        const int ios = commas ? rt::list_read_items(list, items) : rt::list_read_data_items(list, items);
         if (ios == rt::IOS_END) return n - 1;
         if (ios != rt::IOS_OK) return -1;
     }

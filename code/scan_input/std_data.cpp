@@ -22,6 +22,80 @@
 #include "runtime/format.h"
 #include "runtime/units.h"
 #include "scan_input/reader_helpers.h"
+#include "scan_input/std_fields.h"
+
+namespace scanin {
+
+namespace {
+
+using F = StdField;
+constexpr const char* ANGLE_DAMAGE = "an angle beyond its circle's range in the reflection line";
+constexpr const char* POSITIVE_DAMAGE = "no positive step width or scale in the reflection line";
+// The range of an integer field is the range of its columns; of an angle, the range of its
+// circle. A real field read into single precision ends where the value read still writes back
+// into its columns (a scale read from 9999.99999 is 10000, which its columns cannot hold).
+constexpr StdFieldRule RULES[] = {
+    {F::Seq, "sequence number", "(I6)", -99999, 999999, false, "a sequence number beyond its field in the reflection line"},
+    {F::H, "h", "(I4)", -999, 9999, false, "an index beyond its field in the reflection line"},
+    {F::K, "k", "(I4)", -999, 9999, false, "an index beyond its field in the reflection line"},
+    {F::L, "l", "(I4)", -999, 9999, false, "an index beyond its field in the reflection line"},
+    {F::Psi, "psi", "(F10.4)", -9999.999, 99999.99, false, "a psi beyond its field in the reflection line"},
+    {F::TwoTheta, "2theta", "(F10.4)", -180, 180, false, ANGLE_DAMAGE},
+    {F::Omega, "omega", "(F10.4)", -450, 450, false, ANGLE_DAMAGE},
+    {F::Chi, "chi", "(F10.4)", -360, 360, false, ANGLE_DAMAGE},
+    {F::Phi, "phi", "(F10.4)", -360, 360, false, ANGLE_DAMAGE},
+    {F::NStep, "step-count", "(I4)", 1, MAXSTEP, false, "a step count outside 1 to 500 in the reflection line"},
+    {F::Step, "step width", "(F10.5)", 0, 9999.999, true, POSITIVE_DAMAGE},
+    {F::Scale, "scale", "(F10.5)", 0, 9999.999, true, POSITIVE_DAMAGE},
+    {F::Std, "standard", "(I4)", 0, 9999, false, "a negative standard number in the reflection line"},
+    // A character of text: no control character (codes 0-31 and 127).
+    {F::Code, "scan code", "(A1)", 32, 255, false, "a control character as the scan code in the reflection line"},
+    {F::Count, "count", "(I8)", 0, 99999999, false, "a negative count in a count line"},
+};
+static_assert(std::size(RULES) == std::size_t(F::Count) + 1);
+
+}  // namespace
+
+std::span<const StdFieldRule> STD_FIELD_RULES() { return RULES; }
+
+const StdFieldRule& std_field_rule(StdField id) { return RULES[static_cast<int>(id)]; }
+
+bool std_value_taken(StdField id, double v) {
+    const StdFieldRule& r = std_field_rule(id);
+    double least = r.least, most = r.most;
+    if (r.edit[1] == 'F') {
+        // A real field is read in single precision: its bounds are too.
+        v = float(v), least = float(least), most = float(most);
+    }
+    if (!(v >= least && v <= most)) return false;  // also NaN
+    if (r.above_least && v == least) return false;
+    return id != F::Code || v != 127.0;
+}
+
+bool std_value_writable(StdField id, double v, double* back) {
+    const StdFieldRule& r = std_field_rule(id);
+    if (!std::isfinite(v)) return false;
+    double got = v;
+    if (id == F::Code) {
+        if (v != std::floor(v)) return false;
+    } else if (r.edit[1] == 'I') {
+        if (v != std::floor(v) || std::fabs(v) > 2e9) return false;
+        const std::string text = rt::fmt_write(r.edit, int(v));
+        int i = 0;
+        if (text.find('*') != std::string::npos || rt::fmt_read(text, r.edit, i) != rt::IOS_OK) return false;
+        got = i;
+    } else {
+        if (!std::isfinite(float(v))) return false;
+        const std::string text = rt::fmt_write(r.edit, float(v));
+        float f = 0.0f;
+        if (text.find('*') != std::string::npos || rt::fmt_read(text, r.edit, f) != rt::IOS_OK) return false;
+        got = f;
+    }
+    if (back) *back = got;
+    return std_value_taken(id, got);
+}
+
+}  // namespace scanin
 
 namespace {
 
@@ -40,12 +114,6 @@ void upcase(std::string& s) {
 std::string fit_width(std::string s, std::size_t width) {
     s.resize(width, ' ');
     return s;
-}
-
-bool fits_int(long long v, int width) {
-    long long hi = 1;
-    for (int k = 0; k < width; ++k) hi *= 10;
-    return v <= hi - 1 && v >= -(hi / 10 - 1);
 }
 
 // True when v written under the one-field format fmt ("(F10.4)") is a number, not asterisks.
@@ -71,6 +139,26 @@ struct RecordFields {
     rt::FText<1> code;
 };
 
+// The gate of every field of a reflection record, for its reader and its writer: the rule of the
+// first field whose value the reader does not take (as read; when writing, as it would read back
+// from what its columns show), nullptr when every field's value is taken.
+const scanin::StdFieldRule* unfit_field(const RecordFields& r, bool writing) {
+    using F = scanin::StdField;
+    const struct {
+        F id;
+        double v;
+    } values[] = {{F::Seq, double(r.iseq)},  {F::H, double(r.ih(1))},    {F::K, double(r.ih(2))},
+                  {F::L, double(r.ih(3))},   {F::Psi, r.psi},            {F::TwoTheta, r.angl(1)},
+                  {F::Omega, r.angl(2)},     {F::Chi, r.angl(3)},        {F::Phi, r.angl(4)},
+                  {F::NStep, double(r.nstep)}, {F::Step, r.step},        {F::Scale, r.scale},
+                  {F::Std, double(r.istd)},  {F::Code, double(static_cast<unsigned char>(r.code(1)))}};
+    static_assert(std::size(values) == std::size_t(F::Code) + 1);
+    for (const auto& f : values)
+        if (writing ? !scanin::std_value_writable(f.id, f.v) : !scanin::std_value_taken(f.id, f.v))
+            return &scanin::std_field_rule(f.id);
+    return nullptr;
+}
+
 // Reads the fields of an R line held in STRING. False when a field cannot be read.
 bool parse_record(const std::string& line, RecordFields& r) {
     const int ios = rt::fmt_read(line, "(TR1,I6,3I4,5F10.4,I4,2F10.5,I4,A1)", r.iseq, r.ih, r.psi,
@@ -88,9 +176,8 @@ constexpr scanin::Field RECORD_FIELDS[] = {{2, 6},   {8, 4},  {12, 4},  {16, 4},
 std::string record_damage(const std::string& line, std::size_t length, const RecordFields& r) {
     if (length < 97) return "the reflection line is cut short";
     if (scanin::blank_field(line, RECORD_FIELDS)) return "a blank field in the reflection line";
-    if (r.nstep < 1 || r.nstep > MAXSTEP) return "a step count outside 1 to 500 in the reflection line";
-    if (!scanin::settable_angles(r.angl)) return "an angle beyond its circle's range in the reflection line";
-    if (!(r.step > 0.0f) || !(r.scale > 0.0f)) return "no positive step width or scale in the reflection line";
+    // A line that ends before its scan code reads it as a blank.
+    if (const scanin::StdFieldRule* rule = unfit_field(r, false)) return rule->damage;
     return "";
 }
 
@@ -134,6 +221,9 @@ int read_counts(int unit, int nstep, rt::FArray<float, MAXSTEP>& counts) {
         if (!whole) return fail(rt::IOS_BAD_VALUE, "unreadable value in a count line");
         if (const std::string what = scanin::record_fault(scanin::Record::StdCounts, raw, 0, 1 + n); !what.empty())
             return fail(rt::IOS_BAD_VALUE, what);
+        for (int k = 1; k <= n; ++k)
+            if (!scanin::std_value_taken(scanin::StdField::Count, line_counts(k)))
+                return fail(rt::IOS_BAD_VALUE, scanin::std_field_rule(scanin::StdField::Count).damage);
         for (int k = 1; k <= n; ++k) counts(done + k) = static_cast<float>(line_counts(k));
         done += n;
     }
@@ -204,8 +294,10 @@ std::string WRITE_HEADER_STDDATA(int unit) {
     // A value its field cannot hold is written as 0 and named in the answer, never as asterisks.
     static const char* const CELL_FIELDS[6] = {"a", "b", "c", "alpha", "beta", "gamma"};
     std::string refused;
-    const auto field = [&](float v, const char* fmt, const std::string& name) {
-        if (fits_real(v, fmt)) return v;
+    // A row of the matrix is read back as free-form values: each field keeps a blank before its
+    // number (it fits one column less), or two values would run together into none.
+    const auto field = [&](float v, const char* fmt, const std::string& name, const char* apart = nullptr) {
+        if (fits_real(v, fmt) && (!apart || fits_real(v, apart))) return v;
         if (refused.empty()) refused = name;
         return 0.0f;
     };
@@ -219,7 +311,8 @@ std::string WRITE_HEADER_STDDATA(int unit) {
     for (int i = 1; i <= 3; ++i) {
         float u[3];
         for (int j = 1; j <= 3; ++j)
-            u[j - 1] = field(ub(i, j), "(F12.7)", "the U record's field UB(" + std::to_string(i) + "," + std::to_string(j) + ")");
+            u[j - 1] = field(ub(i, j), "(F12.7)", "the U record's field UB(" + std::to_string(i) + "," + std::to_string(j) + ")",
+                             "(F11.7)");
         put_header_line(unit, rt::fmt_write("('U',3F12.7)", u[0], u[1], u[2]));
     }
     put_header_line(unit, rt::fmt_write("('A',F10.6)", field(SCANHDR.ATTEN, "(F10.6)", "the A record's attenuation field")));
@@ -252,34 +345,31 @@ void WRITE_REF_STDDATA(int unit, int& status, int iseq, const rt::FArray<int, 3>
         scale *= static_cast<float>(factor);
     }
 
-    // Nothing is written that could not be read back: the first field that cannot is named.
-    static const char* const HKL[3] = {"h", "k", "l"};
-    static const char* const ANGLES[4] = {"2theta", "omega", "chi", "phi"};
-    std::string bad;
-    const auto need = [&](bool fits, const std::string& name) {
-        if (!fits && bad.empty()) bad = name;
-    };
-    need(fits_int(iseq, 6), "sequence number");
-    for (int k = 1; k <= 3; ++k) need(fits_int(ih(k), 4), HKL[k - 1]);
-    need(fits_real(psi, "(F10.4)"), "psi");
-    for (int k = 1; k <= 4; ++k) need(fits_real(angl(k), "(F10.4)"), ANGLES[k - 1]);
-    need(fits_int(nstep, 4), "step-count");
-    need(fits_real(step, "(F10.5)"), "step width");
-    need(fits_real(scale, "(F10.5)"), "scale");
-    need(fits_int(istd, 4), "standard");
-    if (!bad.empty()) {
-        refuse("the R record's " + bad + " field");
+    // Nothing is written that does not read back as a value the reader takes: the first field
+    // that cannot is named. A reflection without a scan code gets a blank one.
+    rt::FText<1> code = scancode;
+    if (code(1) == '\0') code(1) = ' ';
+    RecordFields fields;
+    fields.iseq = iseq;
+    fields.ih = ih;
+    fields.psi = psi;
+    fields.angl = angl;
+    fields.nstep = nstep;
+    fields.step = step;
+    fields.scale = scale;
+    fields.istd = istd;
+    fields.code = code;
+    if (const scanin::StdFieldRule* rule = unfit_field(fields, true)) {
+        refuse(std::string("the R record's ") + rule->name + " field");
         return;
     }
     for (int i = 1; i <= nstep; ++i)
-        if (!fits_int(counts(i), 8)) {
+        if (!scanin::std_value_writable(scanin::StdField::Count, counts(i))) {
             refuse("the S record's field of step " + std::to_string(i));
             return;
         }
 
     status = 1;  // until every line is written
-    rt::FText<1> code = scancode;
-    if (code(1) == '\0') code(1) = ' ';
     const std::string record =
         rt::fmt_write("('R',I6,3I4,5F10.4,I4,2F10.5,I4,A1)", iseq, ih(1), ih(2), ih(3), psi, angl(1),
                       angl(2), angl(3), angl(4), nstep, step, scale, istd, code);
@@ -360,7 +450,7 @@ void READ_HEADER_STDDATA(int unit, int& status) {
             ++nu;
             if (nu > 3) continue;  // the matrix has three rows
             float row[3] = {NAN, NAN, NAN};
-            const int rios = rt::list_read(std::string_view(line).substr(1, 99), row[0], row[1], row[2]);
+            const int rios = rt::list_read_written(std::string_view(line).substr(1, 99), row[0], row[1], row[2]);
             for (int j = 0; j < 3; ++j) {
                 ub(nu, j + 1) = row[j];
                 if (!std::isfinite(row[j])) clean = false;

@@ -100,18 +100,18 @@ void READ_HEADER_STOE(int& IERR) {
             FILEINFO.TITLE = values.substr(0, 60);
         } else if (line.find("WAVE") != std::string::npos) {
             float wave_ave = 0.0f;  // the mean wavelength is not used
-            header_values(rt::list_read(values, wave_ave, WAVES.WAVE(1), WAVES.WAVE(2)), "the WAVE line");
+            header_values(rt::list_read_written(values, wave_ave, WAVES.WAVE(1), WAVES.WAVE(2)), "the WAVE line");
             if (!(WAVES.WAVE(1) > 0.0f) || !(WAVES.WAVE(2) > 0.0f))
                 scanin::damaged("a wavelength that is not positive in the WAVE line");
         } else if (line.find("SCAN") != std::string::npos) {
-            header_values(rt::list_read(values, SCANHDR.SCW(1), SCANHDR.SCW(2), REFLN.STEP), "the SCAN line");
+            header_values(rt::list_read_written(values, SCANHDR.SCW(1), SCANHDR.SCW(2), REFLN.STEP), "the SCAN line");
         } else if (line.find("DATA") != std::string::npos) {
             REFLN.ISEQ = 0;
             return;
         } else if (line.find("STDS") != std::string::npos) {
             STDREF_t& s = STDREF;
             int nstd = s.NSTD;
-            header_values(rt::list_read(values, nstd), "the STDS line");
+            header_values(rt::list_read_written(values, nstd), "the STDS line");
             // The standard store holds MAXSTD reflections: a longer list is not a header this
             // program can keep.
             if (nstd < 0 || nstd > MAXSTD) scanin::damaged("the STDS line lists more than 10 standards");
@@ -123,7 +123,7 @@ void READ_HEADER_STOE(int& IERR) {
             rt::FArray<int, 3 * MAXSTD> hkl;
             for (int i = 1; i <= MAXSTD; ++i)
                 for (int j = 1; j <= 3; ++j) hkl(3 * (i - 1) + j) = s.IHSTD(i, j);
-            header_values(rt::list_read_items(values, {rt::in_item(nstd_again), rt::in_item(jj), rt::in_item(rjunk),
+            header_values(rt::list_read_written_items(values, {rt::in_item(nstd_again), rt::in_item(jj), rt::in_item(rjunk),
                                                        rt::in_slice(hkl, 1, 3 * nstd)}),
                           "the STDS line");
             for (int i = 1; i <= nstd; ++i)

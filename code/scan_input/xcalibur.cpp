@@ -99,7 +99,7 @@ void read_version(const rt::FText<80>& line, int after) {
     }
     int IVBIG = 0, IVMID = 0, IVBUG = 0;
     const auto read_part = [](const std::string& text, int& value) {
-        const int ios = rt::list_read(text, value);
+        const int ios = rt::list_read_written(text, value);
         if (ios != rt::IOS_END) scanin::unchecked_values(ios, "the Version field");
     };
     read_part(big, IVBIG);
@@ -112,12 +112,12 @@ void read_standards(const rt::FText<80>& rr, int k) {
     const std::string values = columns(rr, k + 2, 80 - k - 1);
     STDREF_t& sr = STDREF;
     int nstd = 0, stdint = sr.STDINT, nsteps = 0;
-    header_value(rt::list_read(values, nstd));
+    header_value(rt::list_read_written(values, nstd));
     if (nstd != 0) {
         if (XCALHDR.XCALNEW == 0)
-            header_value(rt::list_read(values, nstd, stdint, nsteps));
+            header_value(rt::list_read_written(values, nstd, stdint, nsteps));
         else
-            header_value(rt::list_read(values, nstd, stdint));
+            header_value(rt::list_read_written(values, nstd, stdint));
     }
     if (XCALHDR.XCALNEW == 1) nsteps = SCANHDR.NSTEPDEF;
     // The standard-reflection store holds ten.
@@ -227,7 +227,7 @@ void READ_HEADER_XCAL(int& IERR) {
             } else if (const int kl = find_col(line, "wl"); kl != 0) {
                 const std::string waves = columns(line, kl + 2, 80 - kl - 1);
                 // Values after the two wavelengths are not read.
-                header_value(rt::list_read(waves, WAVES.WAVE(1), WAVES.WAVE(2)));
+                header_value(rt::list_read_written(waves, WAVES.WAVE(1), WAVES.WAVE(2)));
                 if (!(WAVES.WAVE(1) > 0.0f) || !(WAVES.WAVE(2) > 0.0f))
                     scanin::damaged("a wavelength that is not positive in the wl line");
                 WAVES.NWAVE = 2;
@@ -383,7 +383,15 @@ void READ_SCAN_XCAL(int& IERR) {
         // cut short (its blanks would read as zeros, a count cut in its last field as another
         // number), a blank or negative field spoils it.
         const int used = (j <= nfull) ? 8 : rest;
-        bool whole = XCALHDR.LINE_LENGTH >= std::size_t(1 + 9 * used);
+        // A whole line (it ends with its line feed) that ends at a field's end before the scan's
+        // last count holds fewer counts than the header's step count: the step count and the
+        // counts disagree, which is the file's damage at this line, not one reflection's.
+        const std::size_t length = XCALHDR.LINE_LENGTH;
+        if (length < std::size_t(1 + 9 * used) && length > 1 && (length - 1) % 9 == 0 &&
+            !rt::unit_record_unended(IN_UNIT))
+            scanin::damaged("the count line holds " + std::to_string((length - 1) / 9) + " counts where the step count " +
+                            std::to_string(r.NSTEP) + " asks for " + std::to_string(used));
+        bool whole = length >= std::size_t(1 + 9 * used);
         for (int i = 1; whole && i <= used; ++i)
             whole = scanin::count_field(line.view(), std::size_t(2 + 9 * (i - 1)), 9);
         if (!whole) {

@@ -423,6 +423,39 @@ TEST_F(Loading, ReflectionsTheWorkingFileCannotHoldAreSkipped) {
     EXPECT_EQ(f[10].substr(0, 7), "R     5");
 }
 
+// What the working file's writer cannot write so that its reader takes it back (a step width or
+// a scale that its columns round to 0, a control character as the scan code, a negative standard
+// number, an angle beyond its circle) is left out at the load with the notice naming it; the
+// reflections loaded are then written by "Write Std datafile" and read back as they were.
+TEST_F(Loading, ReflectionsTheWorkingFileCannotReadBackAreLeftOutAndTheRestCopies) {
+    test_file({"END", scan_line(1, "N", {}),
+               "SCAN 2 1 0 0 20.5 0.25 30.0 -45.0 3 0.0000024 1.5 0 N 10 10 10",  // step of 2.4e-6
+               "SCAN 3 1 0 0 20.5 0.25 30.0 -45.0 3 0.02 1e-8 0 N 10 10 10",      // scale divisor 1e8
+               "SCAN 4 1 0 0 20.5 0.25 30.0 -45.0 3 0.02 1.5 0 \x01 10 10 10",    // control character
+               "SCAN 5 1 0 0 20.5 0.25 30.0 -45.0 3 0.02 1.5 -1 N 10 10 10",      // standard -1
+               "SCAN 6 1 0 0 20.5 0.25 30.0 -45.0 3 0.00001 0.00001 0 N 10 10 10",
+               scan_line(7, "S", {})});
+    int status = 0;
+    ASSERT_EQ(load(status), -1);
+    EXPECT_EQ(boxes(), std::vector<std::string>{BOX + "Error Reading at least 1 reflection in data file scans.tst: "
+                                                      "reflections 2, 3, 4, 5 left out"});
+    wl::script::load_lines({"file " + (dir / "copy.rfl").string()});
+    CONVERT_TO_STD();
+    ASSERT_FALSE(boxes().empty());
+    EXPECT_EQ(boxes().back(), BOX + "Standard data file written successfully");
+    // The copy loads as the standard data file it is, with the three reflections.
+    wl::script::load_lines({});
+    rt::unit_close(STD);
+    open_input(dir / "copy.rfl", 1);
+    ASSERT_EQ(load(status), -1);
+    EXPECT_EQ(boxes(), std::vector<std::string>{BOX + "Data File read in successfully"});
+    const std::vector<REFLN_t> got = read_back(STD);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[1].ISEQ, 6);
+    EXPECT_EQ(got[1].STEP, 0.00001f);
+    EXPECT_EQ(got[1].SCALE, 0.00001f);
+}
+
 // The scratch working file cannot be written (here: a file size limit) while a file is loaded,
 // the records either still buffered at the end or failing on the way: the load is given up as
 // for a damaged file, its reason named, never reported a success. The working file in use stays

@@ -2,6 +2,7 @@
 // shared read position, the derived values of the current reflection, and malformed files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -11,7 +12,10 @@
 #include "include/shell_services.h"
 #include "include/shared.h"
 #include "runtime/fatal.h"
+#include "runtime/format.h"
 #include "runtime/units.h"
+#include "scan_input/record_layout.h"
+#include "scan_input/std_fields.h"
 #include "shell/small_boxes.h"
 #include "test_files.h"
 
@@ -552,3 +556,189 @@ TEST_F(StandardDataFile, HeaderReaderRestoresTitleAndTakesOnlyACleanRegularMatri
 }
 
 }  // namespace
+
+// ---- One rule per field, kept by the writer and the reader ----------------------------------
+
+namespace {
+
+// A clean reflection record's values, one of them set from the walk.
+struct RecordValues {
+    int iseq = 7, h = 1, k = -2, l = 3;
+    float psi = 0.0f;
+    float angl[4] = {20.0f, 1.5f, 30.0f, -45.0f};
+    int nstep = 12;
+    float step = 0.02f, scale = 1.0f;
+    int istd = 0;
+    char code = 'N';
+    int count = 250;
+
+    void set(scanin::StdField id, double v) {
+        using F = scanin::StdField;
+        switch (id) {
+            case F::Seq: iseq = int(v); break;
+            case F::H: h = int(v); break;
+            case F::K: k = int(v); break;
+            case F::L: l = int(v); break;
+            case F::Psi: psi = float(v); break;
+            case F::TwoTheta: angl[0] = float(v); break;
+            case F::Omega: angl[1] = float(v); break;
+            case F::Chi: angl[2] = float(v); break;
+            case F::Phi: angl[3] = float(v); break;
+            case F::NStep: nstep = int(v); break;
+            case F::Step: step = float(v); break;
+            case F::Scale: scale = float(v); break;
+            case F::Std: istd = int(v); break;
+            case F::Code: code = char(int(v)); break;
+            case F::Count: count = int(v); break;
+        }
+    }
+};
+
+// The values of a field at and just beyond each of its bounds, each with whether the rule takes
+// it: a bound itself, one unit of the field's last digit beyond it, and (where the least value is
+// not taken) a value that its columns round to it.
+std::vector<std::pair<double, bool>> walk(const scanin::StdFieldRule& r) {
+    const std::string edit = r.edit;
+    const std::size_t dot = edit.find('.');
+    const double unit = dot == std::string::npos ? 1.0 : std::pow(10.0, -std::stoi(edit.substr(dot + 1)));
+    const auto beyond = [&](double bound) { return std::max(unit, std::fabs(bound) * 2e-6); };
+    std::vector<std::pair<double, bool>> v = {{r.least, !r.above_least},
+                                             {r.most, true},
+                                             {r.least - beyond(r.least), false},
+                                             {r.most + beyond(r.most), false}};
+    if (r.above_least) {
+        v.push_back({r.least + unit / 3, false});  // written as the least value
+        v.push_back({r.least + unit, true});
+    }
+    // A count beyond eight digits is written divided, with the scale multiplied (tested apart); a
+    // scan code is one character.
+    if (r.id == scanin::StdField::Count || r.id == scanin::StdField::Code) v.erase(v.begin() + 3);
+    if (r.id == scanin::StdField::Code) v.push_back({127, false});
+    return v;
+}
+
+}  // namespace
+
+// Every field of the reflection and count lines is walked at and beyond its bounds: the writer
+// writes exactly the values the rule takes, the reader reads each back as written, and a value
+// beyond a bound that its columns can show is refused by the reader as the writer refuses it.
+TEST_F(StandardDataFile, WriterAndReaderKeepOneRulePerField) {
+    ASSERT_EQ(scanin::STD_FIELD_RULES().size(), std::size_t(scanin::StdField::Count) + 1);
+    // A rule for every field of the R line's layout (its mark aside) and for the counts.
+    const auto& r_layout = scanin::record_layout(scanin::Record::StdReflection);
+    ASSERT_EQ(r_layout.fields.size() - 1, std::size_t(scanin::StdField::Code) + 1);
+    for (std::size_t k = 1; k < r_layout.fields.size(); ++k) {
+        const scanin::StdFieldRule& rule = scanin::std_field_rule(scanin::StdField(k - 1));
+        const std::string edit = rule.edit;
+        EXPECT_EQ(std::stoi(edit.substr(2)), r_layout.fields[k].width) << rule.name;
+    }
+    EXPECT_EQ(std::stoi(std::string(scanin::std_field_rule(scanin::StdField::Count).edit).substr(2)),
+              scanin::record_layout(scanin::Record::StdCounts).fields[1].width);
+    for (const scanin::StdFieldRule& rule : scanin::STD_FIELD_RULES()) {
+        SCOPED_TRACE(rule.name);
+        ASSERT_EQ(&scanin::std_field_rule(rule.id), &rule);
+        for (const auto& [value, taken] : walk(rule)) {
+            SCOPED_TRACE(value);
+            double back = 0.0;
+            ASSERT_EQ(scanin::std_value_writable(rule.id, value, &back), taken);
+            RecordValues rv;
+            rv.set(rule.id, value);
+            rt::FArray<float, 4> angl;
+            for (int k = 1; k <= 4; ++k) angl(k) = rv.angl[k - 1];
+            rt::FArray<int, MAXSTEP> counts;
+            counts.fill(rv.count);
+            rt::FText<1> code;
+            code(1) = rv.code;
+            ASSERT_EQ(kvtest::open_write(NEW, dir / "out"), rt::IOS_OK);
+            (void)WRITE_HEADER_STDDATA(NEW);
+            int st = -1;
+            std::string refused;
+            WRITE_REF_STDDATA(NEW, st, rv.iseq, hkl(rv.h, rv.k, rv.l), rv.psi, angl, rv.nstep, rv.step, rv.scale,
+                              rv.istd, code, counts, MAXSTEP, &refused);
+            rt::unit_close(NEW);
+            if (!taken) {
+                EXPECT_EQ(st, 2);
+                const bool count = rule.id == scanin::StdField::Count;
+                EXPECT_EQ(refused, count ? "the S record's field of step 1" : std::string("the R record's ") + rule.name + " field");
+                continue;
+            }
+            ASSERT_EQ(st, 0) << refused;
+            // What was written reads back as it was written.
+            ASSERT_EQ(kvtest::open_read(STD, dir / "out"), rt::IOS_OK);
+            int skip = 0;
+            SKIP_HEADER_STDDATA(STD, skip);
+            ASSERT_EQ(read(STD_NEXT), 0) << STDREAD.WHAT;
+            const REFLN_t& r = REFLN;
+            using F = scanin::StdField;
+            const double got[] = {double(r.ISEQ),   double(r.IH(1)),   double(r.IH(2)), double(r.IH(3)),
+                                  back,             r.ANGL(1),         r.ANGL(2),       r.ANGL(3),
+                                  r.ANGL(4),        double(r.NSTEP),   r.STEP,          r.SCALE,
+                                  double(r.ISTD),   double(static_cast<unsigned char>(r.SCANCODE(1))),
+                                  r.COUNTS(1)};
+            // psi is not kept in the current reflection; counts are kept in single precision.
+            if (rule.id != F::Psi) EXPECT_EQ(got[int(rule.id)], rule.id == F::Count ? double(float(back)) : back);
+            rt::unit_close(STD);
+        }
+    }
+}
+
+// The reader refuses a value beyond a bound that the field's columns can show: the values the
+// writer refuses are never read from a file either.
+TEST_F(StandardDataFile, ReaderRefusesEveryValueTheWriterRefuses) {
+    using F = scanin::StdField;
+    struct Case {
+        F id;
+        int first, width;  // the field's columns, from 1
+        const char* text;
+    };
+    const Case cases[] = {
+        {F::TwoTheta, 30, 10, " -180.0001"}, {F::Omega, 40, 10, "  450.0001"}, {F::Chi, 50, 10, "  360.0001"},
+        {F::Phi, 60, 10, " -360.0001"},      {F::NStep, 70, 4, "   0"},        {F::NStep, 70, 4, " 501"},
+        {F::Step, 74, 10, "   0.00000"},     {F::Step, 74, 10, "  -0.00001"}, {F::Scale, 84, 10, "   0.00000"},
+        {F::Scale, 84, 10, "9999.99999"},    {F::Std, 94, 4, "  -1"},         {F::Code, 98, 1, "\x01"},
+        {F::Code, 98, 1, "\x7f"},            {F::Psi, 20, 10, "99999.9999"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(scanin::std_field_rule(c.id).name) + " " + c.text);
+        std::vector<std::string> lines = data_set({{1, 1, 0, 0, 3, 'N'}});
+        std::string& r = lines[HEADER.size()];
+        r.replace(std::size_t(c.first - 1), std::size_t(c.width), c.text);
+        load(lines);
+        EXPECT_EQ(read(STD_NEXT), 11);
+        EXPECT_FALSE(STDREAD.WHAT.empty());
+        rt::unit_close(STD);
+    }
+    // A count line's count: the rule takes no negative count.
+    std::vector<std::string> lines = data_set({{1, 1, 0, 0, 3, 'N'}});
+    lines.back().replace(17, 8, "      -1");
+    load(lines);
+    EXPECT_EQ(read(STD_NEXT), 11);
+}
+
+// A row of the matrix is read back as free-form values: a field whose number would fill it
+// (no blank before it, so that two values run together) is refused, naming the field.
+TEST_F(StandardDataFile, MatrixFieldsKeepTheBlankThatParts) {
+    const struct {
+        float v;
+        const char* refused;
+    } cases[] = {{999.5f, ""}, {-99.5f, ""}, {1000.5f, "the U record's field UB(2,3)"},
+                 {-100.5f, "the U record's field UB(2,3)"}};
+    for (const auto& c : cases) {
+        UNITCELL.UBOK = 1;
+        UNITCELL.UB.fill(0.1f);
+        UNITCELL.CELL.fill(10.0f);
+        UNITCELL.UB(2, 3) = c.v;
+        ASSERT_EQ(kvtest::open_write(NEW, dir / "out"), rt::IOS_OK);
+        EXPECT_EQ(WRITE_HEADER_STDDATA(NEW), c.refused) << c.v;
+        rt::unit_close(NEW);
+        if (*c.refused != '\0') continue;
+        // What was written reads back as the row it was.
+        ASSERT_EQ(kvtest::open_read(STD, dir / "out"), rt::IOS_OK);
+        std::string line;
+        for (int k = 0; k < 7; ++k) ASSERT_EQ(rt::unit_read_record(STD, line), rt::IOS_OK);
+        float row[3] = {0, 0, 0};
+        ASSERT_EQ(rt::list_read_written(std::string_view(line).substr(1), row[0], row[1], row[2]), rt::IOS_OK) << line;
+        EXPECT_EQ(row[2], c.v);
+        rt::unit_close(STD);
+    }
+}

@@ -312,6 +312,32 @@ TEST_F(Xcalibur, StepCountsAndCountLines) {
     }
 }
 
+// A step count in the header one more than the counts of the scans: the file is damaged at the
+// count line where the counts run short (or where a count line is missing), and the message
+// names it, never a file that holds no reflection.
+TEST_F(Xcalibur, StepCountOneMoreThanTheCountsNamesTheLine) {
+    const struct {
+        int n;
+        std::string message;
+    } cases[] = {
+        {16, "8: the count line holds 7 counts where the step count 16 asks for 8"},
+        {20, "9: the count line holds 3 counts where the step count 20 asks for 4"},
+        {17, "9: expected a line starting with S, found one starting with \"#\""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> lines = {scan_speed(2.0f, 0.8f, 0.6f, 1.0f), steps(c.n), "P wl 0.5 0.5025"};
+        for (int seq = 1; seq <= 2; ++seq) {
+            lines.push_back(ordinary(seq, 1, 0, 0, "NL", 1.0f));
+            append(lines, {zline(10.0f, 20.0f, 0.0f, 30.0f), zline(0, 0, 0, 0)});
+            append(lines, slines(c.n - 1, 10 * seq));
+        }
+        open_file(lines);
+        int status = 0;
+        EXPECT_EQ(kvtest::exit_status([&] { CONVERT_FILE(status); }), kvtest::DAMAGED);
+        EXPECT_EQ(kvtest::damaged_message(), "Error reading scans.dca at line " + c.message);
+    }
+}
+
 TEST_F(Xcalibur, OldLayoutWithoutScanWidthLineSkipsItsReflections) {
     // No "sc s" line: the wavelength factor is 0 and 2theta has no value; the reflection is
     // skipped instead of ending the load when it is written, and a file of no other reflection

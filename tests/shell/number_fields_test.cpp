@@ -65,6 +65,7 @@ const Row ROWS[] = {
     {"code/passes/export.cpp", "rt::write_unit(unit", "checked"},
     {"code/services/exitint.cpp", "LOG_WRITE(", "text"},
     {"code/scan_input/std_data.cpp", "rt::fmt_write(fmt, v)", "checked"},
+    {"code/scan_input/std_data.cpp", "rt::fmt_write(r.edit, ", "checked"},  // a field's value read back
     {"code/scan_input/std_data.cpp", "rt::fmt_write(\"('H',6F10.4)\"", "checked"},
     {"code/scan_input/std_data.cpp", "rt::fmt_write(\"('U',3F12.7)\"", "checked"},
     {"code/scan_input/std_data.cpp", "rt::fmt_write(\"('A',F10.6)\"", "checked"},
