@@ -21,7 +21,8 @@ enum class WrittenFile {
     Cif,             // File, "Create Cif"
     Configuration,   // Kelvor_defaults.dat beside the executable, rewritten at the end of the run
     WorkingFile,     // the scratch standard data file an instrument file is converted into
-    Transcript,      // --transcript: one line per thing shown
+    Transcript,      // --transcript: one line per thing shown (to a file, or the standard output)
+    ToolkitSettings, // GINO.CON, the graphics toolkit's settings in the current folder: only read
 };
 
 enum class WritePolicy {
@@ -29,7 +30,9 @@ enum class WritePolicy {
     Append,     // appended to at its end, in whole records (another instance may append too);
                 // cut back to the last whole record on failure
     Scratch,    // no name: deleted when closed; a failure ends the load that needed it
-    RunRecord,  // the run's own record, named on the command line: a failure fails the run
+    RunRecord,  // the run's own record, named on the command line: written beside the old file
+                // and renamed over it at the end of the run; a failure fails the run
+    ReadOnly,   // read, never written or made: opened for reading only
 };
 
 struct WrittenFileEntry {
@@ -57,6 +60,10 @@ enum class WriteAsk {
 
 // What OPEN_WRITTEN did.
 enum { WRITE_READY = 0, WRITE_ELSEWHERE = 1, WRITE_NOTHING = 2, WRITE_REFUSED = 3 };
+
+// The one check every open of a file of the table passes, in whatever layer it lies (the
+// transcript, the toolkit's settings): a pipe, a socket or a device is no file to write or to
+// read settings from, and is refused with the reason (rt::not_a_file, in the unit layer).
 
 // Opens path (as the user named it) on unit for the writer `file`, as its policy says: a
 // replaced file after the question when it holds something that this data set's session has not

@@ -97,7 +97,9 @@ const std::map<WrittenFile, Journey>& journeys() {
         {WrittenFile::WorkingFile,
          {"", "", {}, 4096, "WRITE ERROR ON SCRATCH FILE: the working file for big.p4t could not be written: {reason}",
           {}}},
-        {WrittenFile::Transcript, {"shown.txt", "", {}, 300, "could not be written: {reason}", {}}},
+        {WrittenFile::Transcript,
+         {"shown.txt", "box OLD | AN OLD TRANSCRIPT\nshow OLD WINDOW\n", {}, 300, "could not be written: {reason}", {}}},
+        {WrittenFile::ToolkitSettings, {"GINO.CON", "NFMESS = 24\r\nNDEVIC = 0\r\n", {}, 100, "", {}}},
     };
     return j;
 }
@@ -186,6 +188,13 @@ protected:
     void walk(const WrittenFileEntry& e, const Journey& j, const fs::path& at, long limit, const std::string& reason) {
         const bool transcript = e.policy == WritePolicy::RunRecord;
         const Result r = run(at, script(e.file, j, j.actions), limit, transcript ? j.target : "");
+        if (e.policy == WritePolicy::ReadOnly) {
+            // Read, never written: the run goes on, and the file stays as it was.
+            EXPECT_EQ(r.status, 0) << r.out;
+            EXPECT_EQ(r.out.find(e.what), std::string::npos) << r.out;
+            EXPECT_EQ(kvtest::read_bytes(at / j.target), j.old);
+            return;
+        }
         EXPECT_EQ(r.status, transcript ? 2 : 0) << r.out;
         // The failure is told with the file's name and the reason.
         const std::string box = with_reason(j.box, reason);
@@ -214,7 +223,9 @@ protected:
                 EXPECT_TRUE(fs::is_empty(at / "scratch"));
                 break;
             case WritePolicy::RunRecord:
-                EXPECT_TRUE(now.empty() || now.back() == '\n') << now;
+                EXPECT_EQ(now, j.old);  // the old transcript whole, nothing of the new one
+                break;
+            case WritePolicy::ReadOnly:
                 break;
         }
     }
@@ -384,7 +395,7 @@ TEST_F(WrittenFiles, FileThatNoOneMayWriteIsLeftAsItIsAndTheBoxSaysWhy) {
     const std::string foreign = "SOMETHING OF THE USER'S OWN\r\n";
     for (const WrittenFileEntry& e : WRITTEN_FILE_TABLE()) {
         const Journey& j = journeys().at(e.file);
-        if (j.target.empty() || e.policy == WritePolicy::RunRecord) continue;
+        if (j.target.empty() || e.policy == WritePolicy::RunRecord || e.policy == WritePolicy::ReadOnly) continue;
         SCOPED_TRACE(e.what);
         const fs::path at = dir / ("read_only_" + std::to_string(int(e.file)));
         data_set(at);
