@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -414,6 +415,156 @@ TEST_F(WrittenFiles, FileThatNoOneMayWriteIsLeftAsItIsAndTheBoxSaysWhy) {
         EXPECT_EQ(kvtest::read_bytes(at / j.target), foreign);
         const std::string name = fs::path(j.target).filename().string();
         EXPECT_NE(r.out.find(name + ": Permission denied"), std::string::npos) << r.out;
+    }
+}
+
+// The transcript and the toolkit's settings file under the faults the other files of the table
+// meet beyond a full disk and a size limit: a pipe of that name is never opened (the run would
+// wait for ever), and a file no one may write stays as it is, for the superuser too.
+TEST_F(WrittenFiles, TranscriptAndToolkitSettingsRefuseAPipeAndLeaveAFileNoOneMayWrite) {
+    const std::vector<std::string> lines = {LOAD_INPUT, "press 470", "file mainroad.par", "press 101", "answer 2"};
+    const std::string old = "OLD CONTENT\n";
+    struct Case {
+        const char* name;
+        bool pipe;
+        bool transcript;
+        int status;
+        std::string told;  // "" nothing told
+    };
+    const Case cases[] = {
+        {"shown.txt", true, true, 2, "kelvor-script: cannot write the transcript shown.txt: it is a pipe or a socket, not a file\n"},
+        {"shown.txt", false, true, 2, "kelvor-script: cannot write the transcript shown.txt: Permission denied\n"},
+        {"GINO.CON", true, false, 0,
+         "box " + TITLE + " | Error opening toolkit settings file GINO.CON: it is a pipe or a socket, not a file. The "
+                          "toolkit keeps its own settings.\n"},
+        {"GINO.CON", false, false, 0, ""},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.pipe ? ", a pipe" : ", mode 444"));
+        const fs::path at = dir / ("no_file_" + std::to_string(k++));
+        data_set(at);
+        if (c.pipe) {
+            ASSERT_EQ(::mkfifo((at / c.name).c_str(), 0644), 0);
+        } else {
+            kvtest::write_bytes(at / c.name, old);
+            fs::permissions(at / c.name, fs::perms(0444));
+        }
+        const Result r = run(at, lines, 0, c.transcript ? c.name : "");
+        EXPECT_EQ(r.status, c.status) << r.out;
+        if (!c.told.empty()) EXPECT_NE(r.out.find(c.told), std::string::npos) << r.out;
+        if (c.told.empty()) EXPECT_EQ(r.out.find("toolkit settings"), std::string::npos) << r.out;
+        if (!c.pipe) EXPECT_EQ(kvtest::read_bytes(at / c.name), old);
+        for (const auto& f : fs::directory_iterator(at))
+            EXPECT_EQ(f.path().filename().string().find(".kelvor-"), std::string::npos) << f.path();
+    }
+}
+
+// Overwrite where the folder takes no new file: the old integrated data file stays whole until
+// the first reflection is on the disk (an exit without fitting, a size limit at the first
+// reflection), then holds the new reflections alone; an old transcript there is rewritten in
+// place at the end of the run. Run as an ordinary user in a read-only folder.
+TEST_F(WrittenFiles, OverwriteWhereTheFolderTakesNoNewFileKeepsTheOldFileUntilTheFirstReflection) {
+    const uid_t nobody = kvtest::NOBODY;
+    data_set(dir);
+    const std::string old = page_of("", "  1  2  3 OLD ENTRY\r\n");
+    const std::string old_transcript = "box OLD | AN OLD TRANSCRIPT\n";
+    kvtest::NobodyPlace place;
+    if (!place.make(dir, exe)) GTEST_SKIP() << kvtest::SKIP_NOBODY;
+    dir = place.work();
+    exe = place.program();
+    const std::vector<std::string> open = {LOAD_INPUT, "press 470", "file mainroad.par", "press 314", "file out.int",
+                                           "answer 6"};
+    const std::vector<std::string> fit = {"press 322", "press 541", "press 118", "run"};
+    struct Case {
+        const char* what;
+        bool fits;
+        long limit;
+        bool kept;
+        const char* told;
+    };
+    for (const Case c : {Case{"exit without fitting", false, 0, true, ""},
+                         Case{"a size limit at the first reflection", true, 50, true,
+                              "Error writing integrated data file out.int: File too large. Reflection 1 not "
+                              "written. The file is left as it was.\n"},
+                         Case{"room", true, 0, false, ""}}) {
+        SCOPED_TRACE(c.what);
+        kvtest::write_bytes(dir / "out.int", old);
+        kvtest::write_bytes(dir / "shown.txt", old_transcript);
+        for (const fs::path& p : {dir, dir / "module", dir / "scratch", dir / "out.int", dir / "shown.txt"})
+            ASSERT_EQ(::chown(p.c_str(), nobody, nobody), 0);
+        fs::permissions(dir, fs::perms(0555));
+        std::vector<std::string> lines = open;
+        if (c.fits) lines.insert(lines.end(), fit.begin(), fit.end());
+        lines.insert(lines.end(), EXIT.begin(), EXIT.end());
+        // Under the limit the boxes come back through the pipe (which no limit touches).
+        const Result r = run(dir, lines, c.limit, c.limit == 0 ? "shown.txt" : "", nobody);
+        fs::permissions(dir, fs::perms(0755));
+        const std::string now = kvtest::read_bytes(dir / "out.int");
+        if (c.kept) {
+            EXPECT_EQ(now, old);
+        } else {
+            EXPECT_EQ(now.find("OLD ENTRY"), std::string::npos) << now;
+            EXPECT_EQ(std::count(now.begin(), now.end(), '\n'), 20) << now;
+        }
+        const std::string shown = kvtest::read_bytes(dir / "shown.txt");
+        if (c.limit == 0) {
+            EXPECT_EQ(r.status, 0) << r.out << shown;
+            EXPECT_EQ(shown.find("AN OLD TRANSCRIPT"), std::string::npos) << shown;
+            EXPECT_NE(shown.find("ask " + TITLE + ": Open output file | Output file already exists"), std::string::npos)
+                << shown;
+        } else {
+            EXPECT_EQ(r.status, 0) << r.out;
+            EXPECT_EQ(shown, old_transcript);
+        }
+        if (*c.told != 0) EXPECT_NE(r.out.find(c.told), std::string::npos) << r.out;
+        for (const auto& f : fs::directory_iterator(dir))
+            EXPECT_EQ(f.path().filename().string().find(".kelvor-"), std::string::npos) << f.path();
+    }
+}
+
+// A new integrated data file whose first reflection the disk does not take is removed again, and
+// the box says that no file was made.
+TEST_F(WrittenFiles, NewOutputFileWhoseFirstWriteFailsIsRemoved) {
+    data_set(dir);
+    const Result r = run(dir, {LOAD_INPUT, "press 470", "file mainroad.par", "press 314", "file new.int", "press 322",
+                               "press 541", "press 118", "run", "press 101", "answer 2"},
+                         1);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(fs::exists(dir / "new.int"));
+    EXPECT_NE(r.out.find("box " + TITLE + " | Error writing integrated data file new.int: File too large. Reflection 1 "
+                                          "not written. No file was made.\n"),
+              std::string::npos)
+        << r.out;
+}
+
+// Only the writer that wrote a file in this session replaces it unasked: Create Exp or Write Std
+// datafile onto the CIF just written asks first, and Enter keeps the CIF; Create Cif again does
+// not ask.
+TEST_F(WrittenFiles, OnlyTheWriterThatWroteAFileReplacesItUnasked) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> over;
+    };
+    const Case cases[] = {
+        {"Create Exp", {"press 317", "file mainroad_kelvor.cif", "answer enter", "cancel"}},
+        {"Write Std datafile", {"press 319", "file mainroad_kelvor.cif", "answer enter", "cancel"}},
+        {"Create Cif again", {"press 318"}},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path at = dir / ("writer_" + std::to_string(k++));
+        data_set(at);
+        std::vector<std::string> lines = {LOAD_INPUT, "press 470", "file mainroad.par", "press 318"};
+        lines.insert(lines.end(), c.over.begin(), c.over.end());
+        lines.insert(lines.end(), EXIT.begin(), EXIT.end());
+        const Result r = run(at, lines, 0);
+        EXPECT_EQ(r.status, 0) << r.out;
+        const bool asked = r.out.find("mainroad_kelvor.cif already exists: Replace it (Yes)") != std::string::npos;
+        EXPECT_EQ(asked, c.over.size() > 1) << r.out;
+        const std::string cif = kvtest::read_bytes(at / "mainroad_kelvor.cif");
+        EXPECT_NE(cif.find("_cell_length_a"), std::string::npos) << cif;
     }
 }
 
