@@ -4,7 +4,8 @@
 // old file's place only once complete and on the disk: a failure leaves the old file whole. A
 // file that is appended to is cut back to its last whole record when a write fails. Before a
 // file that holds something is replaced, or appended to although it does not hold what its
-// writer writes, the user is asked (Enter keeps the file as it is). Every failure is a box that
+// writer writes, the user is asked (Enter keeps the file as it is): only the writer that wrote a
+// file in this session (or was allowed to replace it) replaces it again without the question. Every failure is a box that
 // names the file and the system's reason, and the session goes on. Implemented in code/shell;
 // declared here so that the scientific routines write their files through the same gate.
 #pragma once
@@ -69,9 +70,10 @@ enum { WRITE_READY = 0, WRITE_ELSEWHERE = 1, WRITE_NOTHING = 2, WRITE_REFUSED = 
 // replaced file after the question when it holds something that this data set's session has not
 // already replaced, then under a name beside it; an appended file after the question when it
 // holds something its writer does not write, then at its end, its length kept to cut back to.
-// WRITE_REFUSED when the system refused the open (or the name is a pipe): reason says why, nothing
-// is shown. With OverwriteOrAppend, a file the user chose to overwrite is written beside the old
-// one and replaces it once its first records are on the disk.
+// WRITE_REFUSED when the system refused the open (or the name is a pipe, a socket or a device):
+// reason says why, nothing is shown. With OverwriteOrAppend, a file the user chose to overwrite is
+// written beside the old one (or waits in a scratch file where the folder takes no new file) and
+// replaces it once its first records are on the disk.
 int OPEN_WRITTEN(WrittenFile file, int unit, const std::string& path, WriteAsk ask, std::string& reason);
 // Ends the writing on unit: a replaced file takes the old one's place, an appended one is closed.
 // False after the box naming the file and the reason when a record did not reach the file: the

@@ -206,7 +206,14 @@ int open_scratch_fd() {
 // could write it anyway.
 bool made_read_only(const struct stat& st) { return S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0; }
 
-int open_staged(Unit& u, const std::string& target, const OpenSpec& spec) {
+int open_staged(Unit& u, const std::string& named, const OpenSpec& spec) {
+    // Taken from the folder the open happens in: the current directory may move before the
+    // commit (the file browser moves it), the file stays.
+    std::string target = named;
+    if (!target.empty() && target.front() != '/') {
+        char cwd[4097];
+        if (::getcwd(cwd, sizeof cwd) != nullptr) target = std::string(cwd) + "/" + target;
+    }
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
     // A file its owner has made read-only is not replaced behind its back by a rename.

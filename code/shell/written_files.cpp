@@ -65,7 +65,8 @@ const Entry kTable[] = {
       "a file that holds something: Yes replaces it, No (Enter) chooses again, Cancel writes nothing", ""},
      false, {": Create Experiment File", "", "write nothing"}},
     {{WrittenFile::Cif, "CIF", 35, WritePolicy::Replace,
-      "a file that holds something and was not written for this data set in this session: Yes replaces it, "
+      "a file that holds something and was not written by Create Cif for this data set in this session: Yes "
+      "replaces it, "
       "No (Enter) writes no CIF",
       ""},
      false, {": Create Cif", "", "keep it and write no CIF"}},
