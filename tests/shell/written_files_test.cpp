@@ -460,6 +460,25 @@ TEST_F(WrittenFiles, TranscriptAndToolkitSettingsRefuseAPipeAndLeaveAFileNoOneMa
     }
 }
 
+// The transcript on the program's own standard output (named /dev/stdout, whatever it is: a
+// file, a pipe, a device) is written there as it stands; a failure there fails the run, told on
+// standard error.
+TEST_F(WrittenFiles, TranscriptOnTheStandardOutputIsWrittenThereAndItsFailureTold) {
+    data_set(dir);
+    kvtest::write_bytes(dir / "go.txt", kvtest::join({LOAD_INPUT, "press 470", "file mainroad.par", "press 101",
+                                                      "answer 2"},
+                                                     "\n"));
+    EXPECT_EQ(kvtest::run_kelvor_script(dir, "go.txt", "/dev/stdout", "stderr.txt", "out.txt"), 0);
+    EXPECT_NE(kvtest::read_bytes(dir / "out.txt").find("box " + TITLE + " | Data File read in successfully\n"),
+              std::string::npos);
+    if (::access("/dev/full", W_OK) != 0) return;
+    EXPECT_EQ(kvtest::run_kelvor_script(dir, "go.txt", "/dev/stdout", "stderr.txt", "/dev/full"), 2);
+    EXPECT_NE(kvtest::read_bytes(dir / "stderr.txt")
+                  .find("the transcript /dev/stdout could not be written: No space left on device\n"),
+              std::string::npos)
+        << kvtest::read_bytes(dir / "stderr.txt");
+}
+
 // Overwrite where the folder takes no new file: the old integrated data file stays whole until
 // the first reflection is on the disk (an exit without fitting, a size limit at the first
 // reflection), then holds the new reflections alone; an old transcript there is rewritten in
