@@ -98,7 +98,7 @@ bool to_file(const std::string& path, std::string& reason) {
     }
     for (const auto& l : r.lines)
         if (!put(r, l)) {
-            reason = r.failure;
+            reason = rt::write_failure_reason();
             return false;
         }
     return true;

@@ -1,6 +1,7 @@
 // Every road in the program's code that opens a file to write it, found by reading the code itself:
 // each is a road of the table of written files (through the gate, or one of the table's own kinds:
-// the scratch working file, the transcript), a file that is only read, or an entry of the widget
+// the scratch working file, the transcript, the toolkit's settings that are only read), a file that
+// is only read, or an entry of the widget
 // library that the program never calls. A new place that opens a file for writing, or a file of the
 // table that no road writes, fails here until it is given its row.
 #include <gtest/gtest.h>
