@@ -6,6 +6,8 @@
 #include <string>
 
 #include "gui_toolkit/minigino.h"
+#include "include/shared.h"
+#include "include/toolkit_services.h"
 #include "platform/graphics_model.h"
 #include "runtime/units.h"
 
@@ -19,6 +21,9 @@ constexpr ConfigKey kConfigKeys[8] = {
 };
 
 constexpr int kConfigRecord = 80;
+
+// GFOPNF's result for a name that is no file (a pipe, a socket or a device).
+constexpr int kNotAFile = -3;
 
 }  // namespace
 
@@ -52,7 +57,9 @@ void GINO() {
 
     // The configuration file: the current directory first, then the directory named by the
     // environment variable GINO (joined in full, whatever its length). Missing files fall
-    // through; the first one found is read, or an open error ends the search silently.
+    // through; the first one found is read, or an open error ends the search silently. The file
+    // is only read; a pipe, a socket or a device of that name (which would hold the program until
+    // another program wrote to it) is not opened: a box says so, and the defaults stay.
     std::string env = GFSENV("GINO");
     while (!env.empty() && env.back() == ' ') env.pop_back();
     std::string candidates[2] = {"GINO.CON", ""};
@@ -62,6 +69,9 @@ void GINO() {
         int unit = -1, result = 0;
         GFOPNF(unit, candidates[i], 4, 0, 0, kConfigRecord, result);
         if (result == -1) continue;
+        if (result == kNotAFile)
+            GUIERR(PROGID.PROG_TITLE.view(), "Error opening toolkit settings file " + candidates[i] + ": " +
+                                                 rt::not_a_file(candidates[i]) + ". The toolkit keeps its own settings.");
         if (result == 0) GINOCF(unit);
         break;
     }
@@ -96,6 +106,10 @@ void GFOPNF(int& unit, std::string_view name, int status_code, int access_code, 
     while (!path.empty() && path.back() == ' ') path.pop_back();
     std::error_code ec;
     const bool exists = status_code != 3 && std::filesystem::exists(path, ec);
+    if (status_code != 3 && !rt::not_a_file(path).empty()) {
+        result = kNotAFile;
+        return;
+    }
     if ((status_code == 1 && !exists) || (status_code == 2 && exists)) {
         result = -1;
         return;
@@ -120,13 +134,9 @@ void GFOPNF(int& unit, std::string_view name, int status_code, int access_code, 
         case 3: how.status = rt::FileStatus::Scratch; break;
         default: how.status = rt::FileStatus::Unknown; break;
     }
-    how.action = rt::FileAction::ReadWrite;
+    // An existing file (status old) is only read: nothing is written to it, and no file is made.
+    how.action = status_code == 1 ? rt::FileAction::Read : rt::FileAction::ReadWrite;
     result = rt::unit_open(unit, path, how);
-    if (result != 0 && status_code == 1) {
-        // An existing file that may only be read (as a configuration file often is).
-        how.action = rt::FileAction::Read;
-        result = rt::unit_open(unit, path, how);
-    }
 }
 
 int GFSTRI(std::string_view text, int& status) {

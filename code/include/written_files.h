@@ -4,7 +4,8 @@
 // old file's place only once complete and on the disk: a failure leaves the old file whole. A
 // file that is appended to is cut back to its last whole record when a write fails. Before a
 // file that holds something is replaced, or appended to although it does not hold what its
-// writer writes, the user is asked (Enter keeps the file as it is). Every failure is a box that
+// writer writes, the user is asked (Enter keeps the file as it is): only the writer that wrote a
+// file in this session (or was allowed to replace it) replaces it again without the question. Every failure is a box that
 // names the file and the system's reason, and the session goes on. Implemented in code/shell;
 // declared here so that the scientific routines write their files through the same gate.
 #pragma once
@@ -21,7 +22,8 @@ enum class WrittenFile {
     Cif,             // File, "Create Cif"
     Configuration,   // Kelvor_defaults.dat beside the executable, rewritten at the end of the run
     WorkingFile,     // the scratch standard data file an instrument file is converted into
-    Transcript,      // --transcript: one line per thing shown
+    Transcript,      // --transcript: one line per thing shown (to a file, or the standard output)
+    ToolkitSettings, // GINO.CON, the graphics toolkit's settings in the current folder: only read
 };
 
 enum class WritePolicy {
@@ -29,7 +31,9 @@ enum class WritePolicy {
     Append,     // appended to at its end, in whole records (another instance may append too);
                 // cut back to the last whole record on failure
     Scratch,    // no name: deleted when closed; a failure ends the load that needed it
-    RunRecord,  // the run's own record, named on the command line: a failure fails the run
+    RunRecord,  // the run's own record, named on the command line: written beside the old file
+                // and renamed over it at the end of the run; a failure fails the run
+    ReadOnly,   // read, never written or made: opened for reading only
 };
 
 struct WrittenFileEntry {
@@ -58,13 +62,18 @@ enum class WriteAsk {
 // What OPEN_WRITTEN did.
 enum { WRITE_READY = 0, WRITE_ELSEWHERE = 1, WRITE_NOTHING = 2, WRITE_REFUSED = 3 };
 
+// The one check every open of a file of the table passes, in whatever layer it lies (the
+// transcript, the toolkit's settings): a pipe, a socket or a device is no file to write or to
+// read settings from, and is refused with the reason (rt::not_a_file, in the unit layer).
+
 // Opens path (as the user named it) on unit for the writer `file`, as its policy says: a
 // replaced file after the question when it holds something that this data set's session has not
 // already replaced, then under a name beside it; an appended file after the question when it
 // holds something its writer does not write, then at its end, its length kept to cut back to.
-// WRITE_REFUSED when the system refused the open (or the name is a pipe): reason says why, nothing
-// is shown. With OverwriteOrAppend, a file the user chose to overwrite is written beside the old
-// one and replaces it once its first records are on the disk.
+// WRITE_REFUSED when the system refused the open (or the name is a pipe, a socket or a device):
+// reason says why, nothing is shown. With OverwriteOrAppend, a file the user chose to overwrite is
+// written beside the old one (or waits in a scratch file where the folder takes no new file) and
+// replaces it once its first records are on the disk.
 int OPEN_WRITTEN(WrittenFile file, int unit, const std::string& path, WriteAsk ask, std::string& reason);
 // Ends the writing on unit: a replaced file takes the old one's place, an appended one is closed.
 // False after the box naming the file and the reason when a record did not reach the file: the

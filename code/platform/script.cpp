@@ -348,7 +348,9 @@ bool load_file(const std::string& path, std::string& error) {
     return true;
 }
 
-bool set_transcript_file(const std::string& path) { return transcript::to_file(path); }
+bool set_transcript_file(const std::string& path, std::string& reason) {
+    return transcript::to_file(path, reason);
+}
 
 const std::vector<std::string>& transcript() { return transcript::lines(); }
 

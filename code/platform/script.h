@@ -44,8 +44,9 @@ constexpr int EXIT_SCRIPT_ERROR = 4;
 void load_lines(const std::vector<std::string>& lines);
 // Same from a file; false (with a message in error) when it cannot be read.
 bool load_file(const std::string& path, std::string& error);
-// Also writes every transcript line to this file as it happens (empty: none).
-bool set_transcript_file(const std::string& path);
+// Also writes every transcript line to this file as it happens (empty: none), as
+// transcript::to_file does: false, with the reason, when it cannot be written.
+bool set_transcript_file(const std::string& path, std::string& reason);
 
 // Transcript so far.
 const std::vector<std::string>& transcript();

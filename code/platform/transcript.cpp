@@ -1,9 +1,12 @@
-// The transcript of what a run showed. Each line goes out to the file as it is written; a line the
-// file does not take (a full disk, a file-size limit) is cut off again, so the file holds whole
-// lines only, and the run is told that its transcript failed.
+// The transcript of what a run showed. It is one of the program's written files and takes their
+// road through the unit layer: a file named for it is written beside the old one and takes its
+// place at the end of the run, so that a failure on the way leaves the old file whole (or no file
+// where there was none); the program's own standard output is written as it stands; a pipe, a
+// socket or a device named otherwise is refused before anything is shown. Every line goes out at
+// once, and the first line the file does not take is reported at once on standard error: the run
+// then ends with status 2.
 #include "platform/transcript.h"
 
-#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,14 +14,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/units.h"
+
 namespace wl::transcript {
 namespace {
 
 struct Record {
     std::vector<std::string> lines;
-    std::FILE* file = nullptr;
+    int unit = -1;         // the unit the lines go to (-1: no file)
     std::string path;
-    long whole = 0;        // bytes of the whole lines in the file
     std::string failure;   // why the file failed ("" while every line reached it)
 };
 
@@ -27,29 +31,29 @@ Record& record() {
     return r;
 }
 
-// The file took no more: what reached it of the last line goes, the file is closed and the failure
-// is reported at once on standard error.
-void failed(Record& r, int error_number) {
-    r.failure = "the transcript " + r.path + " could not be written: " +
-                std::strerror(error_number != 0 ? error_number : EIO);
-    __fpurge(r.file);
-    struct stat st {};
-    if (fstat(fileno(r.file), &st) == 0 && S_ISREG(st.st_mode)) (void)ftruncate(fileno(r.file), off_t(r.whole));
-    std::fclose(r.file);
-    r.file = nullptr;
+// The file took no more: the new file goes (an old one stays as it was), and the failure is
+// reported at once on standard error.
+void failed(Record& r, const std::string& reason) {
+    r.failure = "the transcript " + r.path + " could not be written: " + reason;
+    if (r.unit != rt::kStdOutUnit) rt::unit_close(r.unit);
+    r.unit = -1;
     std::fprintf(stderr, "%s\n", r.failure.c_str());
     std::fflush(stderr);
 }
 
 bool put(Record& r, const std::string& s) {
-    errno = 0;
-    if (std::fwrite(s.data(), 1, s.size(), r.file) != s.size() || std::fputc('\n', r.file) == EOF ||
-        std::fflush(r.file) != 0) {
-        failed(r, errno);
+    if (rt::unit_write_record(r.unit, s) != rt::IOS_OK || rt::unit_flush(r.unit) != rt::IOS_OK) {
+        failed(r, rt::write_failure_reason());
         return false;
     }
-    r.whole += long(s.size()) + 1;
     return true;
+}
+
+// Whether path names the file this process's standard output is connected to.
+bool is_standard_output(const std::string& path) {
+    struct stat named {}, out {};
+    return ::stat(path.c_str(), &named) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 && named.st_dev == out.st_dev &&
+           named.st_ino == out.st_ino;
 }
 
 }  // namespace
@@ -59,26 +63,65 @@ void write(const std::string& line) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\0' || s.back() == '\t')) s.pop_back();
     Record& r = record();
     r.lines.push_back(s);
-    if (r.file) put(r, s);
+    if (r.unit >= 0) put(r, s);
 }
 
 void clear() { record().lines.clear(); }
 
 const std::vector<std::string>& lines() { return record().lines; }
 
-bool to_file(const std::string& path) {
+bool to_file(const std::string& path, std::string& reason) {
     Record& r = record();
-    if (r.file) std::fclose(r.file);
-    r.file = nullptr;
+    if (r.unit >= 0) (void)finish();  // the file so far takes its place (a failure is told)
     r.failure.clear();
-    r.whole = 0;
     r.path = path;
+    reason.clear();
     if (path.empty()) return true;
-    r.file = std::fopen(path.c_str(), "we");
-    if (!r.file) return false;
+    if (is_standard_output(path)) {
+        r.unit = rt::kStdOutUnit;
+    } else {
+        reason = rt::not_a_file(path);
+        if (!reason.empty()) return false;
+        rt::OpenSpec spec;
+        spec.status = rt::FileStatus::Unknown;
+        spec.action = rt::FileAction::Write;
+        spec.staged = true;
+        spec.line_feed_only = true;
+        spec.kept_to_owner = true;
+        errno = 0;
+        const int ios = rt::unit_open(rt::kTranscriptUnit, path, spec);
+        if (ios != rt::IOS_OK) {
+            reason = errno != 0 ? std::strerror(errno) : rt::iostat_text(ios);
+            return false;
+        }
+        r.unit = rt::kTranscriptUnit;
+    }
     for (const auto& l : r.lines)
-        if (!put(r, l)) return false;
+        if (!put(r, l)) {
+            reason = rt::write_failure_reason();
+            return false;
+        }
     return true;
+}
+
+bool to_file(const std::string& path) {
+    std::string reason;
+    return to_file(path, reason);
+}
+
+bool finish() {
+    Record& r = record();
+    if (r.unit == rt::kTranscriptUnit) {
+        r.unit = -1;
+        if (rt::unit_commit(rt::kTranscriptUnit) != rt::IOS_OK) {
+            r.failure = "the transcript " + r.path + " could not be written: " + rt::write_failure_reason();
+            std::fprintf(stderr, "%s\n", r.failure.c_str());
+            std::fflush(stderr);
+        }
+    } else if (r.unit == rt::kStdOutUnit && rt::unit_flush(r.unit) != rt::IOS_OK && r.failure.empty()) {
+        failed(r, rt::write_failure_reason());
+    }
+    return r.failure.empty();
 }
 
 const std::string& failure() { return record().failure; }

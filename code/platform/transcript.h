@@ -23,9 +23,15 @@ void write(const std::string& line);
 // Forgets the lines so far (the file, if any, is kept and written on).
 void clear();
 const std::vector<std::string>& lines();
-// Also writes every line to this file, the lines so far first (empty path: no file). False when
-// the file cannot be written.
+// Also writes every line to this file, the lines so far first (empty path: no file): a file is
+// written beside the one it replaces and takes its place at finish(); the process's own standard
+// output is written directly. False, with the reason, when the file cannot be written (a pipe, a
+// socket or a device other than the standard output is refused, as is a file no one may write).
+bool to_file(const std::string& path, std::string& reason);
 bool to_file(const std::string& path);
+// The run ends: the file takes the old one's place (once every line is on the disk). False, with
+// failure() set and reported on standard error, when any line or the replacement failed.
+bool finish();
 // Why the file stopped taking lines ("" while it takes every line): a line it did not take was
 // cut off again, the file closed, and the reason written to standard error. The run's exit status
 // is then 2.

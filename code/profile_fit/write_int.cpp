@@ -43,13 +43,18 @@ bool fits_field(float value, int w, int d) {
 }
 
 // The file refused the entry: what reached it is cut off, the user and the log are told, and the
-// file is closed with the entries written before.
+// file is closed with the entries written before. A file overwritten whose new entries never
+// reached it is left as it was; a file made for this writing that took no entry goes again.
 int write_failed(long mark) {
     const std::string reason = rt::write_failure_reason();
     (void)rt::unit_cut_back(LUN_INT, mark);
+    std::string after = "; the file keeps the reflections written before it and is closed.";
+    if (rt::unit_staged(LUN_INT))
+        after = ". The file is left as it was.";
+    else if (mark == 0 && rt::unit_made_file(LUN_INT))
+        after = ". No file was made.";
     const std::string text = "Error writing integrated data file " + FILEINFO.OUT_NAME.str() + ": " + reason +
-                             ". Reflection " + std::to_string(REFLN.ISEQ) +
-                             " not written; the file keeps the reflections written before it and is closed.";
+                             ". Reflection " + std::to_string(REFLN.ISEQ) + " not written" + after;
     LOG_WRITE("(/1X,A)", text);
     CHECK_LOG();
     GUIERR(PROGID.PROG_TITLE.view(), text);

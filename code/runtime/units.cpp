@@ -42,6 +42,9 @@ struct Unit {
     dev_t dev = 0;
     ino_t ino = 0;
     bool remove_if_left_empty = false;  // see OpenSpec
+    bool remove_if_failed_empty = false;  // see OpenSpec (only for a file this open made)
+    bool line_feed_only = false;  // see OpenSpec
+    bool kept_to_owner = false;   // see OpenSpec
     bool shared_end = false;  // appended: every write goes to the file's end, in whole records
     UnlinkedHandler on_unlinked = nullptr;  // see unit_watch_unlinked
 };
@@ -55,7 +58,11 @@ std::map<int, Unit>& table() {
 struct ExitCloser {
     ExitCloser() {
         table();  // built before the handler is registered, so it outlives it
-        std::atexit([] { units_close_all(); });
+        std::atexit([] {
+            units_close_all();
+            // A unit its owner has not committed by now leaves the file it replaces as it was.
+            while (!table().empty()) unit_close(table().begin()->first);
+        });
     }
 };
 
@@ -72,6 +79,33 @@ int write_failed(Unit& u) {
     return IOS_WRITE_FAILED;
 }
 
+int rewrite_in_place(int from, const std::string& target);
+
+// The first records of a unit that replaces its file at the first flush are on the disk in the
+// scratch file (the folder takes no new file): the old file is rewritten in place with them, and
+// the unit writes on at its end. A failure leaves the old file as it was.
+int take_place_in_place(Unit& u) {
+    const int err = rewrite_in_place(fileno(u.f), u.target);
+    if (err != 0) {
+        errno = err;
+        return write_failed(u);
+    }
+    const int fd = ::open(u.target.c_str(), (u.can_read ? O_RDWR : O_WRONLY) | O_CLOEXEC);
+    FILE* f = fd >= 0 ? fdopen(fd, u.can_read ? "r+" : "w") : nullptr;  // fdopen never truncates
+    if (!f || std::fseek(f, 0, SEEK_END) != 0) {
+        const int e = errno;
+        if (f) std::fclose(f);
+        else if (fd >= 0) ::close(fd);
+        errno = e;
+        return write_failed(u);
+    }
+    std::fclose(u.f);
+    u.f = f;
+    struct stat st {};
+    if (fstat(fileno(f), &st) == 0) { u.dev = st.st_dev; u.ino = st.st_ino; }
+    return IOS_OK;
+}
+
 int flush_checked(Unit& u) {
     if (u.write_errno != 0) return IOS_WRITE_FAILED;
     errno = 0;
@@ -80,7 +114,12 @@ int flush_checked(Unit& u) {
     // The first records are on the disk: the new file takes the old one's place, and the unit
     // writes on under its name.
     errno = 0;
-    if (::fsync(fileno(u.f)) != 0 || std::rename(u.temp.c_str(), u.target.c_str()) != 0) return write_failed(u);
+    if (::fsync(fileno(u.f)) != 0) return write_failed(u);
+    if (u.temp.empty()) {
+        if (take_place_in_place(u) != IOS_OK) return IOS_WRITE_FAILED;
+    } else if (std::rename(u.temp.c_str(), u.target.c_str()) != 0) {
+        return write_failed(u);
+    }
     u.replace_at_flush = false;
     u.staged = false;
     u.temp.clear();
@@ -142,8 +181,9 @@ std::string link_target(std::string path) {
     return path;
 }
 
-// A name beside target that belongs to this process alone: two programs writing the same file
-// in one folder never touch each other's new file.
+// A name beside target of this process: two programs writing the same file in one folder never
+// touch each other's new file. Each call gives the next name; one that is taken (by any file) is
+// passed over by the caller, which creates the new file exclusively.
 std::string name_beside(const std::string& target) {
     static unsigned long serial = 0;
     const std::size_t slash = target.find_last_of('/');
@@ -166,7 +206,14 @@ int open_scratch_fd() {
 // could write it anyway.
 bool made_read_only(const struct stat& st) { return S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0; }
 
-int open_staged(Unit& u, const std::string& target, const OpenSpec& spec) {
+int open_staged(Unit& u, const std::string& named, const OpenSpec& spec) {
+    // Taken from the folder the open happens in: the current directory may move before the
+    // commit (the file browser moves it), the file stays.
+    std::string target = named;
+    if (!target.empty() && target.front() != '/') {
+        char cwd[4097];
+        if (::getcwd(cwd, sizeof cwd) != nullptr) target = std::string(cwd) + "/" + target;
+    }
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
     // A file its owner has made read-only is not replaced behind its back by a rename.
@@ -175,8 +222,13 @@ int open_staged(Unit& u, const std::string& target, const OpenSpec& spec) {
         return IOS_OPEN_FAILED;
     }
     u.target = target;
-    u.temp = name_beside(target);
-    int fd = ::open(u.temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = -1;
+    // A name that another file holds already is never this writing's: the next one is tried.
+    for (int tries = 0; tries < 1000; ++tries) {
+        u.temp = name_beside(target);
+        fd = ::open(u.temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) break;
+    }
     // A folder that takes no new file: one the user may not write, or a file system out of
     // inodes (or over the user's quota of them) whose blocks may still hold the new content.
     if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENOSPC || errno == EDQUOT) &&
@@ -261,10 +313,19 @@ int open_scratch(Unit& u) {
 
 }  // namespace
 
+std::string not_a_file(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return "";
+    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return "it is a pipe or a socket, not a file";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "it is a device, not a file";
+    return "";
+}
+
 int unit_open(int unit, const std::string& path, const OpenSpec& spec) {
     ensure_exit_closer();
     Unit u;
     u.carriage_control = spec.carriage_control;
+    bool made = false;  // no file had the name before this open
     if (spec.status == FileStatus::Scratch) {
         int ios = open_scratch(u);
         if (ios != IOS_OK) return ios;
@@ -274,6 +335,7 @@ int unit_open(int unit, const std::string& path, const OpenSpec& spec) {
         if (path.empty()) return IOS_OPEN_FAILED;
         struct stat st;
         const bool exists = ::stat(path.c_str(), &st) == 0;
+        made = !exists;
         if (exists) {
             // Never connect one file to two units where either may write: a writer would
             // truncate or overwrite what the other reads. Two readers of one file (the data
@@ -295,7 +357,6 @@ int unit_open(int unit, const std::string& path, const OpenSpec& spec) {
         // Only the old connection of this very unit may be closed before the new one opens.
         unit_close(unit);
 
-        bool empty_in_place = false;  // replaced at the first flush, where no new file can be made
         if (spec.staged && spec.action != FileAction::Read) {
             const std::string target = link_target(path);
             struct stat tst {};
@@ -304,15 +365,7 @@ int unit_open(int unit, const std::string& path, const OpenSpec& spec) {
                 const int ios = open_staged(u, target, spec);
                 if (ios != IOS_OK) return ios;
                 u.path = path;
-                if (spec.replace_at_first_flush && u.temp.empty()) {
-                    // Records that go on for a session cannot wait in a scratch file.
-                    std::fclose(u.f);
-                    u = Unit();
-                    u.carriage_control = spec.carriage_control;
-                    empty_in_place = true;
-                } else {
-                    u.replace_at_flush = spec.replace_at_first_flush;
-                }
+                u.replace_at_flush = spec.replace_at_first_flush;
             }
         }
         if (!u.f) {
@@ -328,7 +381,7 @@ int unit_open(int unit, const std::string& path, const OpenSpec& spec) {
                 // Another program (another instance) may add to the same file meanwhile: each
                 // write goes to the end as it is then, over nothing written before.
                 if (spec.append) flags |= O_APPEND;
-                if (spec.status == FileStatus::Replace || empty_in_place) flags |= O_TRUNC;
+                if (spec.status == FileStatus::Replace) flags |= O_TRUNC;
             }
             int fd = -1;
             errno = EACCES;
@@ -350,6 +403,9 @@ int unit_open(int unit, const std::string& path, const OpenSpec& spec) {
     struct stat st;
     if (fstat(fileno(u.f), &st) == 0) { u.dev = st.st_dev; u.ino = st.st_ino; }
     u.remove_if_left_empty = spec.remove_if_left_empty && spec.status == FileStatus::New;
+    u.remove_if_failed_empty = spec.remove_if_failed_empty && made;
+    u.line_feed_only = spec.line_feed_only;
+    u.kept_to_owner = spec.kept_to_owner;
     if (spec.status == FileStatus::Scratch) unit_close(unit);
     if (spec.append) std::fseek(u.f, 0, SEEK_END);
     u.shared_end = spec.append && spec.action != FileAction::Read && !u.staged;
@@ -374,7 +430,8 @@ int unit_close(int unit, bool delete_file) {
     // A staged file that was not committed never takes the old file's place.
     if (u.staged && !u.temp.empty()) ::unlink(u.temp.c_str());
     if (u.staged) return ios;
-    if ((delete_file || u.remove_if_left_empty) && !u.scratch && !u.path.empty() && u.dev != 0) {
+    const bool failed_empty = u.remove_if_failed_empty && ios != IOS_OK;
+    if ((delete_file || u.remove_if_left_empty || failed_empty) && !u.scratch && !u.path.empty() && u.dev != 0) {
         struct stat st;
         if (::stat(u.path.c_str(), &st) == 0 && st.st_dev == u.dev && st.st_ino == u.ino &&
             (delete_file || st.st_size == 0))
@@ -410,6 +467,11 @@ int unit_commit(int unit) {
 bool unit_staged(int unit) {
     const Unit* u = find(unit);
     return u && u->staged;
+}
+
+bool unit_made_file(int unit) {
+    const Unit* u = find(unit);
+    return u && u->remove_if_failed_empty;
 }
 
 bool unit_connected(int unit) { return find(unit) != nullptr; }
@@ -545,7 +607,11 @@ int write_record(Unit* u, std::string_view record) {
             return IOS_WRITE_FAILED;
     }
     if (!record.empty() && std::fwrite(record.data(), 1, record.size(), u->f) != record.size()) return write_failed(*u);
-    if (u->std_stream) return std::fputc('\n', u->f) == EOF ? write_failed(*u) : IOS_OK;
+    if (u->std_stream || u->line_feed_only) {
+        if (std::fputc('\n', u->f) == EOF) return write_failed(*u);
+        ++u->records;
+        return IOS_OK;
+    }
     if (std::fwrite("\r\n", 1, 2, u->f) != 2) return write_failed(*u);
     ++u->records;
     return IOS_OK;
@@ -675,8 +741,11 @@ bool unit_file_unlinked(int unit) {
 int units_close_all() {
     auto& t = table();
     int first_failure = IOS_OK;
-    while (!t.empty()) {
-        const int ios = unit_close(t.begin()->first);
+    std::vector<int> units;
+    for (const auto& [n, u] : t)
+        if (!u.kept_to_owner) units.push_back(n);
+    for (const int n : units) {
+        const int ios = unit_close(n);
         if (first_failure == IOS_OK) first_failure = ios;
     }
     return first_failure;

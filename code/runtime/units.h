@@ -30,6 +30,8 @@ enum : int {
 // error, ending with a line feed only.
 constexpr int kStdOutUnit = 6;
 constexpr int kStdErrUnit = 0;
+// The unit of the run's transcript (code/platform/transcript.cpp), connected to no other file.
+constexpr int kTranscriptUnit = 90;
 
 enum class FileStatus { Old, New, Replace, Unknown, Scratch };
 enum class FileAction { Read, Write, ReadWrite };
@@ -49,12 +51,28 @@ struct OpenSpec {
     // new file takes the old file's place as soon as the first records have reached the disk (the
     // first flush that finds records), and the unit then writes on under the file's name. A close
     // before that, or a failure of those first records, leaves the old file whole. Where the
-    // folder takes no new file, the old file is emptied at the open instead.
+    // folder takes no new file, the first records wait in a scratch file, the old file is
+    // rewritten in place with them at that flush (its old bytes put back if that fails), and the
+    // unit writes on at its end.
     bool replace_at_first_flush = false;
     // A file that this open makes (status New) and that is written only later: removed at its
     // close, on every way out, while it still holds nothing, so that no empty file stays behind.
     bool remove_if_left_empty = false;
+    // A file that this open makes (no file had the name): removed at its close when a write to
+    // it failed and it holds nothing, so that a failed first write leaves no empty file behind.
+    bool remove_if_failed_empty = false;
+    // Records end with a line feed alone (a text for people, not a record of the formats).
+    bool line_feed_only = false;
+    // Closed by its owner alone: units_close_all, the close on every way out, passes it over,
+    // so that the owner can still commit it (or tell its failure) after the program's own end.
+    // Only the process's own exit closes it otherwise, as a close without the commit.
+    bool kept_to_owner = false;
 };
+
+// Why path cannot be written as a file: it names a pipe, a socket or a device, which would hold
+// the program until another program reads it, take no records, or is no file to keep ("" for a
+// regular file, or a name that no file holds yet). The one check of every written file's open.
+std::string not_a_file(const std::string& path);
 
 // Connects path to unit. A unit already connected is closed first (as Fortran reopens).
 // Returns an IOS_ value. Scratch files ignore path and are deleted on close and on every exit.
@@ -71,6 +89,9 @@ int unit_close(int unit, bool delete_file = false);
 // why). A unit that is not staged is closed as unit_close does.
 int unit_commit(int unit);
 bool unit_staged(int unit);
+// True when the open of unit made its file (no file had the name) and asked for it to be removed
+// when its first write fails (OpenSpec::remove_if_failed_empty).
+bool unit_made_file(int unit);
 bool unit_connected(int unit);
 std::string unit_path(int unit);  // the path the unit was opened with ("" when not connected)
 std::string unit_file_name(int unit);  // the file name of that path, without its folders

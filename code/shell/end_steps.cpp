@@ -36,5 +36,5 @@ void END_WITHOUT_WINDOW() {
     rt::units_close_all();
     // Called from inside the display library: nothing may unwind through it. A transcript that did
     // not take every line fails the run.
-    std::_Exit(wl::transcript::failure().empty() ? 0 : 2);
+    std::_Exit(wl::transcript::finish() ? 0 : 2);
 }

@@ -65,7 +65,8 @@ const Entry kTable[] = {
       "a file that holds something: Yes replaces it, No (Enter) chooses again, Cancel writes nothing", ""},
      false, {": Create Experiment File", "", "write nothing"}},
     {{WrittenFile::Cif, "CIF", 35, WritePolicy::Replace,
-      "a file that holds something and was not written for this data set in this session: Yes replaces it, "
+      "a file that holds something and was not written by Create Cif for this data set in this session: Yes "
+      "replaces it, "
       "No (Enter) writes no CIF",
       ""},
      false, {": Create Cif", "", "keep it and write no CIF"}},
@@ -76,9 +77,12 @@ const Entry kTable[] = {
       "never: a scratch file without a name, deleted when closed",
       "The load ends, and the data set in use stays."},
      false, {"", "", ""}},
-    {{WrittenFile::Transcript, "transcript", 0, WritePolicy::RunRecord,
+    {{WrittenFile::Transcript, "transcript", rt::kTranscriptUnit, WritePolicy::RunRecord,
       "never: named on the command line, which chooses to write it from its start",
       "The run ends with status 2."},
+     false, {"", "", ""}},
+    {{WrittenFile::ToolkitSettings, "toolkit settings file", 0, WritePolicy::ReadOnly,
+      "never: only read, at the graphics start-up", "The toolkit keeps its own settings."},
      false, {"", "", ""}},
 };
 
@@ -110,10 +114,12 @@ std::set<std::string>& agreed() {
     return s;
 }
 
-std::string key_of(const std::string& path) {
+// A file, the data set it was written for and the writer: only the writer that wrote a file (or
+// was allowed to replace it) replaces it again unasked.
+std::string key_of(WrittenFile file, const std::string& path) {
     std::error_code ec;
     const std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
-    return p.string() + '\n' + FILEINFO.IN_FULLNAME.str();
+    return p.string() + '\n' + FILEINFO.IN_FULLNAME.str() + '\n' + std::to_string(int(file));
 }
 
 // A regular file that holds at least one byte (a device or a pipe holds nothing to lose).
@@ -166,7 +172,7 @@ int ask(const Entry& x, const std::string& path, bool existed, WriteAsk how) {
         how == WriteAsk::OfferOther && slash != std::string::npos ? path.substr(slash + 1) : path;
     std::string text;
     if (x.e.policy == WritePolicy::Replace) {
-        if (agreed().count(key_of(path)) != 0) return 0;
+        if (agreed().count(key_of(x.e.file, path)) != 0) return 0;
         text = shown + " already exists: Replace it (Yes), ";
     } else {
         if (begins_as_own(x.e.file, path)) return 0;
@@ -242,18 +248,18 @@ int OPEN_WRITTEN(WrittenFile file, int unit, const std::string& path, WriteAsk h
     const bool had_old = holds_something(path);
     struct stat st {};
     const bool existed = ::stat(path.c_str(), &st) == 0;
-    // A pipe would hold the program until some other program read it, and a socket takes no
-    // records: neither is a file to write.
-    if (existed && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
-        reason = "it is a pipe or a socket, not a file";
-        return WRITE_REFUSED;
-    }
+    // A pipe would hold the program until some other program read it, a socket takes no
+    // records, and a device keeps nothing: none is a file to write.
+    reason = rt::not_a_file(path);
+    if (!reason.empty()) return WRITE_REFUSED;
     rt::OpenSpec spec;
     spec.status = rt::FileStatus::Unknown;
     spec.action = rt::FileAction::Write;
     spec.carriage_control = x.carriage_control;
     spec.staged = x.e.policy == WritePolicy::Replace;
     spec.append = x.e.policy == WritePolicy::Append;
+    // A file made here whose first write fails goes again: no empty file is left behind.
+    spec.remove_if_failed_empty = true;
     // Opened first, so that a file that cannot be written (or is in use) is refused before any
     // question: nothing is written to it until the user has answered.
     errno = 0;
@@ -283,7 +289,7 @@ int OPEN_WRITTEN(WrittenFile file, int unit, const std::string& path, WriteAsk h
     // A log lost while in use is told at the first line written to it after the loss.
     if (x.e.unit == LOG_UNIT) rt::unit_watch_unlinked(unit, log_deleted);
     if (x.writer_cuts_back) return WRITE_READY;
-    Writing w{file, path, key_of(path), existed, existed && S_ISREG(st.st_mode), 0};
+    Writing w{file, path, key_of(file, path), existed, existed && S_ISREG(st.st_mode), 0};
     if (x.e.policy == WritePolicy::Replace && had_old && how != WriteAsk::Never) agreed().insert(w.key);
     if (x.e.policy == WritePolicy::Append) w.mark = rt::unit_mark(unit);
     writings()[unit] = w;

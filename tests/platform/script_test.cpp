@@ -1,5 +1,6 @@
 // The scripted front end: the script vocabulary, script errors, exhaustion and the transcript.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include "platform/frontend.h"
 #include "platform/model.h"
 #include "platform/script.h"
+#include "platform/transcript.h"
 #include "platform/wingui.h"
 #include "runtime/fatal.h"
 #include "scripted_fixture.h"
@@ -194,7 +196,8 @@ TEST_F(Script, RunDeliversTicksUntilTheTimerStops) {
 TEST_F(Script, TranscriptOfBoxesFilesAndWindows) {
     const auto file = std::filesystem::path(KV_BINARY_DIR) / "script_transcript.txt";
     wl::script::load_lines({"answer 7", "file data/x.rfl 2", "cancel"});
-    ASSERT_TRUE(wl::script::set_transcript_file(file.string()));
+    std::string reason;
+    ASSERT_TRUE(wl::script::set_transcript_file(file.string(), reason)) << reason;
     ERRORBOX("Kelvorantide v3.72  ", "Run PreProcess first   ", 0);
     int answer = 0;
     GENERALMESSAGE(2, 4, answer, "Kelvorantide v3.72", "No output datafile is open. Do you want to open a file?");
@@ -216,11 +219,75 @@ TEST_F(Script, TranscriptOfBoxesFilesAndWindows) {
         "hide Dialog",
     };
     EXPECT_EQ(wl::script::transcript(), expected);
+    // The file takes its place once the run's lines are all written.
+    ASSERT_TRUE(wl::transcript::finish());
     std::ifstream in(file);
     std::vector<std::string> written;
     for (std::string s; std::getline(in, s);) written.push_back(s);
     EXPECT_EQ(written, expected);
-    wl::script::set_transcript_file("");
+    wl::script::set_transcript_file("", reason);
+}
+
+// The transcript file is one of the program's written files: an old one stays whole until the run
+// ends and the new one takes its place; a folder removed on the way, a pipe, a device or a file
+// no one may write (for the superuser too) fails the run with the reason, and leaves the old file.
+TEST_F(Script, TranscriptFileIsReplacedOnlyWhenWholeAndRefusesWhatIsNoFile) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(KV_BINARY_DIR) / "transcript_roads";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "sub");
+    const std::string old = "box OLD | AN OLD TRANSCRIPT\n";
+    auto read = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    auto plant = [&](const fs::path& p) { std::ofstream(p, std::ios::binary) << old; };
+    std::string reason;
+    {
+        SCOPED_TRACE("an old transcript");
+        plant(dir / "t.txt");
+        ASSERT_TRUE(wl::transcript::to_file((dir / "t.txt").string(), reason)) << reason;
+        wl::transcript::write("box NEW | ONE");
+        EXPECT_EQ(read(dir / "t.txt"), old);  // not cut at the open
+        wl::transcript::write("box NEW | TWO");
+        EXPECT_TRUE(wl::transcript::finish());
+        const std::string now = read(dir / "t.txt");
+        EXPECT_EQ(now.substr(now.size() - 28), "box NEW | ONE\nbox NEW | TWO\n") << now;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);  // t.txt, sub
+    }
+    {
+        SCOPED_TRACE("its folder removed during the run");
+        ASSERT_TRUE(wl::transcript::to_file((dir / "sub" / "t.txt").string(), reason)) << reason;
+        wl::transcript::write("box NEW | ONE");
+        fs::remove_all(dir / "sub");
+        wl::transcript::write("box NEW | TWO");
+        EXPECT_FALSE(wl::transcript::finish());
+        EXPECT_EQ(wl::transcript::failure(),
+                  "the transcript " + (dir / "sub" / "t.txt").string() + " could not be written: No such file or directory");
+    }
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+    fs::copy_file(dir / "t.txt", dir / "locked.txt");
+    fs::permissions(dir / "locked.txt", fs::perms(0444));
+    const struct {
+        fs::path path;
+        const char* reason;
+    } refused[] = {
+        {dir / "pipe", "it is a pipe or a socket, not a file"},
+        {"/dev/null", "it is a device, not a file"},
+        {dir / "locked.txt", "Permission denied"},
+        {dir / "nowhere" / "t.txt", "No such file or directory"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.path.string());
+        // A pipe is never opened (an open would wait for a reader); a file keeps its bytes.
+        const bool file = fs::is_regular_file(c.path);
+        const std::string before = file ? read(c.path) : "";
+        EXPECT_FALSE(wl::transcript::to_file(c.path.string(), reason));
+        EXPECT_EQ(reason, c.reason);
+        if (file) EXPECT_EQ(read(c.path), before);
+    }
+    wl::transcript::to_file("", reason);
+    fs::remove_all(dir);
 }
 
 TEST_F(Script, EnterPressesTheBoxsDefaultButton) {

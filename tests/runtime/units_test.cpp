@@ -570,3 +570,66 @@ TEST_F(Units, FileReplacedAtItsFirstFlushKeepsTheOldOneUntilRecordsAreOnTheDisk)
 }
 
 }  // namespace
+
+namespace {
+
+// A file written on for a session, where the folder takes no new file (no inode left): the old
+// file is whole until the first records are on the disk, then holds them, and the unit writes on
+// at its end.
+TEST_F(Units, FileReplacedAtItsFirstFlushInAFolderOutOfInodesKeepsTheOldOneUntilThen) {
+    const std::string disk = path("disk");
+    ASSERT_EQ(::mkdir(disk.c_str(), 0755), 0);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m,nr_inodes=4") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs (needs root): " << std::strerror(errno);
+    const std::string file = disk + "/out.int";
+    spit(file, "OLD 1\r\nOLD 2\r\n");
+    for (int k = 0; k < 100; ++k) {
+        const int fd = ::open((disk + "/f" + std::to_string(k)).c_str(), O_CREAT | O_WRONLY, 0644);
+        if (fd < 0) break;
+        ::close(fd);
+    }
+    rt::OpenSpec s = spec(rt::FileStatus::Unknown, rt::FileAction::Write);
+    s.staged = true;
+    s.replace_at_first_flush = true;
+    ASSERT_EQ(rt::unit_open(2, file, s), rt::IOS_OK);
+    EXPECT_EQ(rt::unit_close(2), rt::IOS_OK);  // nothing written: the old file stays whole
+    EXPECT_EQ(slurp(file), "OLD 1\r\nOLD 2\r\n");
+    ASSERT_EQ(rt::unit_open(2, file, s), rt::IOS_OK);
+    EXPECT_TRUE(rt::unit_staged(2));
+    EXPECT_EQ(rt::unit_write_record(2, "FIRST"), rt::IOS_OK);
+    EXPECT_EQ(slurp(file), "OLD 1\r\nOLD 2\r\n");
+    EXPECT_EQ(rt::unit_flush(2), rt::IOS_OK);
+    EXPECT_EQ(slurp(file), "FIRST\r\n");
+    EXPECT_FALSE(rt::unit_staged(2));
+    EXPECT_EQ(rt::unit_write_record(2, "SECOND"), rt::IOS_OK);
+    EXPECT_EQ(rt::unit_close(2), rt::IOS_OK);
+    EXPECT_EQ(slurp(file), "FIRST\r\nSECOND\r\n");
+    ::umount2(disk.c_str(), MNT_DETACH);
+}
+
+// Names beside a file that other files hold already are passed over: the writing takes the next
+// free one and leaves the others' files alone.
+TEST_F(Units, TakenNamesBesideAReplacedFileArePassedOver) {
+    const std::string file = path("old.rfl");
+    spit(file, "OLD\r\n");
+    rt::OpenSpec s = spec(rt::FileStatus::Unknown, rt::FileAction::Write);
+    s.staged = true;
+    // The name this process takes now, seen beside the file.
+    ASSERT_EQ(rt::unit_open(26, file, s), rt::IOS_OK);
+    std::string seen;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().filename().string().rfind(".old.rfl.kelvor-", 0) == 0) seen = e.path().filename().string();
+    rt::unit_close(26);
+    ASSERT_FALSE(seen.empty());
+    const std::size_t dash = seen.find_last_of('-');
+    const long serial = std::stol(seen.substr(dash + 1));
+    // The next names, planted by someone else.
+    for (long k = serial + 1; k <= serial + 50; ++k) spit(path((seen.substr(0, dash + 1) + std::to_string(k)).c_str()), "THEIRS");
+    ASSERT_EQ(rt::unit_open(26, file, s), rt::IOS_OK);
+    EXPECT_EQ(rt::unit_write_record(26, "NEW"), rt::IOS_OK);
+    EXPECT_EQ(rt::unit_commit(26), rt::IOS_OK);
+    EXPECT_EQ(slurp(file), "NEW\r\n");
+    for (long k = serial + 1; k <= serial + 50; ++k) EXPECT_EQ(slurp(path((seen.substr(0, dash + 1) + std::to_string(k)).c_str())), "THEIRS");
+}
+
+}  // namespace

@@ -807,12 +807,22 @@ TEST_F(WriteStdFile, ReadErrorMakesNoCopyAndKeepsTheOldFile) {
 // A full disk: the copy is short or empty, so the success notice never comes, whether the loss
 // shows at a record or only at the close.
 TEST_F(WriteStdFile, FullDiskIsAWriteErrorNeverASuccess) {
-    std::filesystem::create_symlink("/dev/full", dir / "full.rfl");
+    // A device such as /dev/full is no file to write: a small file system filled up is the full disk.
+    const std::filesystem::path disk = dir / "disk";
+    const kvtest::SmallTmpfs tmpfs(disk, "size=64k");
+    if (!tmpfs.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs (needs root): " << tmpfs.reason();
+    {
+        std::ofstream filler(disk / "filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), long(block.size())) && filler.flush()) {
+        }
+    }
     for (int skip_weak : {0, 1}) {
         FITOPT.SKIP_WEAK = skip_weak;
-        write_copy("file " + (dir / "full.rfl").string());
-        EXPECT_EQ(boxes().back(), BOX + "Error writing standard data file " + (dir / "full.rfl").string() +
+        write_copy("file " + (disk / "full.rfl").string());
+        EXPECT_EQ(boxes().back(), BOX + "Error writing standard data file " + (disk / "full.rfl").string() +
                                       ": No space left on device. No file was made.");
+        EXPECT_FALSE(std::filesystem::exists(disk / "full.rfl"));
         for (const std::string& b : boxes()) EXPECT_EQ(b.find("successfully"), std::string::npos) << b;
         EXPECT_FALSE(rt::unit_connected(26));
         EXPECT_FALSE(waitbox_shown());

@@ -1,7 +1,6 @@
-// Files the program writes, through kelvor-script as a process, on a full disk (each file a link
-// to /dev/full, or the configuration file's folder or the scratch files' folder a small file system
-// filled up): every writer names the failure in a box and never reports success, and the program
-// goes on. And a data set in a folder whose name holds a dot gets its log and CIF beside it.
+// Files the program writes, through kelvor-script as a process, on a full disk (the data set's
+// folder, the configuration file's folder or the scratch files' folder a small file system filled
+// up): every writer names the failure in a box and never reports success, and the program goes on. And a data set in a folder whose name holds a dot gets its log and CIF beside it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -22,14 +21,13 @@ namespace fs = std::filesystem;
 const std::string TITLE = "Kelvorantide v3.72";
 const std::string FULL = ": No space left on device. ";
 const std::string NO_FILE = FULL + "No file was made.\n";
-const std::string LOG_CLOSED = FULL + "The log keeps its whole lines and is closed: nothing more is logged until a log is opened.\n";
+const std::string LOG_GONE = FULL + "No file was made. Nothing more is logged until a log is opened.\n";
 
 class FullDisk : public ::testing::Test {
 protected:
     void SetUp() override {
         exe = kvtest::kelvor_script_path();
         if (!fs::exists(exe)) GTEST_SKIP() << "kelvor-script is not built";
-        if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
         dir = kvtest::test_dir();
         fs::create_directories(dir / "module");
     }
@@ -52,7 +50,7 @@ protected:
 TEST_F(FullDisk, EveryWriterReportsTheFailureAndNeverItsSuccess) {
     struct Case {
         const char* writer;
-        const char* full;  // the file that is a link to /dev/full
+        const char* full;  // the file the writer makes on the full disk
         std::vector<std::string> actions;
         std::string box;      // the end of the box that says what was lost
         std::string success;  // what must never be shown ("" none)
@@ -65,30 +63,37 @@ TEST_F(FullDisk, EveryWriterReportsTheFailureAndNeverItsSuccess) {
          "Cif created successfully"},
         {"Create Exp file", "full.exp", {"press 317", "file full.exp"}, "full.exp" + NO_FILE, ""},
         {"scan export", "full.dat", {"press 321", "press 120", "file full.dat", "press 101"},
-         "full.dat" + FULL + "The file is left as it was before this export.\n", ""},
-        {"Open log file", "full.log", {"press 315", "file full.log"}, "full.log" + LOG_CLOSED, ""},
-        {"automatic log", "mainroad_Kelvor.log", {}, "mainroad_Kelvor.log" + LOG_CLOSED, ""},
-        {"integrated data file", "full.int",
-         {"press 322", "answer 6", "file full.int", "answer 6", "press 541", "press 118"},
-         std::string("full.int: No space left on device. Reflection 1 not written; the file keeps the reflections "
-                     "written before it and is closed.\n"),
-         "End of File"},
+         "full.dat" + NO_FILE, ""},
+        {"Open log file", "full.log", {"press 315", "file full.log"}, "full.log" + LOG_GONE, ""},
+        {"automatic log", "mainroad_Kelvor.log", {}, "mainroad_Kelvor.log" + LOG_GONE, ""},
+        {"integrated data file", "full.int", {"press 322", "answer 6", "file full.int", "press 541", "press 118"},
+         std::string("full.int: No space left on device. Reflection 1 not written. No file was made.\n"), "End of File"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.writer);
         fs::remove_all(dir / "set");
+        const kvtest::SmallTmpfs disk(dir / "set", "size=1m");
+        if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs (needs root): " << disk.reason();
         data_set("set");
-        fs::create_symlink("/dev/full", dir / "set" / c.full);
+        fs::create_directories(dir / "set" / "module");
+        {
+            std::ofstream filler(dir / "set" / "filler", std::ios::binary);
+            const std::string block(4096, 'x');
+            while (filler.write(block.data(), long(block.size())) && filler.flush()) {
+            }
+        }
         std::vector<std::string> actions = {"# " + std::string(c.writer)};
         // The program runs in the data set's folder, as after the file dialog.
         actions.insert(actions.end(), c.actions.begin(), c.actions.end());
         actions.insert(actions.end(), {"press 101", "answer 2"});
-        const fs::path here = dir;
-        dir = dir / "set";
-        fs::create_directories(dir / "module");
-        const int status = run("mainroad.rfl", actions);
+        // The script, the transcript and the program's output lie outside the full disk.
+        std::vector<std::string> lines = {"file mainroad.rfl 1", "press 470", "file mainroad.par"};
+        lines.insert(lines.end(), actions.begin(), actions.end());
+        kvtest::write_bytes(dir / "go.txt", kvtest::join(lines, "\n"));
+        const int status = kvtest::run_kelvor_script(dir / "set", (dir / "go.txt").string(), (dir / "shown.txt").string(),
+                                                     (dir / "stderr.txt").string(), (dir / "stdout.txt").string());
         const std::string text = shown();
-        dir = here;
+        EXPECT_FALSE(fs::exists(dir / "set" / c.full));  // made here and refused: removed again
         EXPECT_EQ(status, 0) << text;
         // A file the program named itself appears with its folder, one the user chose as chosen.
         const std::size_t end = text.find(c.box);
@@ -101,6 +106,48 @@ TEST_F(FullDisk, EveryWriterReportsTheFailureAndNeverItsSuccess) {
         }
         if (!c.success.empty()) {
             EXPECT_EQ(text.find(c.success), std::string::npos) << text;
+        }
+    }
+}
+
+// A device of a writer's file name (a link to /dev/full or /dev/null) is no file to write: each
+// writer refuses it with a box that names it and says why, and the session goes on.
+TEST_F(FullDisk, EveryWriterRefusesADevice) {
+    struct Case {
+        const char* writer;
+        const char* name;
+        std::vector<std::string> actions;  // the browser asks again after the box: cancelled
+    };
+    const Case cases[] = {
+        {"Write Std datafile", "dev.rfl", {"press 319", "file dev.rfl"}},
+        {"Create Cif", "mainroad_kelvor.cif", {"press 318"}},
+        {"Create Exp file", "dev.exp", {"press 317", "file dev.exp", "cancel"}},
+        {"scan export", "dev.dat", {"press 321", "press 120", "file dev.dat", "cancel", "press 101"}},
+        {"Open log file", "dev.log", {"press 315", "file dev.log", "cancel"}},
+        {"automatic log", "mainroad_Kelvor.log", {}},
+        {"integrated data file", "dev.int", {"press 314", "file dev.int", "cancel"}},
+    };
+    for (const char* device : {"/dev/full", "/dev/null"}) {
+        if (access(device, W_OK) != 0) continue;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.writer) + ", " + device);
+            fs::remove_all(dir / "set");
+            data_set("set");
+            fs::create_directories(dir / "set" / "module");
+            fs::create_symlink(device, dir / "set" / c.name);
+            std::vector<std::string> lines = {"file mainroad.rfl 1", "press 470", "file mainroad.par"};
+            lines.insert(lines.end(), c.actions.begin(), c.actions.end());
+            lines.insert(lines.end(), {"press 101", "answer 2"});
+            kvtest::write_bytes(dir / "go.txt", kvtest::join(lines, "\n"));
+            const int status = kvtest::run_kelvor_script(dir / "set", (dir / "go.txt").string(),
+                                                         (dir / "shown.txt").string(), (dir / "stderr.txt").string(),
+                                                         (dir / "stdout.txt").string());
+            const std::string text = shown();
+            EXPECT_EQ(status, 0) << text;
+            const std::size_t at = text.find(std::string(c.name) + ": it is a device, not a file");
+            ASSERT_NE(at, std::string::npos) << text;
+            EXPECT_EQ(text.compare(text.rfind('\n', at) + 1, 4, "box "), 0) << text;
+            EXPECT_TRUE(fs::is_symlink(dir / "set" / c.name));
         }
     }
 }

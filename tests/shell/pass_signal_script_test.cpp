@@ -2,6 +2,7 @@
 // automatic pass: the orderly end, with the pass's summary in the log as at its end, only whole
 // entries in the integrated data file and the configuration file rewritten.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -93,6 +94,39 @@ TEST_F(PassCutShort, EndSignalsLeaveThePassSummaryInTheLog) {
         EXPECT_EQ(said[0].classes, said[0].written);
         EXPECT_TRUE(fs::exists(dir / "module" / "Kelvor_defaults.dat"));
     }
+}
+
+// The transcript's folder removed while the pass runs: the run does not end as if the transcript
+// were written; the failure is told on standard error and the status is 2.
+TEST_F(PassCutShort, TranscriptWhoseFolderIsRemovedDuringThePassFailsTheRun) {
+    fs::create_directories(dir / "t");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        const int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (err < 0 || ::dup2(err, 2) < 0) _exit(127);
+        execl(exe.c_str(), exe.c_str(), "--script", "go.txt", "--transcript", "t/shown.txt", "--module-dir", "module",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    bool removed = false;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (!removed && lines(dir / "out.int") >= 20) {
+            fs::remove_all(dir / "t");
+            removed = true;
+        }
+        if (std::chrono::steady_clock::now() > give_up) kill(pid, SIGKILL);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(removed) << "the pass ended before the folder was removed";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_NE(kvtest::read_bytes(dir / "stderr.txt")
+                  .find("the transcript t/shown.txt could not be written: No such file or directory\n"),
+              std::string::npos)
+        << kvtest::read_bytes(dir / "stderr.txt");
 }
 
 }  // namespace

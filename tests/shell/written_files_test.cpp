@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,7 +98,9 @@ const std::map<WrittenFile, Journey>& journeys() {
         {WrittenFile::WorkingFile,
          {"", "", {}, 4096, "WRITE ERROR ON SCRATCH FILE: the working file for big.p4t could not be written: {reason}",
           {}}},
-        {WrittenFile::Transcript, {"shown.txt", "", {}, 300, "could not be written: {reason}", {}}},
+        {WrittenFile::Transcript,
+         {"shown.txt", "box OLD | AN OLD TRANSCRIPT\nshow OLD WINDOW\n", {}, 300, "could not be written: {reason}", {}}},
+        {WrittenFile::ToolkitSettings, {"GINO.CON", "NFMESS = 24\r\nNDEVIC = 0\r\n", {}, 100, "", {}}},
     };
     return j;
 }
@@ -186,6 +189,13 @@ protected:
     void walk(const WrittenFileEntry& e, const Journey& j, const fs::path& at, long limit, const std::string& reason) {
         const bool transcript = e.policy == WritePolicy::RunRecord;
         const Result r = run(at, script(e.file, j, j.actions), limit, transcript ? j.target : "");
+        if (e.policy == WritePolicy::ReadOnly) {
+            // Read, never written: the run goes on, and the file stays as it was.
+            EXPECT_EQ(r.status, 0) << r.out;
+            EXPECT_EQ(r.out.find(e.what), std::string::npos) << r.out;
+            EXPECT_EQ(kvtest::read_bytes(at / j.target), j.old);
+            return;
+        }
         EXPECT_EQ(r.status, transcript ? 2 : 0) << r.out;
         // The failure is told with the file's name and the reason.
         const std::string box = with_reason(j.box, reason);
@@ -214,7 +224,9 @@ protected:
                 EXPECT_TRUE(fs::is_empty(at / "scratch"));
                 break;
             case WritePolicy::RunRecord:
-                EXPECT_TRUE(now.empty() || now.back() == '\n') << now;
+                EXPECT_EQ(now, j.old);  // the old transcript whole, nothing of the new one
+                break;
+            case WritePolicy::ReadOnly:
                 break;
         }
     }
@@ -384,7 +396,7 @@ TEST_F(WrittenFiles, FileThatNoOneMayWriteIsLeftAsItIsAndTheBoxSaysWhy) {
     const std::string foreign = "SOMETHING OF THE USER'S OWN\r\n";
     for (const WrittenFileEntry& e : WRITTEN_FILE_TABLE()) {
         const Journey& j = journeys().at(e.file);
-        if (j.target.empty() || e.policy == WritePolicy::RunRecord) continue;
+        if (j.target.empty() || e.policy == WritePolicy::RunRecord || e.policy == WritePolicy::ReadOnly) continue;
         SCOPED_TRACE(e.what);
         const fs::path at = dir / ("read_only_" + std::to_string(int(e.file)));
         data_set(at);
@@ -403,6 +415,175 @@ TEST_F(WrittenFiles, FileThatNoOneMayWriteIsLeftAsItIsAndTheBoxSaysWhy) {
         EXPECT_EQ(kvtest::read_bytes(at / j.target), foreign);
         const std::string name = fs::path(j.target).filename().string();
         EXPECT_NE(r.out.find(name + ": Permission denied"), std::string::npos) << r.out;
+    }
+}
+
+// The transcript and the toolkit's settings file under the faults the other files of the table
+// meet beyond a full disk and a size limit: a pipe of that name is never opened (the run would
+// wait for ever), and a file no one may write stays as it is, for the superuser too.
+TEST_F(WrittenFiles, TranscriptAndToolkitSettingsRefuseAPipeAndLeaveAFileNoOneMayWrite) {
+    const std::vector<std::string> lines = {LOAD_INPUT, "press 470", "file mainroad.par", "press 101", "answer 2"};
+    const std::string old = "OLD CONTENT\n";
+    struct Case {
+        const char* name;
+        bool pipe;
+        bool transcript;
+        int status;
+        std::string told;  // "" nothing told
+    };
+    const Case cases[] = {
+        {"shown.txt", true, true, 2, "kelvor-script: cannot write the transcript shown.txt: it is a pipe or a socket, not a file\n"},
+        {"shown.txt", false, true, 2, "kelvor-script: cannot write the transcript shown.txt: Permission denied\n"},
+        {"GINO.CON", true, false, 0,
+         "box " + TITLE + " | Error opening toolkit settings file GINO.CON: it is a pipe or a socket, not a file. The "
+                          "toolkit keeps its own settings.\n"},
+        {"GINO.CON", false, false, 0, ""},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.pipe ? ", a pipe" : ", mode 444"));
+        const fs::path at = dir / ("no_file_" + std::to_string(k++));
+        data_set(at);
+        if (c.pipe) {
+            ASSERT_EQ(::mkfifo((at / c.name).c_str(), 0644), 0);
+        } else {
+            kvtest::write_bytes(at / c.name, old);
+            fs::permissions(at / c.name, fs::perms(0444));
+        }
+        const Result r = run(at, lines, 0, c.transcript ? c.name : "");
+        EXPECT_EQ(r.status, c.status) << r.out;
+        if (!c.told.empty()) EXPECT_NE(r.out.find(c.told), std::string::npos) << r.out;
+        if (c.told.empty()) EXPECT_EQ(r.out.find("toolkit settings"), std::string::npos) << r.out;
+        if (!c.pipe) EXPECT_EQ(kvtest::read_bytes(at / c.name), old);
+        for (const auto& f : fs::directory_iterator(at))
+            EXPECT_EQ(f.path().filename().string().find(".kelvor-"), std::string::npos) << f.path();
+    }
+}
+
+// The transcript on the program's own standard output (named /dev/stdout, whatever it is: a
+// file, a pipe, a device) is written there as it stands; a failure there fails the run, told on
+// standard error.
+TEST_F(WrittenFiles, TranscriptOnTheStandardOutputIsWrittenThereAndItsFailureTold) {
+    data_set(dir);
+    kvtest::write_bytes(dir / "go.txt", kvtest::join({LOAD_INPUT, "press 470", "file mainroad.par", "press 101",
+                                                      "answer 2"},
+                                                     "\n"));
+    EXPECT_EQ(kvtest::run_kelvor_script(dir, "go.txt", "/dev/stdout", "stderr.txt", "out.txt"), 0);
+    EXPECT_NE(kvtest::read_bytes(dir / "out.txt").find("box " + TITLE + " | Data File read in successfully\n"),
+              std::string::npos);
+    if (::access("/dev/full", W_OK) != 0) return;
+    EXPECT_EQ(kvtest::run_kelvor_script(dir, "go.txt", "/dev/stdout", "stderr.txt", "/dev/full"), 2);
+    EXPECT_NE(kvtest::read_bytes(dir / "stderr.txt")
+                  .find("the transcript /dev/stdout could not be written: No space left on device\n"),
+              std::string::npos)
+        << kvtest::read_bytes(dir / "stderr.txt");
+}
+
+// Overwrite where the folder takes no new file: the old integrated data file stays whole until
+// the first reflection is on the disk (an exit without fitting, a size limit at the first
+// reflection), then holds the new reflections alone; an old transcript there is rewritten in
+// place at the end of the run. Run as an ordinary user in a read-only folder.
+TEST_F(WrittenFiles, OverwriteWhereTheFolderTakesNoNewFileKeepsTheOldFileUntilTheFirstReflection) {
+    const uid_t nobody = kvtest::NOBODY;
+    data_set(dir);
+    const std::string old = page_of("", "  1  2  3 OLD ENTRY\r\n");
+    const std::string old_transcript = "box OLD | AN OLD TRANSCRIPT\n";
+    kvtest::NobodyPlace place;
+    if (!place.make(dir, exe)) GTEST_SKIP() << kvtest::SKIP_NOBODY;
+    dir = place.work();
+    exe = place.program();
+    const std::vector<std::string> open = {LOAD_INPUT, "press 470", "file mainroad.par", "press 314", "file out.int",
+                                           "answer 6"};
+    const std::vector<std::string> fit = {"press 322", "press 541", "press 118", "run"};
+    struct Case {
+        const char* what;
+        bool fits;
+        long limit;
+        bool kept;
+        const char* told;
+    };
+    for (const Case c : {Case{"exit without fitting", false, 0, true, ""},
+                         Case{"a size limit at the first reflection", true, 50, true,
+                              "Error writing integrated data file out.int: File too large. Reflection 1 not "
+                              "written. The file is left as it was.\n"},
+                         Case{"room", true, 0, false, ""}}) {
+        SCOPED_TRACE(c.what);
+        kvtest::write_bytes(dir / "out.int", old);
+        kvtest::write_bytes(dir / "shown.txt", old_transcript);
+        for (const fs::path& p : {dir, dir / "module", dir / "scratch", dir / "out.int", dir / "shown.txt"})
+            ASSERT_EQ(::chown(p.c_str(), nobody, nobody), 0);
+        fs::permissions(dir, fs::perms(0555));
+        std::vector<std::string> lines = open;
+        if (c.fits) lines.insert(lines.end(), fit.begin(), fit.end());
+        lines.insert(lines.end(), EXIT.begin(), EXIT.end());
+        // Under the limit the boxes come back through the pipe (which no limit touches).
+        const Result r = run(dir, lines, c.limit, c.limit == 0 ? "shown.txt" : "", nobody);
+        fs::permissions(dir, fs::perms(0755));
+        const std::string now = kvtest::read_bytes(dir / "out.int");
+        if (c.kept) {
+            EXPECT_EQ(now, old);
+        } else {
+            EXPECT_EQ(now.find("OLD ENTRY"), std::string::npos) << now;
+            EXPECT_EQ(std::count(now.begin(), now.end(), '\n'), 20) << now;
+        }
+        const std::string shown = kvtest::read_bytes(dir / "shown.txt");
+        if (c.limit == 0) {
+            EXPECT_EQ(r.status, 0) << r.out << shown;
+            EXPECT_EQ(shown.find("AN OLD TRANSCRIPT"), std::string::npos) << shown;
+            EXPECT_NE(shown.find("ask " + TITLE + ": Open output file | Output file already exists"), std::string::npos)
+                << shown;
+        } else {
+            EXPECT_EQ(r.status, 0) << r.out;
+            EXPECT_EQ(shown, old_transcript);
+        }
+        if (*c.told != 0) EXPECT_NE(r.out.find(c.told), std::string::npos) << r.out;
+        for (const auto& f : fs::directory_iterator(dir))
+            EXPECT_EQ(f.path().filename().string().find(".kelvor-"), std::string::npos) << f.path();
+    }
+}
+
+// A new integrated data file whose first reflection the disk does not take is removed again, and
+// the box says that no file was made.
+TEST_F(WrittenFiles, NewOutputFileWhoseFirstWriteFailsIsRemoved) {
+    data_set(dir);
+    const Result r = run(dir, {LOAD_INPUT, "press 470", "file mainroad.par", "press 314", "file new.int", "press 322",
+                               "press 541", "press 118", "run", "press 101", "answer 2"},
+                         1);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(fs::exists(dir / "new.int"));
+    EXPECT_NE(r.out.find("box " + TITLE + " | Error writing integrated data file new.int: File too large. Reflection 1 "
+                                          "not written. No file was made.\n"),
+              std::string::npos)
+        << r.out;
+}
+
+// Only the writer that wrote a file in this session replaces it unasked: Create Exp or Write Std
+// datafile onto the CIF just written asks first, and Enter keeps the CIF; Create Cif again does
+// not ask.
+TEST_F(WrittenFiles, OnlyTheWriterThatWroteAFileReplacesItUnasked) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> over;
+    };
+    const Case cases[] = {
+        {"Create Exp", {"press 317", "file mainroad_kelvor.cif", "answer enter", "cancel"}},
+        {"Write Std datafile", {"press 319", "file mainroad_kelvor.cif", "answer enter", "cancel"}},
+        {"Create Cif again", {"press 318"}},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path at = dir / ("writer_" + std::to_string(k++));
+        data_set(at);
+        std::vector<std::string> lines = {LOAD_INPUT, "press 470", "file mainroad.par", "press 318"};
+        lines.insert(lines.end(), c.over.begin(), c.over.end());
+        lines.insert(lines.end(), EXIT.begin(), EXIT.end());
+        const Result r = run(at, lines, 0);
+        EXPECT_EQ(r.status, 0) << r.out;
+        const bool asked = r.out.find("mainroad_kelvor.cif already exists: Replace it (Yes)") != std::string::npos;
+        EXPECT_EQ(asked, c.over.size() > 1) << r.out;
+        const std::string cif = kvtest::read_bytes(at / "mainroad_kelvor.cif");
+        EXPECT_NE(cif.find("_cell_length_a"), std::string::npos) << cif;
     }
 }
 

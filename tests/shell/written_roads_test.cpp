@@ -1,6 +1,7 @@
 // Every road in the program's code that opens a file to write it, found by reading the code itself:
 // each is a road of the table of written files (through the gate, or one of the table's own kinds:
-// the scratch working file, the transcript), a file that is only read, or an entry of the widget
+// the scratch working file, the transcript, the toolkit's settings that are only read), a file that
+// is only read, or an entry of the widget
 // library that the program never calls. A new place that opens a file for writing, or a file of the
 // table that no road writes, fails here until it is given its row.
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@ const std::map<WrittenFile, std::string>& names() {
         {WrittenFile::StandardData, "StandardData"},     {WrittenFile::Experiment, "Experiment"},
         {WrittenFile::Cif, "Cif"},                       {WrittenFile::Configuration, "Configuration"},
         {WrittenFile::WorkingFile, "WorkingFile"},       {WrittenFile::Transcript, "Transcript"},
+        {WrittenFile::ToolkitSettings, "ToolkitSettings"},
     };
     return n;
 }
@@ -50,10 +52,10 @@ const Road ROADS[] = {
     {"code/shell/config_file.cpp", "rt::unit_open(kConfigUnit, target, old)", "Configuration"},
     {"code/shell/config_file.cpp", "rt::unit_open(kConfigUnit, target, fresh)", "Configuration"},
     {"code/scan_input/convert.cpp", "FileStatus::Scratch", "WorkingFile"},
-    {"code/platform/transcript.cpp", "std::fopen(path.c_str(), \"we\")", "Transcript"},
+    {"code/platform/transcript.cpp", "rt::unit_open(rt::kTranscriptUnit, path, spec)", "Transcript"},
     // The graphics library's file open: its one caller in the program reads GINO.CON, which must
-    // exist (status old).
-    {"code/gui_toolkit/gino_setup.cpp", "result = rt::unit_open(unit, path, how)", "read"},
+    // exist (status old), and is then opened for reading only.
+    {"code/gui_toolkit/gino_setup.cpp", "result = rt::unit_open(unit, path, how)", "ToolkitSettings"},
     // Entries of the widget library, with the toolkit routines that lead to them, kept for
     // programs written against it; this program calls none of them.
     {"code/platform/widget_entries.cpp", "std::ofstream out(name",
@@ -175,6 +177,24 @@ TEST(WrittenRoads, EveryFileOfTheTableHasItsRoadAndTheGateIsTheOnlyOtherWriter) 
         bool known = false;
         for (const auto& [file, n] : names()) known = known || n == name;
         EXPECT_TRUE(known) << name;
+    }
+}
+
+// The files of the table opened outside the gate's own file, in the layers below it, pass the
+// gate's check through the unit layer: a pipe, a socket or a device is refused before the open.
+TEST(WrittenRoads, RoadsBelowTheGatePassItsCheckOfWhatIsAFile) {
+    std::set<std::string> files = {"code/shell/written_files.cpp"};
+    for (const Road& r : ROADS)
+        for (const auto& [file, name] : names())
+            if (name == r.is && WRITTEN_FILE(file).policy != WritePolicy::Scratch &&
+                WRITTEN_FILE(file).policy != WritePolicy::Replace)
+                files.insert(r.file);
+    EXPECT_EQ(files.size(), 3u);  // the gate, the transcript and the toolkit's settings
+    for (const std::string& f : files) {
+        const std::string text = read(SOURCE / f);
+        EXPECT_NE(text.find("rt::not_a_file("), std::string::npos) << f << " opens without the gate's check";
+        if (f.rfind("code/shell/", 0) != 0)
+            EXPECT_EQ(text.find("#include \"shell/"), std::string::npos) << f << " reaches into the shell";
     }
 }
 

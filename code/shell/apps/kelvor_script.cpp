@@ -45,8 +45,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kelvor-script: %s\n", error.c_str());
         return 2;
     }
-    if (!transcript.empty() && !wl::script::set_transcript_file(transcript)) {
-        std::fprintf(stderr, "kelvor-script: cannot write the transcript %s\n", transcript.c_str());
+    std::string why;
+    if (!transcript.empty() && !wl::script::set_transcript_file(transcript, why)) {
+        std::fprintf(stderr, "kelvor-script: cannot write the transcript %s: %s\n", transcript.c_str(), why.c_str());
         return 2;
     }
     // Taken from the folder the run starts in: the file browser changes the current directory.
@@ -57,5 +58,5 @@ int main(int argc, char** argv) {
     wl::on_display_lost(END_WITHOUT_WINDOW);
     const int status = rt::run_program([] { MAIN__(); });
     // A transcript that did not take every line fails the run.
-    return wl::transcript::failure().empty() ? status : 2;
+    return wl::transcript::finish() ? status : 2;
 }

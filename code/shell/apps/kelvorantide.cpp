@@ -22,8 +22,9 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!transcript.empty() && !wl::transcript::to_file(transcript)) {
-        std::fprintf(stderr, "kelvorantide: cannot write the transcript %s\n", transcript.c_str());
+    std::string why;
+    if (!transcript.empty() && !wl::transcript::to_file(transcript, why)) {
+        std::fprintf(stderr, "kelvorantide: cannot write the transcript %s: %s\n", transcript.c_str(), why.c_str());
         return 2;
     }
     wl::fltk::install();
@@ -32,5 +33,5 @@ int main(int argc, char** argv) {
     wl::on_display_lost(END_WITHOUT_WINDOW);
     const int status = rt::run_program([] { MAIN__(); });
     // A transcript that did not take every line fails the run.
-    return wl::transcript::failure().empty() ? status : 2;
+    return wl::transcript::finish() ? status : 2;
 }
