@@ -201,8 +201,10 @@ void WRITE_FIT_PARAMETERS() {
 void WRITE_REFINED_PARAMETERS() {
     const FITPAR_t& fp = FITPAR;
     for (int p = 1; p <= NPAR; ++p) {
-        show_value(FIT_REFINED_FIRST + p, fp.VALS(p));
-        gmSetTextSetting(widget(FIT_ESD_FIRST + p), ESD_TEXT(fp.SIGVAL(p)));
+        // The value to its esd's last digit, as every place shows a value beside its esd.
+        const ShownValueEsd shown = SHOWN_VALUE_ESD(fp.VALS(p), fp.SIGVAL(p));
+        gmSetValueSetting(widget(FIT_REFINED_FIRST + p), fp.VALS(p), shown.value);
+        gmSetTextSetting(widget(FIT_ESD_FIRST + p), shown.esd);
         gmSetWidgetStatus(widget(FIT_REFINED_FIRST + p), STATUS_ACTIVE);
         gmSetWidgetStatus(widget(FIT_ESD_FIRST + p), STATUS_ACTIVE);
     }

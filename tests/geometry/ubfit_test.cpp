@@ -133,14 +133,18 @@ TEST_F(CalcUnitCell, PlainRefinementReportsTheFitAndShowsTheResults) {
     EXPECT_EQ(log[37], "");
     ASSERT_EQ(log[38].substr(0, 16), "CELL            ");
     ASSERT_EQ(log[39].substr(0, 16), "ESDs            ");
-    // Each esd in its value's columns, rounded up to its first significant digit (never 0.000
-    // for an angle esd of a few ten-thousandths), or "fixed".
-    const int widths[7] = {9, 9, 9, 8, 8, 8, 10};
+    // Each esd under its value (the two lines' fields end in the same column), rounded up to its
+    // first significant digit (never 0.000 for an angle esd of a few ten-thousandths), or "fixed".
+    ASSERT_EQ(log[38].size(), log[39].size());
     std::size_t at = 16;
     for (int k = 1; k <= 7; ++k) {
         SCOPED_TRACE(k);
-        const std::string field = log[39].substr(at, std::size_t(widths[k - 1]));
-        at += std::size_t(widths[k - 1]);
+        const std::size_t begin = log[39].find_first_not_of(' ', at);
+        ASSERT_NE(begin, std::string::npos);
+        const std::size_t end = std::min(log[39].find(' ', begin), log[39].size());
+        const std::string field = log[39].substr(at, end - at);
+        EXPECT_EQ(log[38][end - 1] != ' ' && (end == log[38].size() || log[38][end] == ' '), true) << log[38];
+        at = end;
         const float esd = UNITCELL.ESD(k);
         if (esd <= 1.0e-7f) {
             EXPECT_EQ(field.substr(field.find_first_not_of(' ')), "fixed");

@@ -119,8 +119,8 @@ TEST_F(EsdPlaces, TheResultsBoxShowsEachValueToItsEsdsLastDigit) {
         script({"press 631"});
         RUN_RESULTS_BOX(3);
         const std::string cif = c.cif;
-        // Without an esd to round to: the five decimals of the a row.
-        const std::string value = cif == "?" ? "12.34560" : cif == "90.0000" ? "90.00000" : cif.substr(0, cif.find('('));
+        // Without an esd to round to: four decimals, as the CIF writes a held value.
+        const std::string value = cif == "?" ? "12.3456" : cif.substr(0, cif.find('('));
         EXPECT_EQ(w(6, 32).text + " " + w(6, 39).text, value + " " + c.esd_text);
     }
 }
