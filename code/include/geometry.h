@@ -226,7 +226,9 @@ void GET_XTALSHIFT(int N, const FitAngles& ANG, const FitIndices& IH, int ZEROFL
 void LSQ_WITHOFF(int ZEROFLAG, int& IERR);
 
 // Symmetry-constrained refinement for the crystal system ISYS (1..6): UB becomes the unconstrained
-// fit (UBOK = 1), CELL and ESD the cell constrained to the system with its uncertainties.
+// fit (UBOK = 1), CELL and ESD the cell constrained to the system with its uncertainties, taken
+// through the cell held to the system, so that values the system makes equal have one esd and
+// the angles it fixes none.
 // IERR 1: the constrained normal equations are rank-deficient; 2: the indices span fewer than three
 // dimensions, the start matrix is singular, or ISYS is outside 1..6.
 void LSVEC(int ISYS, int& IERR);
