@@ -61,15 +61,19 @@ float GETDEL(const geo::Angles& ANGL, const geo::Indices& IH) {
 }
 
 void CALOMEGA(const geo::Angles& ANGL, const geo::Indices& IH, float& OMEGA) {
+    CALOMEGA(UNITCELL.UB, ANGL, IH, OMEGA);
+}
+
+void CALOMEGA(const geo::Mat3& UBM, const geo::Angles& ANGL, const geo::Indices& IH, float& OMEGA) {
     geo::Angles TANGL;
     geo::Mat3 UBINV;
     OMEGA = ANGL(2);
-    // UB is the same for every evaluation of the search: invert it once. A singular matrix predicts
-    // nothing, and the setting omega stands.
-    if (has_zero_row(UNITCELL.UB)) return;
+    // The matrix is the same for every evaluation of the search: invert it once. A singular
+    // matrix predicts nothing, and the setting omega stands.
+    if (has_zero_row(UBM)) return;
     float DET = 0.0f;
-    MINV(UNITCELL.UB, UBINV, DET, 3);
-    if (degenerate(UNITCELL.UB, DET)) return;
+    MINV(UBM, UBINV, DET, 3);
+    if (degenerate(UBM, DET)) return;
 
     TANGL = ANGL;
     float best = 1000.0f;

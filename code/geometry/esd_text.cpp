@@ -1,9 +1,11 @@
 // The program's one esd rule: the crystallographic value(esd) convention of the CIF, used for
 // every esd the program shows. Every step is 32-bit float arithmetic, which the published
 // examples of the notation depend on.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "include/geometry.h"
 #include "runtime/format.h"
@@ -70,8 +72,10 @@ void ROUND_SIGMA(float& esd, int& J, int& ISIG, int& JSIG) {
 void ROUND_VALUE(float& value, int J) {
     const float p = ten_to(J);
     const float scaled = value * p;
-    // A value too large to need rounding at this decimal (or not a number) stays as it is.
-    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.0e18f) return;
+    // A value too large to need rounding at this decimal (or not a number) stays as it is: from
+    // 2^23 units of the decimal on, a float holds no finer digit to round away, and the product
+    // is no longer exact, so rounding it would put digits into the value that it never had.
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= 8388608.0f) return;
     value = static_cast<float>(std::llround(scaled)) / p;
 }
 
@@ -175,12 +179,74 @@ bool VALUE_ESD_TEXT(float& value, float esd, std::string& text) {
     return true;
 }
 
-std::string VALUE_TEXT(float value, float esd, int decimals) {
+std::string VALUE_TEXT(float value, float esd) {
+    if (!std::isfinite(value)) return "none";
     float v = value;
     std::string text;
     if (VALUE_ESD_TEXT(v, esd, text)) return text.substr(0, text.find('('));
-    char buf[64];
-    if (!std::isfinite(value)) return "none";
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, double(value));
-    return buf;
+    // A held value, or one whose esd cannot be stated: four decimals, as the CIF writes a held
+    // value, rounded by the same rule.
+    ROUND_VALUE(v, HELD_VALUE_DECIMALS);
+    int k = 1;
+    GET_PLACES(v, k);
+    return rt::fmt_write("(F" + std::to_string(k + HELD_VALUE_DECIMALS + 1) + "." +
+                             std::to_string(HELD_VALUE_DECIMALS) + ")",
+                         v);
+}
+
+ShownValueEsd SHOWN_VALUE_ESD(float value, float esd) { return {VALUE_TEXT(value, esd), ESD_TEXT(esd)}; }
+
+namespace {
+
+// The cell line and the esd line below it, in the same columns: each field its own width (9, 9,
+// 9, 8, 8, 8, 10), widened where a value or its esd needs more, so that each esd stays under its
+// value with at least one blank before both.
+void cell_lines(const rt::FArray<float, 7>& CELL, const rt::FArray<float, 7>& ESD, std::string& values,
+                std::string& esds) {
+    values.clear();
+    esds.clear();
+    for (int k = 1; k <= 7; ++k) {
+        const std::size_t base = k <= 3 ? 9 : (k <= 6 ? 8 : 10);
+        const std::string v = SHOWN_VALUE_ESD(CELL(k), ESD(k)).value;
+        const std::string e = esd_text(ESD(k), base - 1);
+        const std::size_t width = std::max(base, std::max(v.size(), e.size()) + 1);
+        values += std::string(width - v.size(), ' ') + v;
+        esds += std::string(width - e.size(), ' ') + e;
+    }
+}
+
+}  // namespace
+
+std::string CELL_VALUES_RECORD(const rt::FArray<float, 7>& CELL, const rt::FArray<float, 7>& ESD) {
+    std::string values, esds;
+    cell_lines(CELL, ESD, values, esds);
+    return values;
+}
+
+std::string CELL_ESDS_RECORD(const rt::FArray<float, 7>& CELL, const rt::FArray<float, 7>& ESD) {
+    std::string values, esds;
+    cell_lines(CELL, ESD, values, esds);
+    return esds;
+}
+
+std::string CELL_LINE_VALUES(const rt::FArray<float, 7>& CELL, const rt::FArray<float, 7>& ESD) {
+    std::string values;
+    for (int k = 1; k <= 7; ++k) {
+        const std::string t = SHOWN_VALUE_ESD(CELL(k), ESD(k)).value;
+        values += std::string(t.size() < 10 ? 10 - t.size() : 1, ' ') + t;
+    }
+    return values;
+}
+
+const std::vector<ValueEsdPlace>& VALUE_ESD_PLACES() {
+    static const std::vector<ValueEsdPlace> places = {
+        {"fitting dialog, Refined and Esd columns", "code/passes/fitting_dialog.cpp"},
+        {"FWHM dialog, a and b beside their esds", "code/passes/fit_gamma.cpp"},
+        {"Cell Refinement Results", "code/shell/small_boxes.cpp"},
+        {"log, cell refinement's CELL and ESDs lines", "code/geometry/ub_fit.cpp"},
+        {"CIF, cell items", "code/shell/format_esd.cpp"},
+        {"log and experiment file, the fit summary's CELL line", "code/shell/report_blocks.cpp"},
+        {"experiment file, CELL line", "code/shell/create_exp.cpp"},
+    };
+    return places;
 }

@@ -4,8 +4,11 @@
 // 2. a start matrix V0 = U B0: the orientation U of X with the Busing-Levy B0 of the cell of X
 //    idealised to the crystal system;
 // 3. a correction matrix D with V0 D h fitted to v under the linear constraints of the system
-//    (CONSTR); the cell of V0 D is the result, its uncertainties propagated from the covariance
-//    of D by forward differences.
+//    (CONSTR); the cell of V0 D, held to the system, is the result, its uncertainties propagated
+//    from the covariance of D by forward differences of that same held cell, so that the values
+//    the system makes equal (a = b, a = b = c) carry one esd and the held angles none.
+// The matrix of the constrained cell (the orientation of V0 D with the held cell's metric) is
+// handed back for the residuals the caller reports.
 #include <cmath>
 
 #include "include/FILES.h"
@@ -30,6 +33,11 @@ void mul3(const geo::Mat3& Q, const geo::Mat3& R, geo::Mat3& P) {
 }  // namespace
 
 void LSVEC(int ISYS, int& IERR) {
+    geo::Mat3 constrained;
+    LSVEC(ISYS, IERR, constrained);
+}
+
+void LSVEC(int ISYS, int& IERR, geo::Mat3& CONSTRAINED_UB) {
     rt::FArray2<int, 3, MAXFIT> H;
     rt::FArray2<float, 3, MAXFIT> VECT, HH;
     geo::Mat3 A, YB, B, U, V0, V0INV, D;
@@ -146,14 +154,27 @@ void LSVEC(int ISYS, int& IERR) {
     for (int c = 1; c <= 6; ++c) AA1(c) = W.A1(c);
     const float base_vol = W.VOL;
 
-    // Forward differences of the cell quantities a, b, c, cos alpha, cos beta, cos gamma, V.
+    // The matrix of the constrained cell: the orientation of V0 D (its own cell's B taken out)
+    // with the B of the cell held to the system.
+    mul3(V0, D, W.X);
+    if (PARAMS(0) != 0) return fail(2);
+    BCALC(B, W.A1, W.A2);
+    MINV(B, B, DET, 3);
+    mul3(W.X, B, U);
+    if (PARAMS(ISYS) != 0) return fail(2);
+    BCALC(B, W.A1, W.A2);
+    mul3(U, B, CONSTRAINED_UB);
+
+    // Forward differences of the cell quantities a, b, c, cos alpha, cos beta, cos gamma, V of the
+    // cell as reported: held to the system, so a quantity the system ties to another moves with
+    // it, and one the system fixes does not move.
     for (int j = 1; j <= 3; ++j)
         for (int i = 1; i <= 3; ++i) {
             const int p = 3 * (i - 1) + j;
             const float keep = D(i, j);
             D(i, j) = D(i, j) + 0.0005f;
             mul3(V0, D, W.X);
-            const int st = PARAMS(0);
+            const int st = PARAMS(ISYS);
             D(i, j) = keep;
             if (st != 0) return fail(2);
             for (int c = 1; c <= 6; ++c) DERIVS(c, p) = (W.A1(c) - AA1(c)) / 0.0005f;

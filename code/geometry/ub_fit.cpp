@@ -43,9 +43,9 @@ void log_failure_dump() {
     }
 }
 
-// Observed against calculated positions of every stored reflection, then the matrix, the cell
-// and the statistics of the fit.
-void log_report(int IUSEOFF) {
+// Observed against calculated positions of every stored reflection by the matrix of the cell
+// reported (RESIDUAL_UB), then the stored matrix, the cell and the statistics of the fit.
+void log_report(int IUSEOFF, const geo::Mat3& RESIDUAL_UB) {
     const auto& U = UNITCELL;
     if (IUSEOFF == 1)
         LOG_WRITE("('   H   K   L  2TH(DET)  2TH(cal) OM(FIT)' "
@@ -60,7 +60,7 @@ void log_report(int IUSEOFF) {
         float tth = TWOTHETA(h);
         if (a(1) < 0.0f) tth = -tth;
         float ROM = 0.0f;
-        CALOMEGA(a, h, ROM);
+        CALOMEGA(RESIDUAL_UB, a, h, ROM);
         float delom = 0.0f;
         if (IUSEOFF == 1) {
             CALC_ANGOFF(a, off);
@@ -79,12 +79,10 @@ void log_report(int IUSEOFF) {
               "/ / (3F12.5))",
               U.UB(1, 1), U.UB(1, 2), U.UB(1, 3), U.UB(2, 1), U.UB(2, 2), U.UB(2, 3), U.UB(3, 1), U.UB(3, 2),
               U.UB(3, 3));
-    // A cell length, angle or volume too large for its columns loses decimals, never shows
-    // asterisks.
-    std::string cell = " CELL" + std::string(12, ' ');
-    for (int i = 1; i <= 7; ++i) cell += rt::report_fixed(U.CELL(i), i <= 3 ? 9 : i <= 6 ? 8 : 10, i <= 3 ? 5 : i <= 6 ? 3 : 4);
-    LOG_WRITE("(/ / A)", cell);
-    LOG_WRITE("(' ESDs' TR12 A)", CELL_ESDS_RECORD(U.ESD));
+    // Each value to its esd's last digit, as every place shows it beside its esd, in the columns
+    // of the esd below it.
+    LOG_WRITE("(/ / A)", " CELL" + std::string(12, ' ') + CELL_VALUES_RECORD(U.CELL, U.ESD));
+    LOG_WRITE("(' ESDs' TR12 A)", CELL_ESDS_RECORD(U.CELL, U.ESD));
     LOG_WRITE("(/ TR5 I5 ' REFLECTIONS USED' / ' AVERAGE DELTA-OMEGA = ' F7.4 / "
               "'     MAX OMEGA ERROR = ' F7.4 / '          OMEGA-ZERO = ' F7.4 / / '     CRYSTAL OFFSETS = ' "
               "3F10.4 /)",
@@ -114,10 +112,14 @@ void UB_FIT() {
     LOG_WRITE("(/ / ' RESULTS OF LEAST SQUARES REFINEMENT OF ' 'CELL PARAMETERS')");
 
     int IERR = 0;
+    geo::Mat3 residual_ub;
+    bool constrained = false;
     if (ICRSTP != 0) {
+        constrained = true;
         if (IUSEOFF == 1)
             gmDisplayMessageBox(title, "Warning: Crystal offsets not refined with symmetry-constrained cell", 3, 0);
-        LSVEC(ICRSTP, IERR);
+        // The residuals reported are those of the constrained cell, not of the stored free matrix.
+        LSVEC(ICRSTP, IERR, residual_ub);
         if (IERR == 0) {
             const int k = ICRSTP >= 1 && ICRSTP <= 6 ? ICRSTP - 1 : 0;
             LOG_WRITE("(/ '  SYMMETRY-CONSTRAINED TO ' A25 ' NO XTAL OFFSETS')", SYMNAME[k]);
@@ -151,7 +153,8 @@ void UB_FIT() {
     for (int i = 1; i <= 3; ++i)
         for (int j = 1; j <= 3; ++j) U.UBT(i, j) = U.UB(j, i);
     U.UBOK = 1;
-    log_report(IUSEOFF);
+    if (!constrained) residual_ub = U.UB;
+    log_report(IUSEOFF, residual_ub);
     WAITBOX(0);
     RUN_RESULTS_BOX(FITVALS.NFIT);
     gmSetWidgetStatus(GRAPHICS.IWID(3, MENU_DELTA_D), STATUS_ACTIVE);

@@ -77,6 +77,13 @@ void DVLSET(int widget, double value) {
     SETDOUBLE(widget, value);
 }
 
+void DVLSTX(int widget, double value, std::string_view shown) {
+    Op op("gmSetValueSetting");
+    if (!value_checks(widget)) return;
+    SETDOUBLE(widget, value);
+    SETSHOWNTEXT(widget, shown);
+}
+
 void VALSET(int widget, float value) {
     Op op("gmSetValueSetting");
     if (!value_checks(widget)) return;

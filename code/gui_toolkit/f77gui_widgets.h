@@ -48,6 +48,8 @@ void DVLENT(int parent, int x, int y, double value, int field_width, int decimal
 void VALENT(int parent, int x, int y, float value, int field_width, int decimals, int mode, int& id);
 void VALARR(int parent, int a, int b, int c, int d, int& id);
 void DVLSET(int widget, double value);
+// DVLSET, the entry then showing `shown` in place of the number with its decimals.
+void DVLSTX(int widget, double value, std::string_view shown);
 void VALSET(int widget, float value);
 void DVLENQ(int widget, double& value, char* text, int text_len, int& status);
 void VALENQ(int widget, float& value);

@@ -6,6 +6,8 @@
 // gmSetWidgetStatus, gmSetValueSetting(int, float): include/toolkit_services.h.
 void gmSetValueSetting(int widget, int value);
 void gmSetValueSetting(int widget, double value);
+// The number, shown as the program's text of it (include/toolkit_services.h).
+void gmSetValueSetting(int widget, double value, std::string_view shown);
 void gmSetToggleSwitch(int widget, int state);
 void gmSetTextSetting(int widget, std::string_view text);
 void gmSetTextSetting(int widget, std::string_view text, int mode);

@@ -52,6 +52,8 @@ void gmSetValueSetting(int widget, int value) { VALSET(widget, float(value)); }
 
 void gmSetValueSetting(int widget, double value) { DVLSET(widget, value); }
 
+void gmSetValueSetting(int widget, double value, std::string_view shown) { DVLSTX(widget, value, shown); }
+
 void gmSetToggleSwitch(int widget, int state) { TOGSET(widget, state); }
 
 void gmSetTextSetting(int widget, std::string_view text) { TEXSET(widget, text); }

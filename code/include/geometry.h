@@ -12,6 +12,7 @@
 // Work stores are locals of each call; what survives a call lives in the records below.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "include/FITVALS.h"
 #include "runtime/farray.h"
@@ -114,6 +115,8 @@ float GETDEL(const geo::Angles& ANGL, const geo::Indices& IH);
 // one of 0.0002 degrees. UB is inverted once per call; a singular or degenerate UB, or a search in
 // which no misfit falls below 1000, returns ANGL(2) without a message.
 void CALOMEGA(const geo::Angles& ANGL, const geo::Indices& IH, float& OMEGA);
+// The same search with the orientation matrix UBM in place of UB.
+void CALOMEGA(const geo::Mat3& UBM, const geo::Angles& ANGL, const geo::Indices& IH, float& OMEGA);
 // Omega shift (degrees) of the crystal offset DELX at this setting, OFF(1), and OFF(2) = OFF(1) +
 // OMZERO; OFF(3) = 0 and OFF(4) is not written.
 void CALC_ANGOFF(const geo::Angles& ANGL, geo::Angles& OFF);
@@ -223,10 +226,15 @@ void GET_XTALSHIFT(int N, const FitAngles& ANG, const FitIndices& IH, int ZEROFL
 void LSQ_WITHOFF(int ZEROFLAG, int& IERR);
 
 // Symmetry-constrained refinement for the crystal system ISYS (1..6): UB becomes the unconstrained
-// fit (UBOK = 1), CELL and ESD the cell constrained to the system with its uncertainties.
+// fit (UBOK = 1), CELL and ESD the cell constrained to the system with its uncertainties, taken
+// through the cell held to the system, so that values the system makes equal have one esd and
+// the angles it fixes none.
 // IERR 1: the constrained normal equations are rank-deficient; 2: the indices span fewer than three
 // dimensions, the start matrix is singular, or ISYS is outside 1..6.
 void LSVEC(int ISYS, int& IERR);
+// The same, with CONSTRAINED_UB the orientation matrix of the constrained cell (the orientation of
+// the constrained fit with the metric of CELL), whose residuals are those of the reported cell.
+void LSVEC(int ISYS, int& IERR, geo::Mat3& CONSTRAINED_UB);
 // Borders the normal equations of the correction matrix in VECLSQ.XA/XB with the constraints of
 // the crystal system ISYS and solves them. IERR 0 solved (XB(1..9) the solution, XA(1..9,1..9)
 // the inverse block); 1 rank-deficient; 2 ISYS outside 1..6 (NPARM untouched).
@@ -271,9 +279,36 @@ RoundedEsd ROUND_ESD(float esd);
 // in E form with the same digits when longer than ten characters ("3E+12").
 std::string ESD_TEXT(float esd);
 
-// A value as the dialogs show it beside its esd: to the esd's last digit ("12.3457" beside
-// "0.0015", "1230" beside "30"); with `decimals` decimals when the esd is "fixed" or "none".
-std::string VALUE_TEXT(float value, float esd, int decimals);
+// A value as every place shows it beside its esd: to the esd's last digit ("12.3456" beside
+// "0.0015", "1230" beside "30"); with HELD_VALUE_DECIMALS decimals when the esd is "fixed" or
+// "none" (the CIF's held value, 90.0000); "none" for a value that is not a finite number.
+inline constexpr int HELD_VALUE_DECIMALS = 4;
+std::string VALUE_TEXT(float value, float esd);
+
+// The one gate for a value shown beside its esd: both texts, by the rules above. Every place that
+// shows a value with its esd (VALUE_ESD_PLACES) takes its texts here.
+struct ShownValueEsd {
+    std::string value, esd;
+};
+ShownValueEsd SHOWN_VALUE_ESD(float value, float esd);
+
+// Every place the program shows a value with its esd (or a cell value whose esd it knows): what
+// the user sees there, and the source file that fills it.
+struct ValueEsdPlace {
+    const char* place;
+    const char* source;
+};
+const std::vector<ValueEsdPlace>& VALUE_ESD_PLACES();
+
+// The cell refinement's log line of cell values after its " CELL" label: each value as
+// SHOWN_VALUE_ESD gives it beside ESD, right-aligned in its columns (9, 9, 9, 8, 8, 8, 10).
+std::string CELL_VALUES_RECORD(const rt::FArray<float, 7>& CELL, const rt::FArray<float, 7>& ESD);
+// The esds under that line: CELL_ESDS_RECORD's texts in the columns of CELL_VALUES_RECORD, which
+// widen a field by what its value or esd needs beyond its width, so each esd stays under its value.
+std::string CELL_ESDS_RECORD(const rt::FArray<float, 7>& CELL, const rt::FArray<float, 7>& ESD);
+// The cell of the fit summary's and the experiment file's "CELL" line: the same texts, each
+// right-aligned in ten columns (at least one blank before a longer one).
+std::string CELL_LINE_VALUES(const rt::FArray<float, 7>& CELL, const rt::FArray<float, 7>& ESD);
 
 // The cell refinement's log line of esds after its " ESDs" label: each esd right-aligned in the
 // columns of its cell value (9, 9, 9, 8, 8, 8, 10), E form with the same digits when too long.

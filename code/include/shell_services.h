@@ -66,6 +66,8 @@ void LOG_WRITE(std::string_view fmt, const A&... a) {
 // is false. TAKE_ENTRY
 // judges the entry of slot (group, item) by the quantity the program's entry table gives it.
 void SHOW_CHECKED(int widget, double v);
+// The same, the entry showing the number as `shown` (a value to its esd's last digit).
+void SHOW_CHECKED(int widget, double v, std::string_view shown);
 bool TAKE_CHECKED(int widget, const QuantityRange& range, double& v);
 bool TAKE_ENTRY(int group, int item, double& v);
 // Whether the entry holds a number the user typed, taken or not, that the program has not shown

@@ -36,6 +36,9 @@ void gmEnqTextSetting(int widget, char* text, int len);
 template <int N>
 void gmEnqTextSetting(int widget, rt::FText<N>& text) { gmEnqTextSetting(widget, text.c, N); }
 void gmSetValueSetting(int widget, float value);
+// Sets a value entry's number and shows it as `shown`, the program's own text of it (a value to
+// its esd's last digit) in place of the entry's fixed decimals. The entry holds the number itself.
+void gmSetValueSetting(int widget, double value, std::string_view shown);
 // Shows text in a text entry (a display-only field: an esd as the program rounds it).
 void gmSetTextSetting(int widget, std::string_view text);
 void gmDrawWindow(int window);

@@ -137,6 +137,12 @@ void SHOW_CHECKED(int widget, double v) {
     forget_user_number_unless(widget, shown_numbers()[widget]);
 }
 
+void SHOW_CHECKED(int widget, double v, std::string_view shown) {
+    gmSetValueSetting(widget, v, shown);
+    shown_numbers()[widget] = gmEnqValueSetting(widget);
+    typed_taken().erase(widget);
+}
+
 bool TYPED_NOT_TAKEN(int widget) {
     const auto it = shown_numbers().find(widget);
     return typed_taken().count(widget) != 0 || it == shown_numbers().end() ||

@@ -99,10 +99,13 @@ void FIT_GAMMA() {
         esd1 = std::sqrt(s0 / d);
     }
 
-    SHOW_CHECKED(fwhm_widget(2), fwhm0);
-    SHOW_CHECKED(fwhm_widget(3), fwhm1);
-    gmSetTextSetting(fwhm_widget(6), ESD_TEXT(esd0));
-    gmSetTextSetting(fwhm_widget(7), ESD_TEXT(esd1));
+    // a and b to their esds' last digits, as every place shows a value beside its esd; the
+    // entries keep the fitted numbers, which "Save values" stores unless the user types others.
+    const ShownValueEsd a_shown = SHOWN_VALUE_ESD(fwhm0, esd0), b_shown = SHOWN_VALUE_ESD(fwhm1, esd1);
+    SHOW_CHECKED(fwhm_widget(2), fwhm0, a_shown.value);
+    SHOW_CHECKED(fwhm_widget(3), fwhm1, b_shown.value);
+    gmSetTextSetting(fwhm_widget(6), a_shown.esd);
+    gmSetTextSetting(fwhm_widget(7), b_shown.esd);
     gmDrawWindow(fwhm_widget(1));
     gmSetActiveWindow(fwhm_widget(1));
 

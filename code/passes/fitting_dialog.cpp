@@ -233,8 +233,10 @@ struct FitOfDisplay {
 // U, blank).
 void show_result(const rt::FArray<float, NPAR>& vals, const rt::FArray<float, NPAR>& sigval, float rwp) {
     for (int p = 1; p <= NPAR; ++p) {
-        show_value(FIT_REFINED_FIRST + p, vals(p));
-        gmSetTextSetting(widget(FIT_ESD_FIRST + p), ESD_TEXT(sigval(p)));
+        // The value to its esd's last digit, as every place shows a value beside its esd.
+        const ShownValueEsd shown = SHOWN_VALUE_ESD(vals(p), sigval(p));
+        gmSetValueSetting(widget(FIT_REFINED_FIRST + p), vals(p), shown.value);
+        gmSetTextSetting(widget(FIT_ESD_FIRST + p), shown.esd);
         gmSetWidgetStatus(widget(FIT_REFINED_FIRST + p), STATUS_ACTIVE);
         gmSetWidgetStatus(widget(FIT_ESD_FIRST + p), STATUS_ACTIVE);
     }

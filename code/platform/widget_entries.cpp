@@ -67,6 +67,14 @@ void SETNUMBER(int widget, float value) {
     set_value(widget, double(value));
 }
 
+void SETSHOWNTEXT(int widget, std::string_view text) {
+    trace_call("SETSHOWNTEXT", widget, std::string(text));
+    wl::Widget* w = find(widget);
+    if (!w || w->kind != wl::KIND_VALUE || w->text == text) return;
+    w->text = std::string(text);
+    model().mark(widget, wl::CHANGED_TEXT);
+}
+
 void GETNUMBER(int widget, double& value, char* text, int& status, int len) {
     const wl::Widget* w = find(widget);
     status = 0;

@@ -139,6 +139,9 @@ void ADDFLOAT(int parent, float value, int mode, int decimals, int field_width, 
 void GAADDVALUEGRID(int parent, int a, int b, int c, int d, int& id);
 void SETDOUBLE(int widget, double value);
 void SETNUMBER(int widget, float value);
+// The text a value entry shows for the number it holds, as the program writes that number; a
+// typed edit or a number set afterwards replaces it.
+void SETSHOWNTEXT(int widget, std::string_view text);
 // The number held (as set, or as typed in full) and the text shown; status 0.
 void GETNUMBER(int widget, double& value, char* text, int& status, int len);
 void SETVALUELIMITS(int widget, double lower, double upper);

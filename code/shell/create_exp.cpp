@@ -4,6 +4,7 @@
 // Busing-Levy axes, so the parity and axis lines are always the identity ones.
 #include <string>
 
+#include "include/geometry.h"
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "runtime/format.h"
@@ -37,10 +38,7 @@ void CREATE_EXP() {
 
     const UNITCELL_t& u = UNITCELL;
     if (u.UBOK == 1) {
-        // A cell length or volume too large for its ten columns loses decimals, never shows asterisks.
-        std::string cell = "CELL  ";
-        for (int i = 1; i <= 7; ++i) cell += rt::report_fixed(u.CELL(i), 10, 4);
-        put(cell);
+        put("CELL  " + CELL_LINE_VALUES(u.CELL, u.ESD));
         for (int i = 1; i <= 3; ++i)
             put("UB    " + rt::report_write("(3F10.6)", u.UB(i, 1), u.UB(i, 2), u.UB(i, 3)));
     }

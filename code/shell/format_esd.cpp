@@ -10,19 +10,18 @@ void FORMAT_VALUE(float& value, float esd, rt::FText<20>& OUTSTRING) {
     OUTSTRING.blank();
     const RoundedEsd r = ROUND_ESD(esd);
     if (r.kind == RoundedEsd::Fixed && std::isfinite(value)) {
-        // A held value: four decimals, no esd.
-        ROUND_VALUE(value, 4);
-        std::string text = rt::fmt_write("(F8.4)", value);
-        if (text.find('*') != std::string::npos) {
-            // Too wide for F8.4 (a cell volume of 1000 cubic angstroms or more): the same four
-            // decimals in a field as wide as the value needs, never a field of asterisks.
-            int k = 1;
-            GET_PLACES(value, k);
-            text = rt::fmt_write("(F" + std::to_string(k + 5) + ".4)", value);
-            // A value the 20 columns cannot hold is the CIF's unknown.
-            OUTSTRING = text.size() > 20 || text.find('*') != std::string::npos ? std::string("?") : text;
+        // A held value: four decimals, no esd, as every place shows it (right-aligned in F8.4's
+        // columns; a value too wide for them, such as a cell volume of 1000 cubic angstroms or
+        // more, in as many columns as it needs, never a field of asterisks).
+        const std::string shown = SHOWN_VALUE_ESD(value, esd).value;
+        ROUND_VALUE(value, HELD_VALUE_DECIMALS);
+        // A value the 20 columns cannot hold is the CIF's unknown.
+        if (shown.size() > 20) {
+            OUTSTRING = "?";
+        } else if (shown.size() < 8) {
+            OUTSTRING = std::string(8 - shown.size(), ' ') + shown + "    ";
         } else {
-            OUTSTRING = text + "    ";
+            OUTSTRING = shown.size() == 8 ? shown + "    " : shown;
         }
         return;
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "include/geometry.h"
 #include "include/passes.h"
 #include "include/shared.h"
 #include "runtime/farray.h"
@@ -153,10 +154,7 @@ void WRITE_FIT_SUMMARY(int unit) {
     if (UNITCELL.UBOK == 1) {
         const UNITCELL_t& u = UNITCELL;
         put(unit, "");
-        // A cell length or volume too large for its ten columns loses decimals, never shows asterisks.
-        std::string cell = in8 + "CELL  ";
-        for (int i = 1; i <= 7; ++i) cell += rt::report_fixed(u.CELL(i), 10, 4);
-        put(unit, cell);
+        put(unit, in8 + "CELL  " + CELL_LINE_VALUES(u.CELL, u.ESD));
         for (int i = 1; i <= 3; ++i)
             put(unit, in8 + "UB    " + rt::report_write("(3F10.6)", u.UB(i, 1), u.UB(i, 2), u.UB(i, 3)));
     }

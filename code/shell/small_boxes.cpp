@@ -120,13 +120,11 @@ void RUN_REFINEMENT_BOX(int& go, int& offsets, int& zero, int& system) {
 void RUN_RESULTS_BOX(int n) {
     const int dialog = GRAPHICS.IWID(6, CELLRESULTS_WINDOW);
     gmSetWidgetStatus(GRAPHICS.IWID(6, CELLRESULTS_OK), STATUS_ACTIVE);
-    // Each value to its esd's last digit (a held value with the decimals of its row), as the
-    // CIF writes it.
-    constexpr int DECIMALS[CELL_ROW_COUNT] = {5, 5, 5, 3, 3, 3, 4};
+    // Each value to its esd's last digit, as the log and the CIF write it.
     for (int k = 1; k <= CELL_ROW_COUNT; ++k) {
-        gmSetTextSetting(GRAPHICS.IWID(6, CELL_VALUE_FIRST + k),
-                         VALUE_TEXT(UNITCELL.CELL(k), UNITCELL.ESD(k), DECIMALS[k - 1]));
-        gmSetTextSetting(GRAPHICS.IWID(6, CELL_ESD_FIRST + k), ESD_TEXT(UNITCELL.ESD(k)));
+        const ShownValueEsd shown = SHOWN_VALUE_ESD(UNITCELL.CELL(k), UNITCELL.ESD(k));
+        gmSetTextSetting(GRAPHICS.IWID(6, CELL_VALUE_FIRST + k), shown.value);
+        gmSetTextSetting(GRAPHICS.IWID(6, CELL_ESD_FIRST + k), shown.esd);
     }
     for (int k = 1; k <= CRYSTAL_OFFSET_COUNT; ++k)
         gmSetValueSetting(GRAPHICS.IWID(6, CRYSTAL_OFFSET_FIRST + k), XTALOFF.DELX(k));

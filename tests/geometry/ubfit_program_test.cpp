@@ -68,14 +68,15 @@ TEST_F(CalcUnitCellInTheProgram, MonoclinicRefinementAfterPreprocessingIsReporte
               at + 20);
     const auto cell = std::find_if(at, log.end(), [](const std::string& l) { return l.rfind("CELL ", 0) == 0; });
     ASSERT_NE(cell, log.end());
-    // The generating cell, beta refined and alpha, gamma held at 90 exactly.
+    // The generating cell, beta refined (to its esd's last digit) and alpha, gamma held at 90
+    // exactly (four decimals, as every place shows a held value).
     ASSERT_EQ(cell->size(), 77u);
     const double lengths[3] = {std::stod(cell->substr(16, 9)), std::stod(cell->substr(25, 9)),
                                std::stod(cell->substr(34, 9))};
     EXPECT_NEAR(lengths[0], 7.11, 0.001);
     EXPECT_NEAR(lengths[1], 9.23, 0.001);
     EXPECT_NEAR(lengths[2], 11.45, 0.001);
-    EXPECT_EQ(cell->substr(43, 24), "  90.000  97.250  90.000");
+    EXPECT_EQ(cell->substr(43, 24), " 90.0000 97.2499 90.0000");
     EXPECT_EQ(cell[3], "       14 REFLECTIONS USED");
 }
 

@@ -82,6 +82,14 @@ std::vector<float> numbers_after(const std::string& line, std::size_t col) {
     return v;
 }
 
+// The blank-separated words of a text.
+std::vector<std::string> words_of(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> out;
+    for (std::string t; in >> t;) out.push_back(t);
+    return out;
+}
+
 const std::vector<std::string> kHeading = {"", "", "RESULTS OF LEAST SQUARES REFINEMENT OF CELL PARAMETERS"};
 
 TEST_F(CalcUnitCell, PlainRefinementReportsTheFitAndShowsTheResults) {
@@ -133,14 +141,18 @@ TEST_F(CalcUnitCell, PlainRefinementReportsTheFitAndShowsTheResults) {
     EXPECT_EQ(log[37], "");
     ASSERT_EQ(log[38].substr(0, 16), "CELL            ");
     ASSERT_EQ(log[39].substr(0, 16), "ESDs            ");
-    // Each esd in its value's columns, rounded up to its first significant digit (never 0.000
-    // for an angle esd of a few ten-thousandths), or "fixed".
-    const int widths[7] = {9, 9, 9, 8, 8, 8, 10};
+    // Each esd under its value (the two lines' fields end in the same column), rounded up to its
+    // first significant digit (never 0.000 for an angle esd of a few ten-thousandths), or "fixed".
+    ASSERT_EQ(log[38].size(), log[39].size());
     std::size_t at = 16;
     for (int k = 1; k <= 7; ++k) {
         SCOPED_TRACE(k);
-        const std::string field = log[39].substr(at, std::size_t(widths[k - 1]));
-        at += std::size_t(widths[k - 1]);
+        const std::size_t begin = log[39].find_first_not_of(' ', at);
+        ASSERT_NE(begin, std::string::npos);
+        const std::size_t end = std::min(log[39].find(' ', begin), log[39].size());
+        const std::string field = log[39].substr(at, end - at);
+        EXPECT_EQ(log[38][end - 1] != ' ' && (end == log[38].size() || log[38][end] == ' '), true) << log[38];
+        at = end;
         const float esd = UNITCELL.ESD(k);
         if (esd <= 1.0e-7f) {
             EXPECT_EQ(field.substr(field.find_first_not_of(' ')), "fixed");
@@ -213,6 +225,64 @@ TEST_F(CalcUnitCell, SymmetryWithOffsetsWarnsAndUsesTheOffsetsLayout) {
     const std::string& row = log[7];
     ASSERT_EQ(row.size(), 92u);
     EXPECT_EQ(row.substr(65, 9), "    0.000");
+}
+
+// Each crystal system refined from exact data of a lower symmetry (and, for comparison, from
+// data of its own): the values the system makes equal are one value with one esd, in the box and
+// in the log, the angles it fixes are "fixed", and the residuals in the log are those of the
+// constrained cell: none for data of the system's own symmetry, some for the lower symmetry (the
+// stored free matrix fits both exactly).
+TEST_F(CalcUnitCell, EachConstrainedSystemObeysItsConstraintOnDataOfALowerSymmetry) {
+    struct Case {
+        int isys;
+        ref::Cell lower, own;
+        std::vector<std::pair<int, int>> tied;  // cell quantities the system makes equal
+        std::vector<int> fixed;                 // angles it holds
+    };
+    const Case cases[] = {
+        {1, {7.1, 9.3, 11.4, 90.4, 103.5, 89.7}, {7.1, 9.3, 11.4, 90, 103.5, 90}, {}, {4, 6}},
+        {2, {6.2, 8.8, 10.1, 90.4, 89.7, 112.0}, {6.2, 8.8, 10.1, 90, 90, 112.0}, {}, {4, 5}},
+        {3, {5.4, 7.9, 12.3, 90, 90.5, 90}, {5.4, 7.9, 12.3, 90, 90, 90}, {}, {4, 5, 6}},
+        {4, {6.6, 6.65, 9.8, 90, 90, 90}, {6.6, 6.6, 9.8, 90, 90, 90}, {{1, 2}}, {4, 5, 6}},
+        {5, {4.9, 4.93, 5.4, 90, 90, 120.3}, {4.9, 4.9, 5.4, 90, 90, 120}, {{1, 2}}, {4, 5, 6}},
+        {6, {8.3, 8.34, 8.27, 90, 90.3, 90}, {8.3, 8.3, 8.3, 90, 90, 90}, {{1, 2}, {1, 3}}, {4, 5, 6}},
+    };
+    const auto last_line = [](const std::vector<std::string>& log, const std::string& head) {
+        for (auto it = log.rbegin(); it != log.rend(); ++it)
+            if (it->rfind(head, 0) == 0) return *it;
+        return std::string();
+    };
+    for (const Case& c : cases) {
+        for (const bool lower : {true, false}) {
+            SCOPED_TRACE(std::to_string(c.isys) + (lower ? " lower symmetry" : " own symmetry"));
+            lsqtest::fill_table(lsqtest::orientation_matrix(lower ? c.lower : c.own), lsqtest::spread_reflections());
+            open_the_log();
+            script({"toggle 6 21 1", "select 6 24 " + std::to_string(c.isys), "toggle 6 22 0", "toggle 6 23 0",
+                    "press 626", "press 631"});
+            UB_FIT();
+            const auto log = log_lines();
+            const std::vector<std::string> esds = words_of(last_line(log, "ESDs").substr(4));
+            ASSERT_EQ(esds.size(), 7u) << last_line(log, "ESDs");
+            for (const auto& [i, j] : c.tied) {
+                EXPECT_EQ(UNITCELL.CELL(i), UNITCELL.CELL(j));
+                EXPECT_EQ(UNITCELL.ESD(i), UNITCELL.ESD(j));
+                EXPECT_EQ(w(6, 31 + i).text, w(6, 31 + j).text);
+                EXPECT_EQ(w(6, 38 + i).text, w(6, 38 + j).text);
+                EXPECT_EQ(esds[std::size_t(i - 1)], esds[std::size_t(j - 1)]);
+            }
+            for (int k : c.fixed) {
+                EXPECT_EQ(esds[std::size_t(k - 1)], "fixed") << k;
+                EXPECT_EQ(w(6, 38 + k).text, "fixed") << k;
+            }
+            const std::string average = last_line(log, "AVERAGE DELTA-OMEGA =");
+            ASSERT_FALSE(average.empty());
+            const double mean = std::stod(average.substr(21));
+            if (lower)
+                EXPECT_GT(mean, 0.0005) << average;
+            else
+                EXPECT_EQ(mean, 0.0) << average;
+        }
+    }
 }
 
 TEST_F(CalcUnitCell, FailedRefinementDumpsTheInputAndRestoresTheRecords) {

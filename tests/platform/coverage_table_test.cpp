@@ -552,6 +552,7 @@ const std::map<std::string, Setter>& setters() {
         {"SETGRIDMODE", [](const Busy&) { SETGRIDMODE(2); }},
         {"SETNUMBER", [](const Busy& b) { SETNUMBER(b.value, 7.25f); }},
         {"SETREMOVEMODE", [](const Busy&) { SETREMOVEMODE(1); }},
+        {"SETSHOWNTEXT", [](const Busy& b) { SETSHOWNTEXT(b.value, "7.2"); }},
         {"SETSLIDER", [](const Busy& b) { SETSLIDER(b.slider, 5, 3.0f, 2.0f, 1.0f); }},
         {"SETSTATUSTEXT", [](const Busy& b) { SETSTATUSTEXT(b.status, 0, "status", 6); }},
         {"SETSTRING", [](const Busy& b) { SETSTRING(b.text, "other", 5); }},

@@ -99,8 +99,8 @@ TEST_F(SmallBoxes, ResultsBoxShowsTheRefinedValuesUntilOk) {
     XTALOFF.OMZERO = 0.125f;
     script({"press -1", "press 631"});
     RUN_RESULTS_BOX(42);
-    // Each value to its esd's last digit; a held value with its row's decimals.
-    const std::vector<std::string> values = {"10.0000", "20.0000", "30.000", "40.000", "50.000", "60.000", "70"};
+    // Each value to its esd's last digit; a held value with four decimals, as the CIF writes it.
+    const std::vector<std::string> values = {"10.0000", "20.0000", "30.000", "40.0000", "50.000", "60.000", "70"};
     for (int k = 1; k <= 7; ++k) EXPECT_EQ(w(6, 31 + k).text, values[std::size_t(k - 1)]) << k;
     // Each esd by its first significant digit (two while they read 19 or less), rounded up as
     // the CIF rounds it; a value the refinement held is "fixed".

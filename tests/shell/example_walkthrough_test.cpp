@@ -2,7 +2,7 @@
 // data set of examples/ (standard data file, parameter file), from choosing the file to the
 // refined cell. What the README promises at the end is read from the README itself and checked
 // against the run: the reflections written, the reflections stored for the refinement and the
-// refined cell as "Cell Refinement Results" shows it.
+// refined cell as "Cell Refinement Results" shows it, read from the box itself.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "../scan_input/test_files.h"
+#include "include/GRAPHICS.h"
+#include "include/widget_slots.h"
+#include "main_ui.h"
 
 namespace {
 
@@ -26,14 +29,13 @@ std::size_t count_lines(const std::string& text) {
     return n;
 }
 
-// The numbers after "NAME = " on the README's cell line, in the order given.
-std::vector<double> readme_cell(const std::string& readme) {
+// The texts after "NAME = " on the README's cell line, in the order given.
+std::vector<std::string> readme_cell(const std::string& readme) {
     const std::size_t at = readme.find("    a = ");
     if (at == std::string::npos) return {};
     std::istringstream line(readme.substr(at, readme.find('\n', at) - at));
-    std::vector<double> v;
-    for (std::string name, eq; line >> name >> eq;) {
-        double x = 0;
+    std::vector<std::string> v;
+    for (std::string name, eq, x; line >> name >> eq;) {
         if (eq != "=" || !(line >> x)) return {};
         v.push_back(x);
     }
@@ -85,13 +87,38 @@ TEST(ExampleWalkthrough, TheReadmesFirstRunGivesWhatTheReadmePromises) {
     EXPECT_EQ(log.find("WRITTEN TO", log.find("PREPROCESS UTILITY")), std::string::npos) << log;
     EXPECT_NE(log.find("   45 REFLECTIONS USED\r\n"), std::string::npos);
 
-    // The refined cell, to the last digit the results dialog shows.
-    const std::vector<double> promised = readme_cell(readme);
+    // The log's cell line writes each value as the results box shows it (the box itself is read
+    // by ReadmeQuotesTheResultsBox).
+    const std::vector<std::string> promised = readme_cell(readme);
     const std::vector<double> refined = logged_cell(log);
     ASSERT_EQ(promised.size(), 7u) << "the README's cell line";
     ASSERT_EQ(refined.size(), 7u) << log;
-    const double last_digit[7] = {1e-5, 1e-5, 1e-5, 1e-3, 1e-3, 1e-3, 1e-4};
-    for (int i = 0; i < 7; ++i) EXPECT_NEAR(refined[std::size_t(i)], promised[std::size_t(i)], 0.51 * last_digit[i]) << i;
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(refined[std::size_t(i)], std::stod(promised[std::size_t(i)])) << i;
+}
+
+// The same walk-through in this process: the README's cell line is what "Cell Refinement Results"
+// shows, text for text (a, b, c, alpha, beta, gamma, volume).
+class ExampleInProcess : public kvtest::ShellTest {};
+
+TEST_F(ExampleInProcess, ReadmeQuotesTheResultsBox) {
+    const fs::path src = fs::path(KV_SOURCE_DIR);
+    for (const char* name : {"example.rfl", "example.par", "walkthrough.script"})
+        fs::copy_file(src / "examples" / name, dir / name);
+    fs::current_path(dir);
+    SET_PROGRAM_DIRECTORY(dir.string());
+    rt::units_close_all();
+    reset_toolkit();
+    reset_shared_records();
+    std::string error;
+    ASSERT_TRUE(wl::script::load_file((dir / "walkthrough.script").string(), error)) << error;
+    EXPECT_EQ(rt::run_program([] { MAIN__(); }), 0);
+    SET_PROGRAM_DIRECTORY("");
+
+    const std::vector<std::string> promised = readme_cell(kvtest::read_bytes(src / "README.md"));
+    ASSERT_EQ(promised.size(), 7u) << "the README's cell line";
+    for (int k = 1; k <= 7; ++k)
+        EXPECT_EQ(w(6, CELL_VALUE_FIRST + k).text, promised[std::size_t(k - 1)]) << k;
+    reset_toolkit();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,73 @@ TEST(RefineScript, SymmetryWithoutACrystalSystemAsksForOneAndRefinesNothingUntil
     EXPECT_EQ(gamma, "   fixed") << line;
     EXPECT_GT(std::stod(beta), 0.0) << line;
     EXPECT_EQ(beta.find("0.000 "), std::string::npos) << line;
+}
+
+// The README's monoclinic example refined as cubic, as a user would: the three lengths the
+// system makes equal are one value with one esd in the log and in the CIF, the angles are held,
+// and the log's residuals are those of the cubic cell (far above those of the free fit that the
+// same data give unconstrained).
+TEST(RefineScript, MonoclinicExampleRefinedAsCubicShowsOneLengthWithOneEsd) {
+    const fs::path exe = kvtest::kelvor_script_path();
+    if (!fs::exists(exe)) GTEST_SKIP() << "kelvor-script is not built";
+    const fs::path src = fs::path(KV_SOURCE_DIR);
+    const fs::path dir = kvtest::test_dir();
+    for (const char* name : {"example.rfl", "example.par"}) fs::copy_file(src / "examples" / name, dir / name);
+    fs::create_directories(dir / "module");
+    kvtest::write_bytes(dir / "go.txt",
+                        kvtest::join({"file example.rfl 1", "press 470", "file example.par", "press 331", "press 53",
+                                      "run",                                                     // Preprocess
+                                      "press 332", "toggle 6 21 0", "press 626", "press 631",     // free
+                                      "press 332", "toggle 6 21 1", "select 6 24 6", "press 626",  // cubic
+                                      "press 631", "press 318", "press 316", "answer 2"},
+                                     "\n"));
+    ASSERT_EQ(kvtest::run_kelvor_script(dir), 0) << kvtest::read_bytes(dir / "stderr.txt");
+
+    const std::string log = kvtest::read_bytes(dir / "example_Kelvor.log");
+    const auto lines_after = [&log](const std::string& head, std::size_t from) {
+        const std::size_t at = log.find("\r\n" + head, from);
+        return at == std::string::npos ? std::string() : log.substr(at + 2, log.find('\r', at + 2) - at - 2);
+    };
+    const std::size_t cubic = log.find("SYMMETRY-CONSTRAINED TO Cubic");
+    ASSERT_NE(cubic, std::string::npos) << log;
+    const auto words = [](const std::string& text) {
+        std::istringstream in(text);
+        std::vector<std::string> out;
+        for (std::string t; in >> t;) out.push_back(t);
+        return out;
+    };
+    const std::vector<std::string> cell = words(lines_after("CELL ", cubic)), esds = words(lines_after("ESDs", cubic));
+    ASSERT_EQ(cell.size(), 8u) << log;
+    ASSERT_EQ(esds.size(), 8u) << log;
+    EXPECT_EQ(cell[2], cell[1]);
+    EXPECT_EQ(cell[3], cell[1]);
+    EXPECT_EQ(esds[2], esds[1]);
+    EXPECT_EQ(esds[3], esds[1]);
+    for (int k = 4; k <= 6; ++k) {
+        EXPECT_EQ(cell[std::size_t(k)], "90.0000");
+        EXPECT_EQ(esds[std::size_t(k)], "fixed");
+    }
+    // The free fit's residuals, then the cubic cell's.
+    const std::string free_mean = lines_after("AVERAGE DELTA-OMEGA =", 0);
+    const std::string cubic_mean = lines_after("AVERAGE DELTA-OMEGA =", cubic);
+    ASSERT_FALSE(free_mean.empty());
+    ASSERT_FALSE(cubic_mean.empty());
+    EXPECT_LT(std::stod(free_mean.substr(21)), 0.01) << free_mean;
+    EXPECT_GT(std::stod(cubic_mean.substr(21)), 0.1) << cubic_mean;
+
+    // The CIF: one value(esd) for the three lengths, the log's texts.
+    const std::string cif = kvtest::read_bytes(dir / "example_kelvor.cif");
+    std::vector<std::string> lengths;
+    for (const char* item : {"_cell_length_a", "_cell_length_b", "_cell_length_c"}) {
+        const std::size_t at = cif.find(std::string(item) + " ");
+        ASSERT_NE(at, std::string::npos) << cif;
+        const std::vector<std::string> line = words(cif.substr(at, cif.find('\n', at) - at));
+        ASSERT_EQ(line.size(), 2u);
+        lengths.push_back(line[1]);
+    }
+    EXPECT_EQ(lengths[1], lengths[0]);
+    EXPECT_EQ(lengths[2], lengths[0]);
+    EXPECT_EQ(lengths[0].substr(0, lengths[0].find('(')), cell[1]);
 }
 
 }  // namespace

@@ -34,14 +34,14 @@ protected:
     }
 };
 
-// A large cell: its volume (and a length too long for its columns) loses decimals, never shows
-// asterisks.
+// A large cell: its volume, too long for its ten columns, keeps its digits (the held value's four
+// decimals, as every place shows it) after one blank, never asterisks.
 TEST_F(FitSummary, ACellTooLargeForItsColumnsKeepsItsDigits) {
     UNITCELL.UBOK = 1;
     const float cell[7] = {61.5f, 62.2f, 63.1f, 90.0f, 96.4f, 90.0f, 238328.0f};
     for (int k = 1; k <= 7; ++k) UNITCELL.CELL(k) = cell[k - 1];
     const std::string text = block();
-    EXPECT_NE(text.find("\r\n        CELL     61.5000   62.2000   63.1000   90.0000   96.4000   90.0000 238328.00\r\n"),
+    EXPECT_NE(text.find("\r\n        CELL     61.5000   62.2000   63.1000   90.0000   96.4000   90.0000 238328.0000\r\n"),
               std::string::npos)
         << text;
 }
