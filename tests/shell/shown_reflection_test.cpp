@@ -50,6 +50,23 @@ const std::vector<Road>& roads() {
           {PREPROCESS, {"press 53", "press 119", "press 101"}}},
          false},
         {"preprocessing pass to its end", {{PREPROCESS, {"press 53", "run"}}}, true},
+        {"Previous at the first reflection", {{MANUAL, {"press 102", "press 101"}}}, true},
+        {"manual search that finds nothing", {{MANUAL, {"press 103", "set 1 7 999", "press 108", "press 101"}}}, true},
+        {"manual search by h k l that finds nothing",
+         {{MANUAL, {"press 103", "set 1 5 9 9 9", "press 106", "press 101"}}},
+         true},
+        {"Next past the end of the file",
+         {{MANUAL, {"set 1 7 20", "press 108", "press 103", "press 101"}}},
+         true},
+        {"preprocessing Quit after an automatic pass",
+         {{AUTO, {"press 541", "press 118", "ticks 3", "press 119", "press 101"}}, {PREPROCESS, {"press 54"}}},
+         true},
+        {"the manual pass after an automatic pass",
+         {{AUTO, {"press 541", "press 118", "ticks 3", "press 119", "press 101"}}, {MANUAL, {"press 101"}}},
+         true},
+        {"the automatic pass to its end, then the manual pass",
+         {{AUTO, {"press 541", "press 118", "run"}}, {MANUAL, {"press 101"}}},
+         true},
     };
     return r;
 }

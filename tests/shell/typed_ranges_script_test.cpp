@@ -614,6 +614,9 @@ TEST(TypedRanges, AStartValueIsJudgedOnTheScanEachRoadUsesItOn) {
          manual_leave, 1, {}, unfitted},
         {"Accept", MANUAL_TO_FILE, {typed, "press 104", "press 111", "press 111"}, manual_leave, 1, {"1 1 0"}, unfitted},
         {"Reject", MANUAL_TO_FILE, {typed, "press 104", "press 112", "press 111"}, manual_leave, 1, {}, unfitted},
+        // Export: the unfitted reflection has no profile to export; no file is asked for.
+        {"Export", MANUAL_TO_FILE, {typed, "press 104", "press 103", "press 120"}, manual_leave, 1, {},
+         BOX + "Not exported: reflection 2 has no fit; type start values that fit its scan and refit it, or move on"},
         {"a search by sequence number", MANUAL_TO_FILE, {typed, "press 104", "set 1 7 2", "press 108", "press 111"},
          manual_leave, 1, {}, unfitted},
         {"a search by h k l", MANUAL_TO_FILE, {typed, "press 104", "set 1 5 0 2 0", "press 106", "press 111"},
