@@ -156,7 +156,7 @@ Started start_from_display() {
     if (!first && display_written()) return Started::Running;
     const int refusals = start_refusals();
     (void)may_start_from_display();
-    if (start_refusals() != refusals) return Started::Stopped;
+    if (start_refusals() != refusals || !START_WIDTH_FITS_SCAN()) return Started::Stopped;
     return write_reflection(WriteRoad::AutoStart, FIT_REFLECTION) != Offered::Stop ? Started::Running
                                                                                      : Started::Ended;
 }

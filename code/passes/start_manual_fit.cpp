@@ -109,7 +109,7 @@ void START_MANUAL_FIT() {
         if (icb == CB_EXIT) read = Read::Ended;
         handle_dialog_edit(icb);
         if (icb == CB_PREVIOUS) read = move(STD_PREVIOUS);
-        if (icb == CB_REFIT) FIT_REFLECTION();
+        if (icb == CB_REFIT && START_WIDTH_FITS_SCAN()) FIT_REFLECTION();
         if (icb == CB_NEXT || icb == CB_REJECT) read = move(STD_NEXT);
         if (icb == CB_SEARCH_HKL) read = search_by_hkl();
         if (icb == CB_SEARCH_SEQ) read = search_by_number();

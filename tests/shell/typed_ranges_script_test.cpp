@@ -607,6 +607,11 @@ TEST(TypedRanges, AStartValueIsJudgedOnTheScanEachRoadUsesItOn) {
     const std::vector<std::string> manual_leave = {"press 101", "press 101", "answer 2"};
     const std::string unfitted = BOX + "Not accepted: reflection 2 has no fit; type start values that fit its scan "
                                        "and refit it, or move on";
+    // The FWHM rule 0.5 + 0 tan(theta) typed in "Pkvals", then the lines of a pass.
+    const auto pkvals_then = [](std::vector<std::string> lines) {
+        lines.insert(lines.begin(), {"press 341", "set 5 32 0.5", "set 5 33 0", "press 541"});
+        return lines;
+    };
     const std::vector<Road> roads = {
         // The manual pass: each move brings reflection 2 (0 2 0, narrow); Accept then finds no fit.
         {"Next", MANUAL_TO_FILE, {typed, "press 104", "press 103", "press 111"}, manual_leave, 1, {}, unfitted},
@@ -639,6 +644,26 @@ TEST(TypedRanges, AStartValueIsJudgedOnTheScanEachRoadUsesItOn) {
         // Exit ends the pass with nothing stored from reflection 2.
         {"a preprocessing tick", {"press 331"}, {typed, "press 53", "ticks 2"}, {"press 101", "press 101", "answer 2"},
          1, {}, BOX + "    0 Reflections stored for fitting"},
+        // A width the FWHM rule gives from coefficients typed before the pass (0.5 + 0 tan theta):
+        // judged on each scan as a typed one is, whether "D" takes the rule or the move keeps the
+        // number shown. Refit on the narrow scan is refused too.
+        {"the Pkvals rule, then Next and Refit", pkvals_then(MANUAL_TO_FILE), {"press 103", "press 104", "press 111"},
+         manual_leave, 2, {}, unfitted},
+        {"the Pkvals rule with D on, then Next", pkvals_then(MANUAL_TO_FILE), {"toggle 4 62 1", "press 103", "press 111"},
+         manual_leave, 1, {}, unfitted},
+        {"the rule typed in the automatic pass's Pkvals, a tick",
+         {"press 314", "file out.int", "press 322", "set 5 32 0.5", "set 5 33 0", "press 541"},
+         {"press 118", "ticks 1"}, manual_leave, 1, {"1 1 0"}, ""},
+        {"the Pkvals rule, Start on the narrow scan a search brought",
+         {"press 314", "file out.int", "press 322", "set 5 32 0.5", "set 5 33 0", "press 541"},
+         {"set 1 7 2", "press 108", "press 118", "answer 6"}, manual_leave, 2, {}, ""},
+        {"the Pkvals rule, a preprocessing tick", pkvals_then({"press 331"}), {"press 53", "ticks 2"},
+         {"press 101", "press 101", "answer 2"}, 1, {}, BOX + "    0 Reflections stored for fitting"},
+        // The rule saved from "Calc FWHM" after a preprocessing pass that stored reflection 1.
+        {"the Calc FWHM rule, then Next",
+         {"press 331", "set 5 2 3", "press 53", "ticks 1", "press 119", "press 101", "press 334", "set 6 2 0.5",
+          "set 6 3 0", "press 65", "press 314", "file out.int", "press 321"},
+         {"toggle 4 62 1", "press 103", "press 111"}, manual_leave, 1, {}, unfitted},
     };
     for (const Road& r : roads) {
         SCOPED_TRACE(r.name);
