@@ -128,7 +128,7 @@ bool next_reflection() {
         return false;
     }
     if (!set_start_values()) {
-        // A typed start value does not fit this scan: the pass stops on the reflection, which is
+        // A start value does not fit this scan: the pass stops on the reflection, which is
         // neither fitted nor written; "Start" fits and writes it with the numbers then in force.
         stop_ticks();
         return true;
@@ -148,8 +148,8 @@ enum class Started { Running, Stopped, Ended };
 // again only when the user says so. Where going on from the reflection on display would leave
 // reflections of the data set out of the file (whatever brought it there: another pass, a search,
 // a data set or file opened since), the user chooses first. Ended when the pass must end; Stopped
-// when the reflection brought on display has a typed start value its scan refuses (nothing fitted
-// or written).
+// when the reflection on display has a start value its scan refuses, typed or the width the entry
+// holds (nothing fitted or written).
 Started start_from_display() {
     const bool first = !STARTED;
     STARTED = true;
