@@ -698,6 +698,10 @@ TEST(TypedRanges, StopStopsWhateverAnEntryHolds) {
         {"4 82", "-5", limit + "-5 is not taken"},
         {"4 22", "x1", "The FWHM start value must be at least 0.001 and below 1.2 degrees; \"x1" + not_number},
         {"4 22", "5", "The FWHM start value must be at least 0.001 and below 1.2 degrees; 5 is not taken"},
+        {"4 96", "2", "An Iratio limit must be at least 0 and at most 1; 2 is not taken"},
+        {"4 85", "e", "An eta limit must be at least 0 and at most 1; \"e" + not_number},
+        {"4 25", "1.5", "The eta start value must be at least 0 and at most 1; 1.5 is not taken"},
+        {"4 26", "x", "The Iratio start value must be at least 0 and at most 1; \"x" + not_number},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry + " " + c.text);
