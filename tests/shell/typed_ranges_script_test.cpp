@@ -644,6 +644,18 @@ TEST(TypedRanges, AStartValueIsJudgedOnTheScanEachRoadUsesItOn) {
         // Exit ends the pass with nothing stored from reflection 2.
         {"a preprocessing tick", {"press 331"}, {typed, "press 53", "ticks 2"}, {"press 101", "press 101", "answer 2"},
          1, {}, BOX + "    0 Reflections stored for fitting"},
+        // Typed in one pass and left unread: the next pass (on the data set opened again, too)
+        // takes it up and judges it on each scan it is used on.
+        {"typed, the pass left and the manual pass begun again", {"press 321"},
+         {typed, "press 101", "press 314", "file out.int", "press 321", "press 103", "press 111"}, manual_leave, 1, {},
+         unfitted},
+        {"typed, the pass left and the data set opened again", {"press 321"},
+         {typed, "press 101", "press 312", "file mixed_widths.rfl 1", "press 470", "file mixed_widths.par",
+          "press 314", "file out.int", "press 321", "press 103", "press 111"},
+         manual_leave, 1, {}, unfitted},
+        {"typed in the manual pass, then a tick of the automatic pass", {"press 321"},
+         {typed, "press 101", "press 314", "file out.int", "press 322", "press 541", "press 118", "ticks 1"},
+         manual_leave, 1, {"1 1 0"}, ""},
         // A width the FWHM rule gives from coefficients typed before the pass (0.5 + 0 tan theta):
         // judged on each scan as a typed one is, whether "D" takes the rule or the move keeps the
         // number shown. Refit on the narrow scan is refused too.
