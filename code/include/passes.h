@@ -8,9 +8,14 @@
 #include <vector>
 
 // Start values of a fit, from the fitting dialog's flags / from the parameter file's defaults.
-// False when a typed start value does not fit the scan on display (the box has said so): the
-// reflection is not to be fitted.
+// False when a start value does not fit the scan on display, typed or the width the fit would
+// take (the box has said so): the reflection is not to be fitted.
 bool SET_FIT_PARAMETERS();
+// Whether the FWHM start value the fitting dialog holds fits the scan on display, whoever gave
+// it: a width the FWHM rule gives (its coefficients typed in "Pkvals" or saved from "Calc FWHM")
+// is judged as a typed one is. Refused: the box names the entry, its bounds for this scan and
+// the value, and the result is false (nothing is to be fitted with it).
+bool START_WIDTH_FITS_SCAN();
 void SET_DEFAULT_PARAMETERS();
 // The fit modes and their operations.
 void START_AUTO_FIT();

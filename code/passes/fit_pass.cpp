@@ -59,7 +59,18 @@ bool display_unfitted() { return UNFITTED; }
 int start_refusals() { return START_REFUSALS; }
 
 bool show_fit_settings() {
+    // A start value typed in an earlier pass that no fit has read is not dropped by the records
+    // shown: it is put back for the start values of this scan, which judge it or say it is replaced.
+    double typed[NPAR + 1] = {};
+    bool waiting[NPAR + 1] = {};
+    for (int p = 1; p <= NPAR; ++p) {
+        const int entry = GRAPHICS.IWID(4, FIT_START_FIRST + p);
+        waiting[p] = START_TYPED(p);
+        typed[p] = gmEnqValueSetting(entry);
+    }
     WRITE_FIT_PARAMETERS();
+    for (int p = 1; p <= NPAR; ++p)
+        if (waiting[p]) gmSetValueSetting(GRAPHICS.IWID(4, FIT_START_FIRST + p), typed[p]);
     const bool fit_scan = set_start_values();
     WRITE_FIT_PARAMETERS();
     return fit_scan;

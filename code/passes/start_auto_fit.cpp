@@ -128,7 +128,7 @@ bool next_reflection() {
         return false;
     }
     if (!set_start_values()) {
-        // A typed start value does not fit this scan: the pass stops on the reflection, which is
+        // A start value does not fit this scan: the pass stops on the reflection, which is
         // neither fitted nor written; "Start" fits and writes it with the numbers then in force.
         stop_ticks();
         return true;
@@ -148,15 +148,15 @@ enum class Started { Running, Stopped, Ended };
 // again only when the user says so. Where going on from the reflection on display would leave
 // reflections of the data set out of the file (whatever brought it there: another pass, a search,
 // a data set or file opened since), the user chooses first. Ended when the pass must end; Stopped
-// when the reflection brought on display has a typed start value its scan refuses (nothing fitted
-// or written).
+// when the reflection on display has a start value its scan refuses, typed or the width the entry
+// holds (nothing fitted or written).
 Started start_from_display() {
     const bool first = !STARTED;
     STARTED = true;
     if (!first && display_written()) return Started::Running;
     const int refusals = start_refusals();
     (void)may_start_from_display();
-    if (start_refusals() != refusals) return Started::Stopped;
+    if (start_refusals() != refusals || !START_WIDTH_FITS_SCAN()) return Started::Stopped;
     return write_reflection(WriteRoad::AutoStart, FIT_REFLECTION) != Offered::Stop ? Started::Running
                                                                                      : Started::Ended;
 }

@@ -64,6 +64,14 @@ Read search_by_number() {
     return after_read(search(STD_BY_NUMBER, number, SEARCH_INDICES));
 }
 
+
+// An action that needs the fit of the reflection on display, met where that reflection has none
+// (its start values were refused): the box says so and nothing is written.
+void refuse_unfitted(const std::string& what) {
+    GUIERR(PROGID.PROG_TITLE.view(), what + ": reflection " + std::to_string(REFLN.ISEQ) +
+                                         " has no fit; type start values that fit its scan and refit it, or move on");
+}
+
 }  // namespace
 
 // The handler of "Manual profile fit" (CB_MANUAL_FIT). Runs its own loop until "Exit", the end of the
@@ -101,14 +109,12 @@ void START_MANUAL_FIT() {
         if (icb == CB_EXIT) read = Read::Ended;
         handle_dialog_edit(icb);
         if (icb == CB_PREVIOUS) read = move(STD_PREVIOUS);
-        if (icb == CB_REFIT) FIT_REFLECTION();
+        if (icb == CB_REFIT && START_WIDTH_FITS_SCAN()) FIT_REFLECTION();
         if (icb == CB_NEXT || icb == CB_REJECT) read = move(STD_NEXT);
         if (icb == CB_SEARCH_HKL) read = search_by_hkl();
         if (icb == CB_SEARCH_SEQ) read = search_by_number();
         if (icb == CB_ACCEPT && display_unfitted()) {
-            GUIERR(PROGID.PROG_TITLE.view(), "Not accepted: reflection " + std::to_string(REFLN.ISEQ) +
-                                                 " has no fit; type start values that fit its scan and refit it, "
-                                                 "or move on");
+            refuse_unfitted("Not accepted");
         } else if (icb == CB_ACCEPT && !INTENSITY_ESD_USABLE()) {
             // An intensity without an esd would be taken at infinite weight by whatever reads the
             // file: the reflection stays on display, unwritten, for a refit or a move.
@@ -128,7 +134,12 @@ void START_MANUAL_FIT() {
             // A write the file refused ends the pass (the box has said so, the file is closed).
             read = write_entry(WriteRoad::ManualAccept) ? move(STD_NEXT) : Read::Ended;
         }
-        if (icb == CB_EXPORT) EXPORT_SCAN();
+        // The export's calculated column is the fit's profile: a reflection with none has nothing
+        // to export beside its counts.
+        if (icb == CB_EXPORT && display_unfitted())
+            refuse_unfitted("Not exported");
+        else if (icb == CB_EXPORT)
+            EXPORT_SCAN();
         // Another reflection comes on display: what the user did before seeing it (the second
         // click of a double click on "Accept") is not acted on.
         const bool moved = icb == CB_PREVIOUS || icb == CB_NEXT || icb == CB_REJECT || icb == CB_ACCEPT ||

@@ -17,6 +17,7 @@
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
 #include "include/widget_slots.h"
+#include "passes/checked_entries.h"
 #include "runtime/fatal.h"
 #include "runtime/units.h"
 
@@ -68,7 +69,9 @@ constexpr const char* PARAMETER_NAME[NPAR] = {"background", "FWHM", "intensity",
 //
 // The typed FWHM, eta and Iratio pass the gate for this scan, also when a fit of another scan
 // took them: one this scan refuses is named in a box with its bounds here, its rule's number
-// takes its place in the entry, and the result is false (nothing is to be fitted with it). A
+// takes its place in the entry, and the result is false (nothing is to be fitted with it). The
+// width the fit would start from is judged so whoever gave it: the rule's (its coefficients may be
+// typed) and one the program showed that a move keeps are refused on a scan they do not fit. A
 // start value the user typed that no fit has read and that a rule now replaces is not dropped
 // unsaid: one box names each with the number that replaces it.
 bool SET_FIT_PARAMETERS() {
@@ -78,11 +81,14 @@ bool SET_FIT_PARAMETERS() {
     bool replaced[NPAR + 1] = {};
     float typed[NPAR + 1] = {};
     bool fit_scan = true;
+    bool width_told = false;  // a typed width this scan refuses has been named in its box
     for (int p = 1; p <= NPAR; ++p) {
         const bool kept = (p == 2 || p == 5 || p == 6) && fp.IDEF(p) != 1;
         if (kept) {
             typed[p] = p == 2 ? default_fwhm() : fp.PKVALS(p, 1);  // in force when the typed one is refused
-            fit_scan = TYPED_START_VALUE(p, typed[p]) && fit_scan;
+            const bool taken = TYPED_START_VALUE(p, typed[p]);
+            width_told = width_told || (p == 2 && !taken);
+            fit_scan = taken && fit_scan;
         } else if (START_TYPED(p)) {
             replaced[p] = true;
             typed[p] = static_cast<float>(gmEnqValueSetting(dialog_widget(FIT_START_FIRST + p)));
@@ -101,6 +107,9 @@ bool SET_FIT_PARAMETERS() {
     fp.VALS(6) = fp.IDEF(6) == 1 ? fp.PKVALS(6, 1) : typed[6];
 
     WRITE_FIT_PARAMETERS();
+    // The width is judged on this scan whoever gave it: the rule's, or one the program showed and
+    // the move keeps (a typed one refused above has said so already).
+    if (!width_told) fit_scan = START_WIDTH_FITS_SCAN() && fit_scan;
 
     std::string said;
     for (int p = 1; p <= NPAR; ++p) {
@@ -114,6 +123,15 @@ bool SET_FIT_PARAMETERS() {
                                 std::to_string(REFLN.ISEQ) + ": " + said,
                             3, 0);
     return fit_scan;
+}
+
+bool START_WIDTH_FITS_SCAN() {
+    const int widget = dialog_widget(FIT_START_FIRST + 2);
+    const CheckedEntry* entry = checked_entry({4, FIT_START_FIRST + 2});
+    const double shown = gmEnqValueSetting(widget);
+    if (!entry || in_range(entry_range(*entry), entry_real(shown))) return true;
+    GUIERR(PROGID.PROG_TITLE.view(), ENTRY_RULE(widget) + "; " + shown_number(entry_real(shown)) + " is not taken");
+    return false;
 }
 
 // "Reset to Defaults": re-reads the instrument parameter file (every fit setting it holds comes

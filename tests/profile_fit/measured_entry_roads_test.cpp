@@ -1,7 +1,7 @@
 // Every road on which a reflection reaches the integrated data file, walked from the program's own
 // table of roads, with fits that measured no intensity: a fit without an intensity esd (the
-// intensity not refined: reject "E" or another letter) and a fit at the mirror solution (a width
-// rule negative over most of the main road's data set: widths of 0 or less, reject "W"). In each
+// intensity not refined: reject "E" or another letter) and a fit at the mirror solution (a start
+// width that only just fits the main road's scans: widths of 0 or less, reject "W"). In each
 // layout no line carries an esd of 0, and such an entry carries the summation intensity and esd:
 // in the "Rfine extended" layout its esd is the summation esd of its SIGMAS line times the
 // Lorentz-polarisation factor, and every other entry's is the profile esd (intensity esd times
@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "include/callbacks.h"
-#include "include/fwhm_rule.h"
 #include "include/geometry.h"
 #include "include/passes.h"
 #include "manual_loaded_set.h"
@@ -88,12 +87,8 @@ protected:
         FORGET_WRITTEN_REFLECTIONS(path("profile.dat"));
         std::vector<std::string> head;
         if (kind == Kind::NoIntensityEsd) head = {"toggle 4 33 0"};  // intensity not refined
-        if (kind == Kind::MirrorWidth) {
-            // A rule 0 at 2theta 12 and negative below, as if from elsewhere; the width starts from it.
-            FITPAR.PKVALS(2, 1) = 0.05f;
-            FITPAR.PKVALS(2, 2) = -0.05f / FWHM_RULE_TAN(12.0f);
-            head = {"toggle 4 62 1"};
-        }
+        // A typed start width just inside the narrowest scan (1.2 degrees), kept from scan to scan.
+        if (kind == Kind::MirrorWidth) head = {"toggle 4 62 0", "set 4 22 1.18"};
         for (std::string& a : actions)
             if (a == "file PROFILE") a = "file " + path("profile.dat");
         if (menu == 322) head.insert(head.begin(), "press 541");
@@ -112,15 +107,15 @@ struct Walk {
 };
 
 // The sessions, by road (a Start on a reflection past the first of an empty file asks: Yes goes on
-// from it). With the negative rule reflection 12 (1 3 2 at 2theta 17.9) and most of
-// those after it end at the mirror solution; with the intensity not refined every fit has no
+// from it). With the start width 1.18 reflection 2 (0 2 0) and several after it end at the
+// mirror solution; with the intensity not refined every fit has no
 // intensity esd (the first fit of the manual pass is made before the flag is changed: Refit).
 const std::map<fitpass::WriteRoad, Walk>& walks() {
     static const std::map<fitpass::WriteRoad, Walk> w = {
         {fitpass::WriteRoad::AutoStart,
          {322,
           {{Kind::NoIntensityEsd, {"set 1 7 4", "press 108", "press 118", "answer 6", "press 119", "press 101"}},
-           {Kind::MirrorWidth, {"set 1 7 12", "press 108", "press 118", "answer 6", "press 119", "press 101"}}},
+           {Kind::MirrorWidth, {"set 1 7 2", "press 108", "press 118", "answer 6", "press 119", "press 101"}}},
           true}},
         {fitpass::WriteRoad::AutoTick,
          {322, {{Kind::NoIntensityEsd, {"press 118", "run"}}, {Kind::MirrorWidth, {"press 118", "run"}}}, true}},
@@ -128,12 +123,12 @@ const std::map<fitpass::WriteRoad, Walk>& walks() {
         {fitpass::WriteRoad::ManualAccept,
          {321,
           {{Kind::NoIntensityEsd, {"press 104", "press 111", "press 103", "press 111", "press 101"}},
-           {Kind::MirrorWidth, {"set 1 7 12", "press 108", "press 111", "press 111", "press 101"}}},
+           {Kind::MirrorWidth, {"set 1 7 2", "press 108", "press 111", "press 111", "press 101"}}},
           true}},
         {fitpass::WriteRoad::ProfileExport,
          {321,
           {{Kind::NoIntensityEsd, {"press 104", "press 120", "file PROFILE", "press 101"}},
-           {Kind::MirrorWidth, {"set 1 7 12", "press 108", "press 120", "file PROFILE", "press 101"}}},
+           {Kind::MirrorWidth, {"set 1 7 2", "press 108", "press 120", "file PROFILE", "press 101"}}},
           false}},
     };
     return w;

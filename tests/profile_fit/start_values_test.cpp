@@ -91,7 +91,8 @@ TEST_F(StartValues, DefaultRulesForEveryParameter) {
     toggle(31, 1);
     toggle(34, 1);
     toggle(28, 1);
-    SET_FIT_PARAMETERS();
+    // The rule's width (0.209 degrees) does not fit the scan's 0.12: it is refused, with its box.
+    EXPECT_FALSE(SET_FIT_PARAMETERS());
 
     const FITPAR_t& fp = FITPAR;
     EXPECT_EQ(fp.IREF(1), 1);
@@ -109,8 +110,11 @@ TEST_F(StartValues, DefaultRulesForEveryParameter) {
     EXPECT_EQ(fp.VALS(4), REFLN.XPOS(5));  // the step of the largest count
     EXPECT_EQ(fp.VALS(5), 0.3f);
     EXPECT_EQ(fp.VALS(6), 0.5f);
-    for (const std::string& line : wl::script::transcript())  // no message, no toolkit error
-        EXPECT_NE(line.substr(0, 4), "box ") << line;
+    std::vector<std::string> boxes;  // the only message
+    for (const std::string& line : wl::script::transcript())
+        if (line.substr(0, 4) == "box ") boxes.push_back(line);
+    EXPECT_EQ(boxes, std::vector<std::string>{"box Kelvorantide v3.72 | The FWHM start value must be at least 0.001 "
+                                              "and below 0.12 degrees; 0.20881635 is not taken"});
 }
 
 TEST_F(StartValues, FlagsOffTakeTheEndMeanAndTheTypedValues) {

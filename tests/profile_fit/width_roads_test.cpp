@@ -59,6 +59,13 @@ public:
             f();
         }
     }
+    // The boxes that refused a start width from the rule on a scan it does not fit.
+    static int width_refusals() {
+        int n = 0;
+        for (const std::string& line : transcript())
+            n += line.find("| The FWHM start value must be at least 0.001 and below ") != std::string::npos;
+        return n;
+    }
     // The widths of the "Rfine extended" entries written, by their status characters.
     struct Entry {
         std::string flags;
@@ -176,9 +183,11 @@ const std::vector<Road>& roads() {
          [](WidthRoads&) {
              WidthRoads::force_negative_rule();
              WidthRoads::read(STD_BY_NUMBER, 1);
-             WidthRoads::script({"toggle 4 62 1", "press 53", "run"});
+             // The pass stops on the first scan the rule's width does not fit; Exit ends it.
+             WidthRoads::script({"toggle 4 62 1", "press 53", "run", "press 101"});
              START_PREPROCESS();
              for (int n = 1; n <= FITVALS.NFIT; ++n) EXPECT_GT(FITVALS.FWHMFIT(n, 1), 0.0f) << n;
+             EXPECT_GE(WidthRoads::width_refusals(), 1);
          }},
         {"the automatic pass (integrated data file)",
          [](WidthRoads& t) {
@@ -187,14 +196,15 @@ const std::vector<Road>& roads() {
              FILEINFO.OUT_FORMAT = 2;
              WidthRoads::read(STD_BY_NUMBER, 1);
              // "Pkvals" shows the rule in force; Save + Exit keeps it (nothing typed).
-             WidthRoads::script({"press 541", "toggle 4 62 1", "set 1 7 1", "press 108", "press 118", "run"});
+             // The pass stops on the first scan the rule's width does not fit; Exit ends it.
+             WidthRoads::script(
+                 {"press 541", "toggle 4 62 1", "set 1 7 1", "press 108", "press 118", "run", "press 101"});
              START_AUTO_FIT();
              ASSERT_TRUE(WidthRoads::rule_is(kNegA, kNegB));
              int rejected_w = 0;
-             const std::vector<WidthRoads::Entry> entries = t.extended_entries();
-             EXPECT_GE(entries.size(), std::size_t(kvtest::MAINROAD_REFLECTIONS - 1));
-             WidthRoads::no_accepted_nonpeak(entries, rejected_w);
-             EXPECT_GT(rejected_w, 0);
+             WidthRoads::no_accepted_nonpeak(t.extended_entries(), rejected_w);
+             EXPECT_EQ(rejected_w, 0);  // no fit started from a width that makes no peak
+             EXPECT_GE(WidthRoads::width_refusals(), 1);
          }},
         {"the manual pass's Accept",
          [](WidthRoads& t) {
@@ -213,10 +223,9 @@ const std::vector<Road>& roads() {
              WidthRoads::script(lines);
              START_MANUAL_FIT();
              int rejected_w = 0;
-             const std::vector<WidthRoads::Entry> entries = t.extended_entries();
-             EXPECT_GE(entries.size(), std::size_t(4)) << kvtest::join(WidthRoads::transcript(), "\n");
-             WidthRoads::no_accepted_nonpeak(entries, rejected_w);
-             EXPECT_GT(rejected_w, 0);
+             WidthRoads::no_accepted_nonpeak(t.extended_entries(), rejected_w);
+             EXPECT_EQ(rejected_w, 0);  // no fit started from a width that makes no peak
+             EXPECT_GE(WidthRoads::width_refusals(), 1);
          }},
     };
     return table;

@@ -607,6 +607,11 @@ TEST(TypedRanges, AStartValueIsJudgedOnTheScanEachRoadUsesItOn) {
     const std::vector<std::string> manual_leave = {"press 101", "press 101", "answer 2"};
     const std::string unfitted = BOX + "Not accepted: reflection 2 has no fit; type start values that fit its scan "
                                        "and refit it, or move on";
+    // The FWHM rule 0.5 + 0 tan(theta) typed in "Pkvals", then the lines of a pass.
+    const auto pkvals_then = [](std::vector<std::string> lines) {
+        lines.insert(lines.begin(), {"press 341", "set 5 32 0.5", "set 5 33 0", "press 541"});
+        return lines;
+    };
     const std::vector<Road> roads = {
         // The manual pass: each move brings reflection 2 (0 2 0, narrow); Accept then finds no fit.
         {"Next", MANUAL_TO_FILE, {typed, "press 104", "press 103", "press 111"}, manual_leave, 1, {}, unfitted},
@@ -614,6 +619,9 @@ TEST(TypedRanges, AStartValueIsJudgedOnTheScanEachRoadUsesItOn) {
          manual_leave, 1, {}, unfitted},
         {"Accept", MANUAL_TO_FILE, {typed, "press 104", "press 111", "press 111"}, manual_leave, 1, {"1 1 0"}, unfitted},
         {"Reject", MANUAL_TO_FILE, {typed, "press 104", "press 112", "press 111"}, manual_leave, 1, {}, unfitted},
+        // Export: the unfitted reflection has no profile to export; no file is asked for.
+        {"Export", MANUAL_TO_FILE, {typed, "press 104", "press 103", "press 120"}, manual_leave, 1, {},
+         BOX + "Not exported: reflection 2 has no fit; type start values that fit its scan and refit it, or move on"},
         {"a search by sequence number", MANUAL_TO_FILE, {typed, "press 104", "set 1 7 2", "press 108", "press 111"},
          manual_leave, 1, {}, unfitted},
         {"a search by h k l", MANUAL_TO_FILE, {typed, "press 104", "set 1 5 0 2 0", "press 106", "press 111"},
@@ -636,6 +644,38 @@ TEST(TypedRanges, AStartValueIsJudgedOnTheScanEachRoadUsesItOn) {
         // Exit ends the pass with nothing stored from reflection 2.
         {"a preprocessing tick", {"press 331"}, {typed, "press 53", "ticks 2"}, {"press 101", "press 101", "answer 2"},
          1, {}, BOX + "    0 Reflections stored for fitting"},
+        // Typed in one pass and left unread: the next pass (on the data set opened again, too)
+        // takes it up and judges it on each scan it is used on.
+        {"typed, the pass left and the manual pass begun again", {"press 321"},
+         {typed, "press 101", "press 314", "file out.int", "press 321", "press 103", "press 111"}, manual_leave, 1, {},
+         unfitted},
+        {"typed, the pass left and the data set opened again", {"press 321"},
+         {typed, "press 101", "press 312", "file mixed_widths.rfl 1", "press 470", "file mixed_widths.par",
+          "press 314", "file out.int", "press 321", "press 103", "press 111"},
+         manual_leave, 1, {}, unfitted},
+        {"typed in the manual pass, then a tick of the automatic pass", {"press 321"},
+         {typed, "press 101", "press 314", "file out.int", "press 322", "press 541", "press 118", "ticks 1"},
+         manual_leave, 1, {"1 1 0"}, ""},
+        // A width the FWHM rule gives from coefficients typed before the pass (0.5 + 0 tan theta):
+        // judged on each scan as a typed one is, whether "D" takes the rule or the move keeps the
+        // number shown. Refit on the narrow scan is refused too.
+        {"the Pkvals rule, then Next and Refit", pkvals_then(MANUAL_TO_FILE), {"press 103", "press 104", "press 111"},
+         manual_leave, 2, {}, unfitted},
+        {"the Pkvals rule with D on, then Next", pkvals_then(MANUAL_TO_FILE), {"toggle 4 62 1", "press 103", "press 111"},
+         manual_leave, 1, {}, unfitted},
+        {"the rule typed in the automatic pass's Pkvals, a tick",
+         {"press 314", "file out.int", "press 322", "set 5 32 0.5", "set 5 33 0", "press 541"},
+         {"press 118", "ticks 1"}, manual_leave, 1, {"1 1 0"}, ""},
+        {"the Pkvals rule, Start on the narrow scan a search brought",
+         {"press 314", "file out.int", "press 322", "set 5 32 0.5", "set 5 33 0", "press 541"},
+         {"set 1 7 2", "press 108", "press 118", "answer 6"}, manual_leave, 2, {}, ""},
+        {"the Pkvals rule, a preprocessing tick", pkvals_then({"press 331"}), {"press 53", "ticks 2"},
+         {"press 101", "press 101", "answer 2"}, 1, {}, BOX + "    0 Reflections stored for fitting"},
+        // The rule saved from "Calc FWHM" after a preprocessing pass that stored reflection 1.
+        {"the Calc FWHM rule, then Next",
+         {"press 331", "set 5 2 3", "press 53", "ticks 1", "press 119", "press 101", "press 334", "set 6 2 0.5",
+          "set 6 3 0", "press 65", "press 314", "file out.int", "press 321"},
+         {"toggle 4 62 1", "press 103", "press 111"}, manual_leave, 1, {}, unfitted},
     };
     for (const Road& r : roads) {
         SCOPED_TRACE(r.name);
@@ -670,6 +710,10 @@ TEST(TypedRanges, StopStopsWhateverAnEntryHolds) {
         {"4 82", "-5", limit + "-5 is not taken"},
         {"4 22", "x1", "The FWHM start value must be at least 0.001 and below 1.2 degrees; \"x1" + not_number},
         {"4 22", "5", "The FWHM start value must be at least 0.001 and below 1.2 degrees; 5 is not taken"},
+        {"4 96", "2", "An Iratio limit must be at least 0 and at most 1; 2 is not taken"},
+        {"4 85", "e", "An eta limit must be at least 0 and at most 1; \"e" + not_number},
+        {"4 25", "1.5", "The eta start value must be at least 0 and at most 1; 1.5 is not taken"},
+        {"4 26", "x", "The Iratio start value must be at least 0 and at most 1; \"x" + not_number},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry + " " + c.text);
