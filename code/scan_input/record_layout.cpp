@@ -173,8 +173,8 @@ constexpr RecordLayout layout(Record id, const char* format, const char* record,
 }
 
 const RecordLayout TABLE[] = {
-    // A blank scan code is read as a blank code: the line may end before it.
-    layout(Record::StdReflection, "Standard", "the reflection line", STD_REFLECTION, STANDARD, 14),
+    // Every field is present, the scan code included.
+    layout(Record::StdReflection, "Standard", "the reflection line", STD_REFLECTION, STANDARD),
     layout(Record::StdCounts, "Standard", "a count line", STD_COUNTS, STANDARD, 1),
     // Count fields after the scan's last count are absent, blank or 0.
     layout(Record::VosketCounts, "Old Vosket", "the count line", VOSKET_COUNTS, VOSKET, 3, Beyond::BlankOrZero),
@@ -266,9 +266,18 @@ std::string record_fault(Record id, std::string_view line, int shift, int used) 
         pos = b;
         if (len <= a) {
             // The line ends before the field: it is absent, and so is every field after it.
-            if (numeric(f.kind) && !f.blank_ok && k < required)
-                return "the line ends before " + named(f, a, b);
+            // A text field is absent where the layout lets it be (an instrument's code or
+            // title may end early); a layout given whole holds every field.
+            const bool held = numeric(f.kind) || (f.kind == FieldKind::Text && L.after == After::Nothing);
+            if (held && !f.blank_ok && k < required) return "the line ends before " + named(f, a, b);
             continue;
+        }
+        if (f.kind == FieldKind::Text) {
+            // A text the reader reads holds no control character (a tab is a blank).
+            for (std::size_t i = a; i < b && i < len; ++i) {
+                const unsigned char c = static_cast<unsigned char>(line[i]);
+                if ((c < 32 && c != '\t') || c == 127) return named(f, a, b) + " hold a control character";
+            }
         }
         if (!numeric(f.kind)) continue;
         if (len < b) return "the line ends inside " + named(f, a, b);

@@ -48,8 +48,9 @@ constexpr StdFieldRule RULES[] = {
     {F::Step, "step width", "(F10.5)", 0, 9999.999, true, POSITIVE_DAMAGE},
     {F::Scale, "scale", "(F10.5)", 0, 9999.999, true, POSITIVE_DAMAGE},
     {F::Std, "standard", "(I4)", 0, 9999, false, "a negative standard number in the reflection line"},
-    // A character of text: no control character (codes 0-31 and 127).
-    {F::Code, "scan code", "(A1)", 32, 255, false, "a control character as the scan code in the reflection line"},
+    // A character of text, present: no blank and no control character (codes 0-32 and 127).
+    {F::Code, "scan code", "(A1)", 33, 255, false,
+     "no scan code, or a control character as the scan code, in the reflection line"},
     {F::Count, "count", "(I8)", 0, 99999999, false, "a negative count in a count line"},
 };
 static_assert(std::size(RULES) == std::size_t(F::Count) + 1);
