@@ -6,6 +6,8 @@
 // line, a Stoe first count-line value that is no step count). Both load with the success notice into the same working file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -33,12 +35,19 @@ std::string beyond(std::string line, std::size_t width, const std::string& text)
 // One file of a format, plain and with what the format does not read, line for line.
 struct Pair {
     std::vector<std::string> plain, extra;
+    // For each line of `extra`: the column (from 0) where what the format does not read begins,
+    // when the extra line is the plain one with text after it (npos otherwise).
+    std::vector<std::size_t> unread_from;
     void add(const std::string& p, const std::string& e) {
         plain.push_back(p);
         extra.push_back(e);
+        unread_from.push_back(e.size() > p.size() && e.compare(0, p.size(), p) == 0 ? p.size() : std::string::npos);
     }
     void both(const std::string& l) { add(l, l); }
-    void extra_only(const std::string& l) { extra.push_back(l); }
+    void extra_only(const std::string& l) {
+        extra.push_back(l);
+        unread_from.push_back(std::string::npos);
+    }
 };
 
 // Old Vosket: ('*' I3 I2 21I6), (TR6 21I6), (A1 I4 I1 3I3 4F8.3 TR36 F10.3).
@@ -153,7 +162,7 @@ Pair febo() {
     f.extra_only("V 3");
     f.add("0 1 0 0 0 0 0 12 100", "0 1 0 0 0 0 0 12 100 55 TEXT");
     f.add("1 2 3 4 5 6 7 8 9 10", "1 2 3 4 5 6 7 8 9 10 11 12 EXTRA");
-    f.both("11 12");
+    f.add("11 12", "11 12 13 14 EXTRA");
     f.add("6 0 0 2 0 0 0 10 100", "6 0 0 2 0 0 0 10 100 -1");
     f.add("5 4 3 2 1 1 2 3 4 5", "5 4 3 2 1 1 2 3 4 5 6");
     return f;
@@ -182,6 +191,39 @@ Pair cad4() {
             f.add(c, c + (j % 2 ? " 12 13 14" : more));
         }
     }
+    return f;
+}
+
+// The standard data file: the program's own layout, whose R line is given whole. What its reader
+// passes over: the H lines, what follows "DATA" on the header's last line, lines between
+// reflections that do not begin with "R"; header lines are read in any case.
+Pair standard() {
+    Pair f;
+    f.add("H", "h");
+    f.add("T HAND-MADE", "t HAND-MADE");
+    const std::string cell = "H" + fmt("%10.4f%10.4f%10.4f%10.4f%10.4f%10.4f", 7.11, 9.23, 11.45, 90.0, 97.25, 90.0);
+    f.add(cell, cell + " 1 2 3 CELL AGAIN");
+    f.add("H", "H ANY TEXT");
+    f.add("H", "H");
+    for (int i = 0; i < 3; ++i) {
+        const std::string row = fmt("U%12.7f%12.7f%12.7f", i == 0 ? 0.14 : 0.0, i == 1 ? 0.11 : 0.0, i == 2 ? 0.09 : 0.0);
+        f.add(row, "u" + row.substr(1));
+    }
+    f.add("A  2.500000", "a  2.500000");
+    f.add("DATA", "data FOLLOWS");
+    const auto reflection = [&](int seq, int h, int nstep, int istd, char code) {
+        f.both(fmt("R%6d%4d%4d%4d%10.4f%10.4f%10.4f%10.4f%10.4f%4d%10.5f%10.5f%4d%c", seq, h, 0, 2, 0.0, 20.0, -0.5,
+                   30.0, 40.0, nstep, 0.02, 1.5, istd, code));
+        for (int first = 1; first <= nstep; first += 10) {
+            std::string line = "S";
+            for (int k = first; k <= std::min(nstep, first + 9); ++k) line += fmt("%8d", 100 + k);
+            f.both(line);
+        }
+    };
+    reflection(1, 1, 12, 0, 'N');
+    f.extra_only("C A COMMENT BETWEEN TWO REFLECTIONS");
+    f.extra_only("");
+    reflection(2, -3, 10, 1, 'I');
     return f;
 }
 
@@ -233,6 +275,117 @@ TEST_F(UnreadContent, WhatTheFormatDoesNotReadLeavesTheLoadAsItIs) {
         ASSERT_EQ(extra_outcome, -1) << kvtest::damaged_message();
         EXPECT_EQ(extra_boxes, plain_boxes);
         EXPECT_EQ(extra, plain);
+    }
+}
+
+
+// One file, each line as given, written with the line end and the start given.
+std::string file_bytes(const std::vector<std::string>& lines, const std::string& eol, bool last_ended,
+                       const std::string& start = "") {
+    std::string bytes = start;
+    for (std::size_t i = 0; i < lines.size(); ++i) bytes += lines[i] + (i + 1 < lines.size() || last_ended ? eol : "");
+    return bytes;
+}
+
+// The lines with what the format does not read written as a user's editor or another program may
+// write it: its blanks between words as tabs, and a control character at its end.
+std::vector<std::string> tabbed(const Pair& f, bool control = true) {
+    std::vector<std::string> out = f.extra;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const std::size_t from = f.unread_from[i];
+        if (from == std::string::npos) continue;
+        std::string& l = out[i];
+        const std::size_t word = l.find_first_not_of(' ', from);
+        if (word == std::string::npos) continue;
+        for (std::size_t k = word; k < l.size(); ++k)
+            if (l[k] == ' ') l[k] = '\t';
+        if (control) l += "\x0c";
+    }
+    return out;
+}
+
+class HandMadeFiles : public UnreadContent {
+protected:
+    struct Load {
+        int outcome = 0;
+        std::vector<std::string> boxes;
+        std::vector<REFLN_t> reflections;
+        std::string title;
+        rt::FArray2<float, 3, 3> ub;
+        bool operator==(const Load&) const = default;
+    };
+    Load load_bytes(int format, const std::string& name, const std::string& bytes) {
+        rt::units_close_all();
+        reset_shared_records();
+        wl::script::load_lines({});
+        PROGID.PROG_TITLE = "Kelvorantide v3.72";
+        FILEINFO.LUNSTD = kvtest::WORKING_UNIT;
+        SCANHDR.ATTEN = 2.5f;
+        WAVES.WAVE(1) = 0.7093f;
+        WAVES.WAVE(2) = 0.71359f;
+        for (int i = 1; i <= 3; ++i) UNITCELL.IBL(i) = i;
+        kvtest::write_bytes(dir / name, bytes);
+        EXPECT_EQ(kvtest::open_read(1, dir / name), rt::IOS_OK);
+        FILEINFO.IN_FULLNAME = (dir / name).string();
+        FILEINFO.IN_NAME = name;
+        FILEINFO.IFORMAT = format;
+        Load l;
+        l.outcome = convert();
+        l.boxes = boxes();
+        if (l.outcome == -1) l.reflections = read_back(kvtest::WORKING_UNIT);
+        l.title = std::string(FILEINFO.TITLE.view());
+        l.ub = UNITCELL.UB;
+        return l;
+    }
+};
+
+struct Format {
+    int format;
+    const char* name;
+    Pair file;
+};
+
+std::vector<Format> seven_formats() {
+    return {{1, "hand.rfl", standard()}, {2, "hand.dat", vosket()}, {3, "hand.dca", xcalibur()},
+            {4, "hand.p4t", xscans()},   {5, "hand.d00", stoe()},   {6, "hand.feb", febo()},
+            {7, "hand.cad", cad4()}};
+}
+
+// Every way of writing a clean file that the formats leave open loads as the plain file: CR LF or
+// LF line ends, a last line with or without its line end, a byte-order mark before the first
+// line, what the format does not read (further values and text, tabs among them, a control
+// character), lower case where the format upper-cases.
+TEST_F(HandMadeFiles, EveryCleanWayOfWritingAFileLoadsAsThePlainFile) {
+    for (const Format& c : seven_formats()) {
+        SCOPED_TRACE(c.name);
+        const Load plain = load_bytes(c.format, c.name, file_bytes(c.file.plain, "\r\n", true));
+        ASSERT_EQ(plain.outcome, -1) << kvtest::damaged_message();
+        ASSERT_EQ(plain.reflections.size(), 2u);
+        std::vector<std::string> lower = c.file.plain;
+        if (c.format == 5)  // the Stoe reader raises the first six characters of a header line
+            for (std::size_t i = 0; i < 5; ++i)
+                for (std::size_t k = 0; k < 4; ++k) lower[i][k] = char(std::tolower(static_cast<unsigned char>(lower[i][k])));
+        const struct {
+            const char* what;
+            std::string bytes;
+        } ways[] = {
+            {"LF line ends", file_bytes(c.file.plain, "\n", true)},
+            {"no line end after the last line", file_bytes(c.file.plain, "\r\n", false)},
+            {"LF, no line end after the last line", file_bytes(c.file.plain, "\n", false)},
+            {"a byte-order mark", file_bytes(c.file.plain, "\r\n", true, "\xEF\xBB\xBF")},
+            {"what the format does not read", file_bytes(c.file.extra, "\r\n", true)},
+            {"what it does not read, with tabs and a control character", file_bytes(tabbed(c.file, c.format != 1), "\n", false, "\xEF\xBB\xBF")},
+            {"keywords in lower case", file_bytes(lower, "\r\n", true)},
+        };
+        for (const auto& w : ways) {
+            SCOPED_TRACE(w.what);
+            const Load got = load_bytes(c.format, c.name, w.bytes);
+            EXPECT_EQ(got.outcome, -1) << kvtest::damaged_message();
+            EXPECT_EQ(got.boxes, plain.boxes);
+            EXPECT_EQ(got.title, plain.title);
+            EXPECT_TRUE(got.ub == plain.ub);
+            EXPECT_TRUE(got.reflections == plain.reflections);
+        }
     }
 }
 
