@@ -389,4 +389,81 @@ TEST_F(HandMadeFiles, EveryCleanWayOfWritingAFileLoadsAsThePlainFile) {
     }
 }
 
+
+// The plain file with line i changed by f.
+template <class F>
+std::vector<std::string> changed(std::vector<std::string> lines, std::size_t i, F f) {
+    f(lines[i]);
+    return lines;
+}
+// Puts c in place of the character at column `col` (from 1).
+auto put(std::size_t col, char c) {
+    return [=](std::string& l) { l[col - 1] = c; };
+}
+// Replaces the first `from` in the line by `to`.
+auto swap_text(std::string from, std::string to) {
+    return [=](std::string& l) { l.replace(l.find(from), from.size(), to); };
+}
+
+// Damage to what each format reads, in the hand-made files: a letter, a decimal comma or a control
+// character in a number, a control character in a title, a stated step count one off, a reflection
+// line of the standard file without its scan code or with text after it. Each ends the load in the
+// box naming the file and the line.
+TEST_F(HandMadeFiles, DamageToWhatTheFormatReadsIsToldWithItsLine) {
+    const std::vector<Format> f = seven_formats();
+    const auto plain = [&](int format) { return f[std::size_t(format - 1)].file.plain; };
+    const struct {
+        int format;
+        const char* what;
+        std::vector<std::string> lines;
+        int line;  // 0: the format leaves the reflection out, with the notice that names it
+    } cases[] = {
+        {1, "a reflection line without its scan code", changed(plain(1), 10, [](std::string& l) { l.pop_back(); }), 11},
+        {1, "a blank scan code", changed(plain(1), 10, put(98, ' ')), 11},
+        {1, "text after the scan code", changed(plain(1), 10, [](std::string& l) { l += " 1"; }), 11},
+        {1, "a tab after the scan code", changed(plain(1), 10, [](std::string& l) { l += "\t"; }), 11},
+        {1, "a letter in a count", changed(plain(1), 12, put(9, 'x')), 13},
+        {2, "a letter in a count", changed(plain(2), 0, put(12, 'x')), 1},
+        {2, "a control character in 2theta", changed(plain(2), 1, put(20, '\x01')), 2},
+        {2, "a step count one more than the counts", changed(plain(2), 2, swap_text("* 22", "* 23")), 4},
+        {3, "a decimal comma in a wavelength", changed(plain(3), 3, swap_text("0.7093", "0,7093")), 4},
+        {3, "a control character in a U row", changed(plain(3), 6, put(8, '\x02')), 7},
+        {3, "a letter in a count", changed(plain(3), 13, put(9, 'O')), 0},
+        {3, "a stated step count one more", changed(plain(3), 2, swap_text("   41", "   42")), 19},
+        {4, "a letter in a wavelength", changed(plain(4), 1, put(27, 'O')), 2},
+        {4, "a control character in 2theta", changed(plain(4), 6, put(24, '\x7f')), 7},
+        {4, "a control character among the counts", changed(plain(4), 7, put(3, '\x1b')), 8},
+        {4, "a control character in the title", changed(plain(4), 0, put(8, '\x01')), 1},
+        {5, "a decimal comma in a wavelength", changed(plain(5), 1, swap_text("0.7093", "0,7093")), 2},
+        {5, "a control character in the title", changed(plain(5), 0, put(7, '\x01')), 1},
+        {5, "a control character in a reflection value", changed(plain(5), 5, swap_text("20.0", "2\x010.0")), 6},
+        {5, "a letter in a count", changed(plain(5), 6, swap_text("12", "1Q")), 7},
+        {6, "a letter in the cell", changed(plain(6), 2, put(8, 'x')), 3},
+        {6, "a control character in the title", changed(plain(6), 0, put(5, '\x01')), 1},
+        {6, "a control character in a record", changed(plain(6), 7, swap_text("12", "1\x012")), 8},
+        {6, "a control character in a count", changed(plain(6), 8, swap_text("5", "5\x7f")), 9},
+        {7, "a letter in a wavelength", changed(plain(7), 4, put(40, 'x')), 5},
+        {7, "a control character in the title", changed(plain(7), 0, put(12, '\x01')), 1},
+        {7, "a control character in theta", changed(plain(7), 6, put(14, '\x01')), 7},
+        {7, "a letter in a count", changed(plain(7), 7, put(13, 'x')), 0},
+    };
+    for (const auto& c : cases) {
+        const Format& fm = f[std::size_t(c.format - 1)];
+        SCOPED_TRACE(std::string(fm.name) + ": " + c.what);
+        const Load got = load_bytes(c.format, fm.name, file_bytes(c.lines, "\r\n", true));
+        if (c.line == 0) {
+            EXPECT_EQ(got.outcome, -1) << kvtest::damaged_message();
+            ASSERT_FALSE(got.boxes.empty());
+            EXPECT_EQ(got.boxes.back(), "box Kelvorantide v3.72 | Error Reading at least 1 reflection in data file " +
+                                            std::string(fm.name) + ": reflection 1 left out");
+            EXPECT_EQ(got.reflections.size(), 1u);
+            continue;
+        }
+        EXPECT_EQ(got.outcome, kvtest::DAMAGED);
+        EXPECT_TRUE(kvtest::damaged_message().starts_with("Error reading " + std::string(fm.name) + " at line " +
+                                                          std::to_string(c.line) + ":"))
+            << kvtest::damaged_message();
+    }
+}
+
 }  // namespace
