@@ -221,7 +221,7 @@ Pair standard() {
         }
     };
     reflection(1, 1, 12, 0, 'N');
-    f.extra_only("C A COMMENT BETWEEN TWO REFLECTIONS");
+    f.extra_only("C A COMMENT\tBETWEEN TWO REFLECTIONS\x1b");
     f.extra_only("");
     reflection(2, -3, 10, 1, 'I');
     return f;
@@ -289,7 +289,7 @@ std::string file_bytes(const std::vector<std::string>& lines, const std::string&
 
 // The lines with what the format does not read written as a user's editor or another program may
 // write it: its blanks between words as tabs, and a control character at its end.
-std::vector<std::string> tabbed(const Pair& f, bool control = true) {
+std::vector<std::string> tabbed(const Pair& f) {
     std::vector<std::string> out = f.extra;
     for (std::size_t i = 0; i < out.size(); ++i) {
         const std::size_t from = f.unread_from[i];
@@ -299,7 +299,7 @@ std::vector<std::string> tabbed(const Pair& f, bool control = true) {
         if (word == std::string::npos) continue;
         for (std::size_t k = word; k < l.size(); ++k)
             if (l[k] == ' ') l[k] = '\t';
-        if (control) l += "\x0c";
+        l += "\x0c";
     }
     return out;
 }
@@ -374,7 +374,7 @@ TEST_F(HandMadeFiles, EveryCleanWayOfWritingAFileLoadsAsThePlainFile) {
             {"LF, no line end after the last line", file_bytes(c.file.plain, "\n", false)},
             {"a byte-order mark", file_bytes(c.file.plain, "\r\n", true, "\xEF\xBB\xBF")},
             {"what the format does not read", file_bytes(c.file.extra, "\r\n", true)},
-            {"what it does not read, with tabs and a control character", file_bytes(tabbed(c.file, c.format != 1), "\n", false, "\xEF\xBB\xBF")},
+            {"what it does not read, with tabs and a control character", file_bytes(tabbed(c.file), "\n", false, "\xEF\xBB\xBF")},
             {"keywords in lower case", file_bytes(lower, "\r\n", true)},
         };
         for (const auto& w : ways) {
@@ -423,6 +423,9 @@ TEST_F(HandMadeFiles, DamageToWhatTheFormatReadsIsToldWithItsLine) {
         {1, "text after the scan code", changed(plain(1), 10, [](std::string& l) { l += " 1"; }), 11},
         {1, "a tab after the scan code", changed(plain(1), 10, [](std::string& l) { l += "\t"; }), 11},
         {1, "a letter in a count", changed(plain(1), 12, put(9, 'x')), 13},
+        {1, "a control character in a count", changed(plain(1), 12, put(9, '\x01')), 13},
+        {1, "a control character in the reflection line", changed(plain(1), 13, put(35, '\x01')), 14},
+        {1, "a control character in the title", changed(plain(1), 1, put(5, '\x01')), 2},
         {2, "a letter in a count", changed(plain(2), 0, put(12, 'x')), 1},
         {2, "a control character in 2theta", changed(plain(2), 1, put(20, '\x01')), 2},
         {2, "a step count one more than the counts", changed(plain(2), 2, swap_text("* 22", "* 23")), 4},
