@@ -304,6 +304,33 @@ std::vector<std::string> tabbed(const Pair& f) {
     return out;
 }
 
+// The plain lines with a tab for each run of blanks between the values of the lines the format
+// reads free-form (values from column p0 + 1 of the line at index i).
+std::vector<std::string> free_form_tabs(int format, std::vector<std::string> lines) {
+    std::vector<std::pair<std::size_t, std::size_t>> at;  // line index, first column of the values
+    switch (format) {
+        case 1: at = {{5, 1}, {6, 1}, {7, 1}}; break;                      // U rows
+        case 3: at = {{3, 5}, {4, 5}}; break;                              // P wl, P rr
+        case 5: at = {{1, 5}, {2, 5}, {3, 5}, {5, 1}, {7, 1}}; break;      // WAVE, SCAN, STDS, reflections
+        case 6: at = {{7, 0}, {8, 0}, {9, 0}, {10, 0}, {11, 0}}; break;    // records and counts
+        default: break;
+    }
+    for (const auto& [i, p0] : at) {
+        std::string& l = lines[i];
+        std::string out = l.substr(0, p0);
+        for (std::size_t k = p0; k < l.size();) {
+            if (l[k] != ' ') {
+                out += l[k++];
+                continue;
+            }
+            while (k < l.size() && l[k] == ' ') ++k;
+            out += '\t';
+        }
+        l = out;
+    }
+    return lines;
+}
+
 class HandMadeFiles : public UnreadContent {
 protected:
     struct Load {
@@ -376,6 +403,7 @@ TEST_F(HandMadeFiles, EveryCleanWayOfWritingAFileLoadsAsThePlainFile) {
             {"what the format does not read", file_bytes(c.file.extra, "\r\n", true)},
             {"what it does not read, with tabs and a control character", file_bytes(tabbed(c.file), "\n", false, "\xEF\xBB\xBF")},
             {"keywords in lower case", file_bytes(lower, "\r\n", true)},
+            {"tabs between the values read free-form", file_bytes(free_form_tabs(c.format, c.file.plain), "\r\n", true)},
         };
         for (const auto& w : ways) {
             SCOPED_TRACE(w.what);
