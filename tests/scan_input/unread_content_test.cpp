@@ -102,6 +102,40 @@ Pair xcalibur() {
     return f;
 }
 
+// Xcalibur, the old layout (no version comment): the "rr" line gives the standards' step count,
+// a standard line its step time, and a reference reflection's line ends with its scan code.
+Pair xcalibur_old() {
+    Pair f;
+    const std::string long_tail = std::string(60, ' ') + "TEXT BEYOND COLUMN 80 9.999";
+    f.both("G AN INSTRUMENT LINE");
+    const std::string scan = "P sc s" + fmt("%9.3f", 1.0) + " sc w " + fmt("%7.4f%7.4f%9.4f", 0.82, 0.0, 1.0);
+    f.add(scan, scan + " 17 0.25 OTHER");
+    f.add("P mo s    " + fmt("%5d", 41), "P mo s    " + fmt("%5d", 41) + " 12");
+    f.add("P wl 0.7093 0.71359", "P wl 0.7093 0.71359 0.71073");
+    f.add("P rr 1 50 10", "P rr 1 50 10 4 OTHER");
+    const std::string standard = "P" + std::string(31, ' ') + fmt("%4d%4d%4d", 0, 0, 2) + std::string(5, ' ') + fmt("%6.2f", 2.0);
+    f.add(standard, standard + "  7 STANDARD" + long_tail);
+    for (const double u : {0.14, 0.11, 0.09}) {
+        const std::string row = "U" + fmt("%12.8f%12.8f%12.8f", u == 0.14 ? u : 0.0, u == 0.11 ? u : 0.0, u == 0.09 ? u : 0.0);
+        f.add(row, row + "   0.00000001");
+    }
+    for (const int r : {1, 2}) {
+        const std::string line = r == 1 ? fmt("#%5d   %5d%5d%5d%10.4f   %s%24s%6.4f", 1, 1, 0, 1, 0.0, "NL", "", 1.0)
+                                        : fmt("R%5d   %5d%5d%5d%10.4f   %s", 2, 0, 0, 2, 0.0, "NL");
+        f.add(line, line + (r == 1 ? "9" + long_tail : "    1.0000 NOT READ" + long_tail));
+        const std::string z = "Z" + fmt("%10.4f%10.4f%10.4f%10.4f", 10.0, 20.0, 0.0, 30.0);
+        f.add(z, z + "  12.3456 EXTRA");
+        f.add(z, "Z  4.2  THE SECOND Z LINE IS NOT READ");
+        const int nstep = r == 1 ? 41 : 10;
+        for (int first = 0; first < nstep; first += 8) {
+            std::string s = "S";
+            for (int i = first; i < std::min(nstep, first + 8); ++i) s += fmt("%9d", 100 + i);
+            f.add(s, beyond(s, 73, " 5 6 7 8 AND TEXT BEYOND 80"));
+        }
+    }
+    return f;
+}
+
 // Xscans: 120-column header and reflection lines, packed counts on lines of 80 columns.
 Pair xscans() {
     Pair f;
@@ -261,6 +295,7 @@ TEST_F(UnreadContent, WhatTheFormatDoesNotReadLeavesTheLoadAsItIs) {
     } cases[] = {
         {2, "hand.dat", vosket(), 2}, {3, "hand.dca", xcalibur(), 2}, {4, "hand.p4t", xscans(), 2},
         {5, "hand.d00", stoe(), 2},   {6, "hand.feb", febo(), 2},     {7, "hand.cad", cad4(), 2},
+        {3, "hand-old.dca", xcalibur_old(), 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -375,7 +410,7 @@ struct Format {
 std::vector<Format> seven_formats() {
     return {{1, "hand.rfl", standard()}, {2, "hand.dat", vosket()}, {3, "hand.dca", xcalibur()},
             {4, "hand.p4t", xscans()},   {5, "hand.d00", stoe()},   {6, "hand.feb", febo()},
-            {7, "hand.cad", cad4()}};
+            {7, "hand.cad", cad4()},   {3, "hand-old.dca", xcalibur_old()}};
 }
 
 // Every way of writing a clean file that the formats leave open loads as the plain file: CR LF or
@@ -439,7 +474,8 @@ auto swap_text(std::string from, std::string to) {
 // box naming the file and the line.
 TEST_F(HandMadeFiles, DamageToWhatTheFormatReadsIsToldWithItsLine) {
     const std::vector<Format> f = seven_formats();
-    const auto plain = [&](int format) { return f[std::size_t(format - 1)].file.plain; };
+    // By the place in seven_formats(): 1 to 7 by format code, 8 the old Xcalibur layout.
+    const auto plain = [&](int k) { return f[std::size_t(k - 1)].file.plain; };
     const struct {
         int format;
         const char* what;
@@ -461,6 +497,9 @@ TEST_F(HandMadeFiles, DamageToWhatTheFormatReadsIsToldWithItsLine) {
         {3, "a control character in a U row", changed(plain(3), 6, put(8, '\x02')), 7},
         {3, "a letter in a count", changed(plain(3), 13, put(9, 'O')), 0},
         {3, "a stated step count one more", changed(plain(3), 2, swap_text("   41", "   42")), 19},
+        {8, "the standards' step count one more", changed(plain(8), 4, swap_text("50 10", "50 11")), 23},
+        {8, "the standards' step count one less", changed(plain(8), 4, swap_text("50 10", "50 9")), 23},
+        {8, "a letter in a standard's step time", changed(plain(8), 5, put(52, 'x')), 6},
         {4, "a letter in a wavelength", changed(plain(4), 1, put(27, 'O')), 2},
         {4, "a control character in 2theta", changed(plain(4), 6, put(24, '\x7f')), 7},
         {4, "a control character among the counts", changed(plain(4), 7, put(3, '\x1b')), 8},
@@ -481,7 +520,7 @@ TEST_F(HandMadeFiles, DamageToWhatTheFormatReadsIsToldWithItsLine) {
     for (const auto& c : cases) {
         const Format& fm = f[std::size_t(c.format - 1)];
         SCOPED_TRACE(std::string(fm.name) + ": " + c.what);
-        const Load got = load_bytes(c.format, fm.name, file_bytes(c.lines, "\r\n", true));
+        const Load got = load_bytes(fm.format, fm.name, file_bytes(c.lines, "\r\n", true));
         if (c.line == 0) {
             EXPECT_EQ(got.outcome, -1) << kvtest::damaged_message();
             ASSERT_FALSE(got.boxes.empty());
