@@ -486,6 +486,7 @@ int unit_read_record(int unit, std::string& record) {
     record.clear();
     u->unended = false;
     u->too_long = false;
+    u->control = false;
     int c;
     bool any = false, ended = false, control = false;
     // A UTF-8 byte-order mark before the first line is no part of the text: every reader meets
@@ -614,6 +615,7 @@ int unit_rewind(int unit) {
     u->last = Unit::NONE;
     u->at_end = false;
     u->records = 0;
+    u->control = false;
     return flushed;
 }
 
@@ -627,6 +629,7 @@ int unit_backspace(int unit) {
     }
     std::clearerr(u->f);
     u->last = Unit::NONE;
+    u->control = false;  // the record stepped back over is no longer the last one read
     if (u->at_end) {
         // After the end of the file was met the position is just after the last record.
         u->at_end = false;

@@ -223,6 +223,13 @@ TEST_F(Units, InstrumentTextReadsEveryLineAndTellsItsControlCharacters) {
         EXPECT_EQ(rt::unit_record_holds_control(1), control[k]) << k;
     }
     EXPECT_EQ(rt::unit_read_record(1, rec), rt::IOS_END);
+    // A step back leaves no record read: nothing is told of the line stepped back over.
+    for (int k = 0; k < 3; ++k) ASSERT_EQ(rt::unit_backspace(1), rt::IOS_OK);
+    ASSERT_EQ(rt::unit_read_record(1, rec), rt::IOS_OK);
+    ASSERT_EQ(rec, "del\x7f");
+    EXPECT_TRUE(rt::unit_record_holds_control(1));
+    ASSERT_EQ(rt::unit_backspace(1), rt::IOS_OK);
+    EXPECT_FALSE(rt::unit_record_holds_control(1));
     // Opening the unit again clears the mark: the program's own files are read as they stand.
     ASSERT_EQ(rt::unit_open(1, path("i"), spec(rt::FileStatus::Old, rt::FileAction::Read)), rt::IOS_OK);
     ASSERT_EQ(rt::unit_read_record(1, rec), rt::IOS_OK);
