@@ -257,10 +257,11 @@ std::string record_fault(Record id, std::string_view line, int shift, int used) 
         const std::size_t a = std::size_t(shift + f.first - 1);
         const std::size_t b = a + std::size_t(f.width);
         const bool beyond = used >= 0 && k >= used;
-        // Columns between two fields are blank.
+        // Columns between two fields are blank (a tab is a blank there: it is no digit of a
+        // field moved out of its columns).
         if (a > pos && pos < len) {
             const std::size_t e = a < len ? a : len;
-            if (line.substr(pos, e - pos).find_first_not_of(' ') != std::string_view::npos)
+            if (line.substr(pos, e - pos).find_first_not_of(" \t") != std::string_view::npos)
                 return "text in " + columns(pos, a) + " of " + L.record + ", which its layout leaves blank";
         }
         pos = b;

@@ -181,6 +181,11 @@ TEST(RecordLayouts, OptionalTrailingFieldsAndFieldsBeyondTheRecord) {
               "columns 25-30 (count 4) of the count line hold a value the record has no place for");
     EXPECT_EQ(scanin::record_fault(Record::VosketContinuation, " 1    " "     5"),
               "text in columns 1-6 of a continuation line, which its layout leaves blank");
+    // A tab where the layout leaves columns blank is a blank.
+    EXPECT_EQ(scanin::record_fault(Record::VosketContinuation, "\t \t   " "     5"), "");
+    EXPECT_EQ(scanin::record_fault(Record::XcalReflection,
+                                   "#    1   " "    1    0    1" "    0.0000" "\t  NL" + std::string(24, ' ') + "1.0000"),
+              "");
     const std::string refl = "    1   1  1  0   7.256   0.000 -23.099  34.449";
     EXPECT_EQ(scanin::record_fault(Record::VosketReflection, refl), "");
     EXPECT_EQ(scanin::record_fault(Record::VosketReflection, refl + std::string(36, ' ') + "     1.000"), "");
