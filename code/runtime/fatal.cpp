@@ -35,6 +35,11 @@ std::string InputError::message() const {
 }
 
 void input_error(int unit, const std::string& what, bool at_end) {
+    // Damage met in a line that holds a control character is told as that: the character is
+    // what the user looks for.
+    if (!at_end && unit_record_holds_control(unit)) {
+        input_error_at(unit, unit_record_number(unit), "the line holds control characters");
+    }
     input_error_at(unit, unit_record_number(unit) + (at_end ? 1 : 0), what);
 }
 

@@ -30,6 +30,8 @@ struct Unit {
     bool unended = false;     // the record the last read returned had no line feed
     bool too_long = false;    // the record the last read refused was longer than kMaxRecordLength
     bool user_text = false;   // a user's text file: control characters are damage
+    bool reader_judges = false;  // user text whose reader judges control characters (see below)
+    bool control = false;     // the record the last read returned holds a control character
     long records = 0;     // records read or written since the start of the file
     enum Op { NONE, READ, WRITE } last = NONE;
     bool std_stream = false;  // standard output or error: never closed, records end with LF
@@ -546,6 +548,7 @@ int unit_read_record(int unit, std::string& record) {
     record.clear();
     u->unended = false;
     u->too_long = false;
+    u->control = false;
     int c;
     bool any = false, ended = false, control = false;
     // A UTF-8 byte-order mark before the first line is no part of the text: every reader meets
@@ -572,13 +575,30 @@ int unit_read_record(int unit, std::string& record) {
     if (!record.empty() && record.back() == '\r') record.pop_back();
     ++u->records;
     // A carriage return anywhere but at the end is a control character like the others.
-    if (u->user_text && (control || record.find('\r') != std::string::npos)) return IOS_BAD_RECORD;
+    control = control || record.find('\r') != std::string::npos;
+    u->control = u->user_text && control;
+    if (u->control && !u->reader_judges) return IOS_BAD_RECORD;
     u->unended = !ended;
     return IOS_OK;
 }
 
 void unit_mark_user_text(int unit) {
-    if (Unit* u = find(unit)) u->user_text = true;
+    if (Unit* u = find(unit)) {
+        u->user_text = true;
+        u->reader_judges = false;
+    }
+}
+
+void unit_mark_instrument_text(int unit) {
+    if (Unit* u = find(unit)) {
+        u->user_text = true;
+        u->reader_judges = true;
+    }
+}
+
+bool unit_record_holds_control(int unit) {
+    const Unit* u = find(unit);
+    return u && u->control;
 }
 
 bool unit_record_unended(int unit) {
@@ -661,6 +681,7 @@ int unit_rewind(int unit) {
     u->last = Unit::NONE;
     u->at_end = false;
     u->records = 0;
+    u->control = false;
     return flushed;
 }
 
@@ -674,6 +695,7 @@ int unit_backspace(int unit) {
     }
     std::clearerr(u->f);
     u->last = Unit::NONE;
+    u->control = false;  // the record stepped back over is no longer the last one read
     if (u->at_end) {
         // After the end of the file was met the position is just after the last record.
         u->at_end = false;

@@ -122,6 +122,14 @@ int unit_read_record(int unit, std::string& record);
 // (codes 0-31 other than the tab, and 127) is damage and cannot be read. Opening the unit again
 // clears the mark.
 void unit_mark_user_text(int unit);
+// Marks the unit as a user's text file whose reader judges control characters itself (a file an
+// instrument wrote, whose lines hold more than its reader reads): a line holding one is read, and
+// unit_record_holds_control tells it. A control character in a field the reader reads is damage;
+// one in what the reader does not read is not. Opening the unit again clears the mark.
+void unit_mark_instrument_text(int unit);
+// True when the record the last read returned, on a unit marked as instrument text, holds a
+// control character (codes 0-31 other than the tab, 127, or a carriage return before its end).
+bool unit_record_holds_control(int unit);
 // True when the record the last read returned ended at the end of the file without its line
 // feed: a file cut inside its last line ends so.
 bool unit_record_unended(int unit);

@@ -84,6 +84,7 @@ void READ_HEADER_CAD4(int& IERR) {
     if (at == std::string::npos || at > 4) scanin::damaged("the first line is no record 21");
     hdr.ISKIP = int(at);
     FILEINFO.TITLE = line.substr(std::size_t(hdr.ISKIP) + 8, 28);
+    scanin::check_text(FILEINFO.TITLE.view(), "the title");
 
     STDREF_t& sr = STDREF;
     unchecked_line(read_line(line), "the header");

@@ -38,16 +38,13 @@ void skip_line() {
 
 // One free-form group of counts into ICOUNT(first..last), starting on a new line. End of file
 // inside the counts, or a line that cannot be read, is the user's damaged (cut) file; false when
-// a value cannot be read. What follows a group of ten on its line is not read. The last group of
-// a scan whose steps are no multiple of ten holds the rest of its counts: further values on its
-// line are counts more than the reflection's step count says (or the next reflection's record
-// read as counts when a count line was lost), the user's damaged file.
+// a value cannot be read. Each group (ten counts, and the rest of a scan whose steps are no
+// multiple of ten) is one free-form read: what follows its last value on its line is not read.
 bool count_group(rt::FArray<int, MAXSTEP>& icount, int first, int last) {
-    bool more = false;
-    const int ios = rt::list_read_unit_data_items(UNIT, {rt::in_slice(icount, first, last)}, &more);
+    const int ios = rt::list_read_unit_data_items(UNIT, {rt::in_slice(icount, first, last)});
     if (ios == rt::IOS_END || ios == rt::IOS_BAD_RECORD) scanin::unchecked_line(ios, "a reflection");
-    if (more && last - first + 1 < 10)
-        scanin::damaged("more than " + std::to_string(last - first + 1) + " counts in the last group of counts");
+    // A count that is no number for a control character in it is damage, not a spoilt scan.
+    if (ios != rt::IOS_OK && rt::unit_record_holds_control(UNIT)) scanin::damaged("a control character in a count");
     return ios == rt::IOS_OK;
 }
 
@@ -56,10 +53,9 @@ bool count_group(rt::FArray<int, MAXSTEP>& icount, int first, int last) {
 void pass_over_counts(long nstep) {
     rt::FArray<int, 10> group;
     const auto pass_over = [&](int n) {
-        bool more = false;
-        const int ios = rt::list_read_unit_data_items(UNIT, {rt::in_slice(group, 1, n)}, &more);
+        const int ios = rt::list_read_unit_data_items(UNIT, {rt::in_slice(group, 1, n)});
         if (ios == rt::IOS_END || ios == rt::IOS_BAD_RECORD) scanin::unchecked_line(ios, "a reflection");
-        if (more && n < 10) scanin::damaged("more than " + std::to_string(n) + " counts in the last group of counts");
+        if (ios != rt::IOS_OK && rt::unit_record_holds_control(UNIT)) scanin::damaged("a control character in a count");
     };
     for (long g = 0; g < nstep / 10; ++g) pass_over(10);
     if (nstep % 10 != 0) pass_over(int(nstep % 10));
@@ -77,6 +73,7 @@ void READ_HEADER_FEBO(int& IERR) {
     header_line(line);
     scanin::unchecked_values(rt::fmt_read(line, "(TR2,A60)", title), "the title line");
     FILEINFO.TITLE = title;
+    scanin::check_text(FILEINFO.TITLE.view(), "the title");
     skip_line();
     UNITCELL_t& uc = UNITCELL;
     header_line(line);

@@ -21,9 +21,24 @@ namespace scanin {
 // The instrument file is connected to unit 1.
 constexpr int IN_UNIT = 1;
 
-// Marks unit 1 as the user's input file (a control character in a line is damage). Every header
-// reader starts with it.
-inline void begin_input() { rt::unit_mark_user_text(IN_UNIT); }
+// Marks unit 1 as the user's input file. Every header reader starts with it. A control character
+// is damage in what the reader reads (a field, a value of a list, a title) and nothing in what it
+// does not read (text after the last field or value read, lines passed over): the reader judges.
+inline void begin_input() { rt::unit_mark_instrument_text(IN_UNIT); }
+
+// True when the text holds a control character (codes 0-31 other than the tab, 127).
+inline bool holds_control(std::string_view text) {
+    for (const char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if ((u < 32 && c != '\t') || u == 127) return true;
+    }
+    return false;
+}
+// A text the reader keeps (a title) that holds a control character: the user's damaged file,
+// named at the line just read.
+inline void check_text(std::string_view text, std::string_view what) {
+    if (holds_control(text)) rt::input_error(IN_UNIT, "a control character in " + std::string(what));
+}
 
 // Reads the next line of unit 1, padded with blanks to at least `width` columns (text beyond them
 // stays, for the record layouts to see); `length`, when given, receives the number of characters

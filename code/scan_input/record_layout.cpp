@@ -173,8 +173,8 @@ constexpr RecordLayout layout(Record id, const char* format, const char* record,
 }
 
 const RecordLayout TABLE[] = {
-    // A blank scan code is read as a blank code: the line may end before it.
-    layout(Record::StdReflection, "Standard", "the reflection line", STD_REFLECTION, STANDARD, 14),
+    // Every field is present, the scan code included.
+    layout(Record::StdReflection, "Standard", "the reflection line", STD_REFLECTION, STANDARD),
     layout(Record::StdCounts, "Standard", "a count line", STD_COUNTS, STANDARD, 1),
     // Count fields after the scan's last count are absent, blank or 0.
     layout(Record::VosketCounts, "Old Vosket", "the count line", VOSKET_COUNTS, VOSKET, 3, Beyond::BlankOrZero),
@@ -257,18 +257,28 @@ std::string record_fault(Record id, std::string_view line, int shift, int used) 
         const std::size_t a = std::size_t(shift + f.first - 1);
         const std::size_t b = a + std::size_t(f.width);
         const bool beyond = used >= 0 && k >= used;
-        // Columns between two fields are blank.
+        // Columns between two fields are blank (a tab is a blank there: it is no digit of a
+        // field moved out of its columns).
         if (a > pos && pos < len) {
             const std::size_t e = a < len ? a : len;
-            if (line.substr(pos, e - pos).find_first_not_of(' ') != std::string_view::npos)
+            if (line.substr(pos, e - pos).find_first_not_of(" \t") != std::string_view::npos)
                 return "text in " + columns(pos, a) + " of " + L.record + ", which its layout leaves blank";
         }
         pos = b;
         if (len <= a) {
             // The line ends before the field: it is absent, and so is every field after it.
-            if (numeric(f.kind) && !f.blank_ok && k < required)
-                return "the line ends before " + named(f, a, b);
+            // A text field is absent where the layout lets it be (an instrument's code or
+            // title may end early); a layout given whole holds every field.
+            const bool held = numeric(f.kind) || (f.kind == FieldKind::Text && L.after == After::Nothing);
+            if (held && !f.blank_ok && k < required) return "the line ends before " + named(f, a, b);
             continue;
+        }
+        if (f.kind == FieldKind::Text) {
+            // A text the reader reads holds no control character (a tab is a blank).
+            for (std::size_t i = a; i < b && i < len; ++i) {
+                const unsigned char c = static_cast<unsigned char>(line[i]);
+                if ((c < 32 && c != '\t') || c == 127) return named(f, a, b) + " hold a control character";
+            }
         }
         if (!numeric(f.kind)) continue;
         if (len < b) return "the line ends inside " + named(f, a, b);

@@ -5,7 +5,7 @@
 //   - a numeric field holds one number written as the layout writes it: right-aligned in its
 //     columns, no blank between its characters, an integer of digits (a sign where the field
 //     may be negative), a real with its decimal point;
-//   - columns between two fields, which the layout leaves blank, are blank;
+//   - columns between two fields, which the layout leaves blank, are blank (blanks or tabs);
 //   - the line does not end inside a field, except where the layout lets its trailing fields be
 //     absent (then they are absent whole);
 //   - what follows the last field is no part of the record, as the format reads it: an

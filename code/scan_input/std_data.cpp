@@ -48,8 +48,9 @@ constexpr StdFieldRule RULES[] = {
     {F::Step, "step width", "(F10.5)", 0, 9999.999, true, POSITIVE_DAMAGE},
     {F::Scale, "scale", "(F10.5)", 0, 9999.999, true, POSITIVE_DAMAGE},
     {F::Std, "standard", "(I4)", 0, 9999, false, "a negative standard number in the reflection line"},
-    // A character of text: no control character (codes 0-31 and 127).
-    {F::Code, "scan code", "(A1)", 32, 255, false, "a control character as the scan code in the reflection line"},
+    // A character of text, present: no blank and no control character (codes 0-32 and 127).
+    {F::Code, "scan code", "(A1)", 33, 255, false,
+     "no scan code, or a control character as the scan code, in the reflection line"},
     {F::Count, "count", "(I8)", 0, 99999999, false, "a negative count in a count line"},
 };
 static_assert(std::size(RULES) == std::size_t(F::Count) + 1);
@@ -204,6 +205,7 @@ int read_counts(int unit, int nstep, rt::FArray<float, MAXSTEP>& counts) {
         const int ios = rt::unit_read_record(unit, rec);
         if (ios == rt::IOS_END) return fail(ios, "end of file inside the counts", true);
         if (ios != rt::IOS_OK) return fail(ios, scanin::unreadable_line(ios, unit));
+        if (rt::unit_record_holds_control(unit)) return fail(rt::IOS_BAD_RECORD, "the line holds control characters");
         // A count line is "S" and exactly its n counts: a line cut short (its blanks would
         // read as zeros), one of another kind, or one holding more than its counts is damage.
         if (rec.empty() || rec[0] != 'S') return fail(rt::IOS_BAD_VALUE, "a count line expected");
@@ -400,7 +402,10 @@ void SKIP_HEADER_STDDATA(int unit, int& status) {
 
 void READ_HEADER_STDDATA(int unit, int& status) {
     status = 0;
-    rt::unit_mark_user_text(unit);  // only a file the user chose is read here
+    // Only a file the user chose is read here. A control character is damage in what the
+    // readers of this file read (the title, the U rows, the reflection and count lines), and
+    // nothing in the lines they pass over.
+    rt::unit_mark_instrument_text(unit);
     int nu = 0;           // U lines met
     bool clean = true;    // the first three U lines were read without fault
     long bad_line = 0;    // the line where the matrix could not be read (0: none)
@@ -444,11 +449,13 @@ void READ_HEADER_STDDATA(int unit, int& status) {
             settle_matrix();
             return;
         }
+        const bool control = rt::unit_record_holds_control(unit);
         line = fit_width(line, LINE_WIDTH);
         upcase(line);
         if (line[0] == 'U') {
             ++nu;
             if (nu > 3) continue;  // the matrix has three rows
+            if (control) clean = false;
             float row[3] = {NAN, NAN, NAN};
             const int rios = rt::list_read_written(std::string_view(line).substr(1, 99), row[0], row[1], row[2]);
             for (int j = 0; j < 3; ++j) {
@@ -460,6 +467,12 @@ void READ_HEADER_STDDATA(int unit, int& status) {
             if (!clean && bad_line == 0) bad_line = rt::unit_record_number(unit);
         } else if (line[0] == 'T') {
             FILEINFO.TITLE = std::string_view(line).substr(2, 60);
+            if (scanin::holds_control(FILEINFO.TITLE.view())) {
+                STDREAD = STDREAD_t{"the line holds control characters", false};
+                status = 1;
+                settle_matrix();
+                return;
+            }
         } else if (line.compare(0, 4, "DATA") == 0) {
             settle_matrix();
             return;
@@ -557,6 +570,12 @@ void READ_SCAN_STDDATA(int unit, int mode, int number, const rt::FArray<int, 3>&
         }
         if (ios != rt::IOS_OK) {
             fail(ios, scanin::unreadable_line(ios, unit));
+            status = 11;
+            return;
+        }
+        // Lines between reflections are passed over; a reflection line is read.
+        if (!line.empty() && line[0] == 'R' && rt::unit_record_holds_control(unit)) {
+            fail(rt::IOS_BAD_RECORD, "the line holds control characters");
             status = 11;
             return;
         }

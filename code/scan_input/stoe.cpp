@@ -98,6 +98,7 @@ void READ_HEADER_STOE(int& IERR) {
         const std::string_view values = std::string_view(line).substr(4);
         if (line.find("TITL") != std::string::npos) {
             FILEINFO.TITLE = values.substr(0, 60);
+            scanin::check_text(FILEINFO.TITLE.view(), "the title");
         } else if (line.find("WAVE") != std::string::npos) {
             float wave_ave = 0.0f;  // the mean wavelength is not used
             header_values(rt::list_read_written(values, wave_ave, WAVES.WAVE(1), WAVES.WAVE(2)), "the WAVE line");

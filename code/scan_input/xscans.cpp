@@ -110,6 +110,7 @@ void READ_HEADER_XSCANS(int& IERR) {
             return;
         } else if (keyword(line, "TITLE")) {
             FILEINFO.TITLE = line.substr(6, 60);
+            scanin::check_text(FILEINFO.TITLE.view(), "the title");
         }
     }
 }
@@ -138,6 +139,7 @@ void DECODE_DATA(int& IERR) {
             scanin::damaged("a reflection line where counts belong");
         // The counts are read to column 80: the format cuts a longer line.
         line.resize(80);
+        if (scanin::holds_control(line)) scanin::damaged("a control character among the counts");
         for (const char c : line) {
             if (c == ' ') continue;
             const unsigned char u = static_cast<unsigned char>(c);

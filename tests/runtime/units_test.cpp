@@ -207,6 +207,41 @@ TEST_F(Units, UserTextRefusesControlCharactersAndOverlongRecordsAndTellsAnUnende
     EXPECT_FALSE(rt::unit_record_too_long(4));
 }
 
+// An instrument's text file: its reader judges control characters, so every line is read and the
+// unit tells which of them hold one (a tab is none; a carriage return before the end is one). A
+// record over the limit is still refused.
+TEST_F(Units, InstrumentTextReadsEveryLineAndTellsItsControlCharacters) {
+    spit(path("i"), std::string("ok\ttab\r\nnul\0here\r\nmid\rcr\r\ndel\x7f\nlast", 35));
+    std::string rec;
+    ASSERT_EQ(rt::unit_open(1, path("i"), spec(rt::FileStatus::Old, rt::FileAction::Read)), rt::IOS_OK);
+    rt::unit_mark_instrument_text(1);
+    const std::string want[] = {"ok\ttab", std::string("nul\0here", 8), "mid\rcr", "del\x7f", "last"};
+    const bool control[] = {false, true, true, true, false};
+    for (int k = 0; k < 5; ++k) {
+        ASSERT_EQ(rt::unit_read_record(1, rec), rt::IOS_OK) << k;
+        EXPECT_EQ(rec, want[k]) << k;
+        EXPECT_EQ(rt::unit_record_holds_control(1), control[k]) << k;
+    }
+    EXPECT_EQ(rt::unit_read_record(1, rec), rt::IOS_END);
+    // A step back leaves no record read: nothing is told of the line stepped back over.
+    for (int k = 0; k < 3; ++k) ASSERT_EQ(rt::unit_backspace(1), rt::IOS_OK);
+    ASSERT_EQ(rt::unit_read_record(1, rec), rt::IOS_OK);
+    ASSERT_EQ(rec, "del\x7f");
+    EXPECT_TRUE(rt::unit_record_holds_control(1));
+    ASSERT_EQ(rt::unit_backspace(1), rt::IOS_OK);
+    EXPECT_FALSE(rt::unit_record_holds_control(1));
+    // Opening the unit again clears the mark: the program's own files are read as they stand.
+    ASSERT_EQ(rt::unit_open(1, path("i"), spec(rt::FileStatus::Old, rt::FileAction::Read)), rt::IOS_OK);
+    ASSERT_EQ(rt::unit_read_record(1, rec), rt::IOS_OK);
+    ASSERT_EQ(rt::unit_read_record(1, rec), rt::IOS_OK);
+    EXPECT_FALSE(rt::unit_record_holds_control(1));
+    spit(path("bin"), std::string(2 * rt::kMaxRecordLength, 'x'));
+    ASSERT_EQ(rt::unit_open(3, path("bin"), spec(rt::FileStatus::Old, rt::FileAction::Read)), rt::IOS_OK);
+    rt::unit_mark_instrument_text(3);
+    EXPECT_EQ(rt::unit_read_record(3, rec), rt::IOS_BAD_RECORD);
+    EXPECT_TRUE(rt::unit_record_too_long(3));
+}
+
 TEST_F(Units, BackspaceStepsBackOneRecordAndAfterEndStandsAfterLastRecord) {
     spit(path("r"), "a\r\nbb\r\nccc\r\n");
     ASSERT_EQ(rt::unit_open(1, path("r"), spec(rt::FileStatus::Old)), rt::IOS_OK);

@@ -197,14 +197,8 @@ TEST_F(FeboReader, MalformedFilesEndTheLoadNamingTheLine) {
         {"the file ends after its title", cut_header, {}, at + "2: end of file inside the header"},
         {"a control character in a count line", header(), {"0 1 0 0 0 0 0 2 100", "1\x7f 2"},
          at + std::to_string(header().size() + 2) + ": the line holds control characters"},
-        // Values after the last group of a scan whose steps are no multiple of ten: counts more
-        // than its step count says, or a line out of its place (here the scan's last count line
-        // was lost, and the next record is read as its counts).
-        {"a count line lost", header(),
-         {"0 1 0 0 0 0 0 12 100", "1 2 3 4 5 6 7 8 9 10", "0 2 0 0 0 0 0 2 100", "1 2"},
-         at + std::to_string(header().size() + 3) + ": more than 2 counts in the last group of counts"},
-        {"a count more than the step count", header(), {"0 1 0 0 0 0 0 2 100", "1 2 3"},
-         at + std::to_string(header().size() + 2) + ": more than 2 counts in the last group of counts"},
+        {"a control character in a reflection record", header(), {"0 1 0 0\x01 0 0 0 2 100", "1 2"},
+         at + std::to_string(header().size() + 1) + ": the line holds control characters"},
         {"a singular matrix", singular, {"0 1 0 0 0 0 0 1 100", "1"}, at + "5: the orientation matrix is singular"},
         {"a blank element of the matrix", blank_row, {"0 1 0 0 0 0 0 1 100", "1"},
          at + "6: a blank element in a line of the orientation matrix"},

@@ -155,11 +155,18 @@ TEST(RecordLayouts, EachFormatReadsItsLinesAsItsDescriptionSays) {
 
 TEST(RecordLayouts, OptionalTrailingFieldsAndFieldsBeyondTheRecord) {
     using scanin::Record;
-    // A standard data file's reflection line without its scan code; a count line holding three
-    // counts, with a fourth where none belongs.
+    // A standard data file's reflection line holds every field, its scan code included, and
+    // nothing after it; a count line holding three counts, with a fourth where none belongs.
     const std::string r =
         "R     1   1  -2   3    0.0000   20.5000   -0.1234   45.0000 -120.2500  25   0.02000   1.00000   0";
-    EXPECT_EQ(scanin::record_fault(Record::StdReflection, r), "");
+    EXPECT_EQ(scanin::record_fault(Record::StdReflection, r + "N"), "");
+    for (const std::string& cut : {r, r + " ", r + "  "})
+        EXPECT_EQ(scanin::record_fault(Record::StdReflection, cut),
+                  "the line ends before columns 98-98 (scan code) of the reflection line");
+    EXPECT_EQ(scanin::record_fault(Record::StdReflection, r + "N\t"),
+              "the reflection line is longer than its layout: text after column 98");
+    EXPECT_EQ(scanin::record_fault(Record::StdReflection, r + "\x01"),
+              "columns 98-98 (scan code) of the reflection line hold a control character");
     EXPECT_EQ(scanin::record_fault(Record::StdReflection, r.substr(0, 95)),
               "the line ends before columns 94-97 (ISTD) of the reflection line");
     const std::string s = "S      18      11      15";
@@ -174,6 +181,11 @@ TEST(RecordLayouts, OptionalTrailingFieldsAndFieldsBeyondTheRecord) {
               "columns 25-30 (count 4) of the count line hold a value the record has no place for");
     EXPECT_EQ(scanin::record_fault(Record::VosketContinuation, " 1    " "     5"),
               "text in columns 1-6 of a continuation line, which its layout leaves blank");
+    // A tab where the layout leaves columns blank is a blank.
+    EXPECT_EQ(scanin::record_fault(Record::VosketContinuation, "\t \t   " "     5"), "");
+    EXPECT_EQ(scanin::record_fault(Record::XcalReflection,
+                                   "#    1   " "    1    0    1" "    0.0000" "\t  NL" + std::string(24, ' ') + "1.0000"),
+              "");
     const std::string refl = "    1   1  1  0   7.256   0.000 -23.099  34.449";
     EXPECT_EQ(scanin::record_fault(Record::VosketReflection, refl), "");
     EXPECT_EQ(scanin::record_fault(Record::VosketReflection, refl + std::string(36, ' ') + "     1.000"), "");

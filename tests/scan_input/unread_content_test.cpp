@@ -6,6 +6,8 @@
 // line, a Stoe first count-line value that is no step count). Both load with the success notice into the same working file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -33,12 +35,19 @@ std::string beyond(std::string line, std::size_t width, const std::string& text)
 // One file of a format, plain and with what the format does not read, line for line.
 struct Pair {
     std::vector<std::string> plain, extra;
+    // For each line of `extra`: the column (from 0) where what the format does not read begins,
+    // when the extra line is the plain one with text after it (npos otherwise).
+    std::vector<std::size_t> unread_from;
     void add(const std::string& p, const std::string& e) {
         plain.push_back(p);
         extra.push_back(e);
+        unread_from.push_back(e.size() > p.size() && e.compare(0, p.size(), p) == 0 ? p.size() : std::string::npos);
     }
     void both(const std::string& l) { add(l, l); }
-    void extra_only(const std::string& l) { extra.push_back(l); }
+    void extra_only(const std::string& l) {
+        extra.push_back(l);
+        unread_from.push_back(std::string::npos);
+    }
 };
 
 // Old Vosket: ('*' I3 I2 21I6), (TR6 21I6), (A1 I4 I1 3I3 4F8.3 TR36 F10.3).
@@ -88,6 +97,40 @@ Pair xcalibur() {
             std::string s = "S";
             for (int i = 0; i < (line_no < 5 ? 8 : 1); ++i) s += fmt("%9d", 100 + 8 * line_no + i);
             f.add(s, beyond(s, 73, line_no % 2 == 0 ? "1234567" : " 5 6 7 8 AND TEXT BEYOND 80"));
+        }
+    }
+    return f;
+}
+
+// Xcalibur, the old layout (no version comment): the "rr" line gives the standards' step count,
+// a standard line its step time, and a reference reflection's line ends with its scan code.
+Pair xcalibur_old() {
+    Pair f;
+    const std::string long_tail = std::string(60, ' ') + "TEXT BEYOND COLUMN 80 9.999";
+    f.both("G AN INSTRUMENT LINE");
+    const std::string scan = "P sc s" + fmt("%9.3f", 1.0) + " sc w " + fmt("%7.4f%7.4f%9.4f", 0.82, 0.0, 1.0);
+    f.add(scan, scan + " 17 0.25 OTHER");
+    f.add("P mo s    " + fmt("%5d", 41), "P mo s    " + fmt("%5d", 41) + " 12");
+    f.add("P wl 0.7093 0.71359", "P wl 0.7093 0.71359 0.71073");
+    f.add("P rr 1 50 10", "P rr 1 50 10 4 OTHER");
+    const std::string standard = "P" + std::string(31, ' ') + fmt("%4d%4d%4d", 0, 0, 2) + std::string(5, ' ') + fmt("%6.2f", 2.0);
+    f.add(standard, standard + "  7 STANDARD" + long_tail);
+    for (const double u : {0.14, 0.11, 0.09}) {
+        const std::string row = "U" + fmt("%12.8f%12.8f%12.8f", u == 0.14 ? u : 0.0, u == 0.11 ? u : 0.0, u == 0.09 ? u : 0.0);
+        f.add(row, row + "   0.00000001");
+    }
+    for (const int r : {1, 2}) {
+        const std::string line = r == 1 ? fmt("#%5d   %5d%5d%5d%10.4f   %s%24s%6.4f", 1, 1, 0, 1, 0.0, "NL", "", 1.0)
+                                        : fmt("R%5d   %5d%5d%5d%10.4f   %s", 2, 0, 0, 2, 0.0, "NL");
+        f.add(line, line + (r == 1 ? "9" + long_tail : "    1.0000 NOT READ" + long_tail));
+        const std::string z = "Z" + fmt("%10.4f%10.4f%10.4f%10.4f", 10.0, 20.0, 0.0, 30.0);
+        f.add(z, z + "  12.3456 EXTRA");
+        f.add(z, "Z  4.2  THE SECOND Z LINE IS NOT READ");
+        const int nstep = r == 1 ? 41 : 10;
+        for (int first = 0; first < nstep; first += 8) {
+            std::string s = "S";
+            for (int i = first; i < std::min(nstep, first + 8); ++i) s += fmt("%9d", 100 + i);
+            f.add(s, beyond(s, 73, " 5 6 7 8 AND TEXT BEYOND 80"));
         }
     }
     return f;
@@ -153,7 +196,7 @@ Pair febo() {
     f.extra_only("V 3");
     f.add("0 1 0 0 0 0 0 12 100", "0 1 0 0 0 0 0 12 100 55 TEXT");
     f.add("1 2 3 4 5 6 7 8 9 10", "1 2 3 4 5 6 7 8 9 10 11 12 EXTRA");
-    f.both("11 12");
+    f.add("11 12", "11 12 13 14 EXTRA");
     f.add("6 0 0 2 0 0 0 10 100", "6 0 0 2 0 0 0 10 100 -1");
     f.add("5 4 3 2 1 1 2 3 4 5", "5 4 3 2 1 1 2 3 4 5 6");
     return f;
@@ -182,6 +225,39 @@ Pair cad4() {
             f.add(c, c + (j % 2 ? " 12 13 14" : more));
         }
     }
+    return f;
+}
+
+// The standard data file: the program's own layout, whose R line is given whole. What its reader
+// passes over: the H lines, what follows "DATA" on the header's last line, lines between
+// reflections that do not begin with "R"; header lines are read in any case.
+Pair standard() {
+    Pair f;
+    f.add("H", "h");
+    f.add("T HAND-MADE", "t HAND-MADE");
+    const std::string cell = "H" + fmt("%10.4f%10.4f%10.4f%10.4f%10.4f%10.4f", 7.11, 9.23, 11.45, 90.0, 97.25, 90.0);
+    f.add(cell, cell + " 1 2 3 CELL AGAIN");
+    f.add("H", "H ANY TEXT");
+    f.add("H", "H");
+    for (int i = 0; i < 3; ++i) {
+        const std::string row = fmt("U%12.7f%12.7f%12.7f", i == 0 ? 0.14 : 0.0, i == 1 ? 0.11 : 0.0, i == 2 ? 0.09 : 0.0);
+        f.add(row, "u" + row.substr(1));
+    }
+    f.add("A  2.500000", "a  2.500000");
+    f.add("DATA", "data FOLLOWS");
+    const auto reflection = [&](int seq, int h, int nstep, int istd, char code) {
+        f.both(fmt("R%6d%4d%4d%4d%10.4f%10.4f%10.4f%10.4f%10.4f%4d%10.5f%10.5f%4d%c", seq, h, 0, 2, 0.0, 20.0, -0.5,
+                   30.0, 40.0, nstep, 0.02, 1.5, istd, code));
+        for (int first = 1; first <= nstep; first += 10) {
+            std::string line = "S";
+            for (int k = first; k <= std::min(nstep, first + 9); ++k) line += fmt("%8d", 100 + k);
+            f.both(line);
+        }
+    };
+    reflection(1, 1, 12, 0, 'N');
+    f.extra_only("C A COMMENT\tBETWEEN TWO REFLECTIONS\x1b");
+    f.extra_only("");
+    reflection(2, -3, 10, 1, 'I');
     return f;
 }
 
@@ -219,6 +295,7 @@ TEST_F(UnreadContent, WhatTheFormatDoesNotReadLeavesTheLoadAsItIs) {
     } cases[] = {
         {2, "hand.dat", vosket(), 2}, {3, "hand.dca", xcalibur(), 2}, {4, "hand.p4t", xscans(), 2},
         {5, "hand.d00", stoe(), 2},   {6, "hand.feb", febo(), 2},     {7, "hand.cad", cad4(), 2},
+        {3, "hand-old.dca", xcalibur_old(), 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,6 +310,229 @@ TEST_F(UnreadContent, WhatTheFormatDoesNotReadLeavesTheLoadAsItIs) {
         ASSERT_EQ(extra_outcome, -1) << kvtest::damaged_message();
         EXPECT_EQ(extra_boxes, plain_boxes);
         EXPECT_EQ(extra, plain);
+    }
+}
+
+
+// One file, each line as given, written with the line end and the start given.
+std::string file_bytes(const std::vector<std::string>& lines, const std::string& eol, bool last_ended,
+                       const std::string& start = "") {
+    std::string bytes = start;
+    for (std::size_t i = 0; i < lines.size(); ++i) bytes += lines[i] + (i + 1 < lines.size() || last_ended ? eol : "");
+    return bytes;
+}
+
+// The lines with what the format does not read written as a user's editor or another program may
+// write it: its blanks between words as tabs, and a control character at its end.
+std::vector<std::string> tabbed(const Pair& f) {
+    std::vector<std::string> out = f.extra;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const std::size_t from = f.unread_from[i];
+        if (from == std::string::npos) continue;
+        std::string& l = out[i];
+        const std::size_t word = l.find_first_not_of(' ', from);
+        if (word == std::string::npos) continue;
+        for (std::size_t k = word; k < l.size(); ++k)
+            if (l[k] == ' ') l[k] = '\t';
+        l += "\x0c";
+    }
+    return out;
+}
+
+// The plain lines with a tab for each run of blanks between the values of the lines the format
+// reads free-form (values from column p0 + 1 of the line at index i).
+std::vector<std::string> free_form_tabs(int format, std::vector<std::string> lines) {
+    std::vector<std::pair<std::size_t, std::size_t>> at;  // line index, first column of the values
+    switch (format) {
+        case 1: at = {{5, 1}, {6, 1}, {7, 1}}; break;                      // U rows
+        case 3: at = {{3, 5}, {4, 5}}; break;                              // P wl, P rr
+        case 5: at = {{1, 5}, {2, 5}, {3, 5}, {5, 1}, {7, 1}}; break;      // WAVE, SCAN, STDS, reflections
+        case 6: at = {{7, 0}, {8, 0}, {9, 0}, {10, 0}, {11, 0}}; break;    // records and counts
+        default: break;
+    }
+    for (const auto& [i, p0] : at) {
+        std::string& l = lines[i];
+        std::string out = l.substr(0, p0);
+        for (std::size_t k = p0; k < l.size();) {
+            if (l[k] != ' ') {
+                out += l[k++];
+                continue;
+            }
+            while (k < l.size() && l[k] == ' ') ++k;
+            out += '\t';
+        }
+        l = out;
+    }
+    return lines;
+}
+
+class HandMadeFiles : public UnreadContent {
+protected:
+    struct Load {
+        int outcome = 0;
+        std::vector<std::string> boxes;
+        std::vector<REFLN_t> reflections;
+        std::string title;
+        rt::FArray2<float, 3, 3> ub;
+        bool operator==(const Load&) const = default;
+    };
+    Load load_bytes(int format, const std::string& name, const std::string& bytes) {
+        rt::units_close_all();
+        reset_shared_records();
+        wl::script::load_lines({});
+        PROGID.PROG_TITLE = "Kelvorantide v3.72";
+        FILEINFO.LUNSTD = kvtest::WORKING_UNIT;
+        SCANHDR.ATTEN = 2.5f;
+        WAVES.WAVE(1) = 0.7093f;
+        WAVES.WAVE(2) = 0.71359f;
+        for (int i = 1; i <= 3; ++i) UNITCELL.IBL(i) = i;
+        kvtest::write_bytes(dir / name, bytes);
+        EXPECT_EQ(kvtest::open_read(1, dir / name), rt::IOS_OK);
+        FILEINFO.IN_FULLNAME = (dir / name).string();
+        FILEINFO.IN_NAME = name;
+        FILEINFO.IFORMAT = format;
+        Load l;
+        l.outcome = convert();
+        l.boxes = boxes();
+        if (l.outcome == -1) l.reflections = read_back(kvtest::WORKING_UNIT);
+        l.title = std::string(FILEINFO.TITLE.view());
+        l.ub = UNITCELL.UB;
+        return l;
+    }
+};
+
+struct Format {
+    int format;
+    const char* name;
+    Pair file;
+};
+
+std::vector<Format> seven_formats() {
+    return {{1, "hand.rfl", standard()}, {2, "hand.dat", vosket()}, {3, "hand.dca", xcalibur()},
+            {4, "hand.p4t", xscans()},   {5, "hand.d00", stoe()},   {6, "hand.feb", febo()},
+            {7, "hand.cad", cad4()},   {3, "hand-old.dca", xcalibur_old()}};
+}
+
+// Every way of writing a clean file that the formats leave open loads as the plain file: CR LF or
+// LF line ends, a last line with or without its line end, a byte-order mark before the first
+// line, what the format does not read (further values and text, tabs among them, a control
+// character), lower case where the format upper-cases.
+TEST_F(HandMadeFiles, EveryCleanWayOfWritingAFileLoadsAsThePlainFile) {
+    for (const Format& c : seven_formats()) {
+        SCOPED_TRACE(c.name);
+        const Load plain = load_bytes(c.format, c.name, file_bytes(c.file.plain, "\r\n", true));
+        ASSERT_EQ(plain.outcome, -1) << kvtest::damaged_message();
+        ASSERT_EQ(plain.reflections.size(), 2u);
+        std::vector<std::string> lower = c.file.plain;
+        if (c.format == 5)  // the Stoe reader raises the first six characters of a header line
+            for (std::size_t i = 0; i < 5; ++i)
+                for (std::size_t k = 0; k < 4; ++k) lower[i][k] = char(std::tolower(static_cast<unsigned char>(lower[i][k])));
+        const struct {
+            const char* what;
+            std::string bytes;
+        } ways[] = {
+            {"LF line ends", file_bytes(c.file.plain, "\n", true)},
+            {"no line end after the last line", file_bytes(c.file.plain, "\r\n", false)},
+            {"LF, no line end after the last line", file_bytes(c.file.plain, "\n", false)},
+            {"a byte-order mark", file_bytes(c.file.plain, "\r\n", true, "\xEF\xBB\xBF")},
+            {"what the format does not read", file_bytes(c.file.extra, "\r\n", true)},
+            {"what it does not read, with tabs and a control character", file_bytes(tabbed(c.file), "\n", false, "\xEF\xBB\xBF")},
+            {"keywords in lower case", file_bytes(lower, "\r\n", true)},
+            {"tabs between the values read free-form", file_bytes(free_form_tabs(c.format, c.file.plain), "\r\n", true)},
+        };
+        for (const auto& w : ways) {
+            SCOPED_TRACE(w.what);
+            const Load got = load_bytes(c.format, c.name, w.bytes);
+            EXPECT_EQ(got.outcome, -1) << kvtest::damaged_message();
+            EXPECT_EQ(got.boxes, plain.boxes);
+            EXPECT_EQ(got.title, plain.title);
+            EXPECT_TRUE(got.ub == plain.ub);
+            EXPECT_TRUE(got.reflections == plain.reflections);
+        }
+    }
+}
+
+
+// The plain file with line i changed by f.
+template <class F>
+std::vector<std::string> changed(std::vector<std::string> lines, std::size_t i, F f) {
+    f(lines[i]);
+    return lines;
+}
+// Puts c in place of the character at column `col` (from 1).
+auto put(std::size_t col, char c) {
+    return [=](std::string& l) { l[col - 1] = c; };
+}
+// Replaces the first `from` in the line by `to`.
+auto swap_text(std::string from, std::string to) {
+    return [=](std::string& l) { l.replace(l.find(from), from.size(), to); };
+}
+
+// Damage to what each format reads, in the hand-made files: a letter, a decimal comma or a control
+// character in a number, a control character in a title, a stated step count one off, a reflection
+// line of the standard file without its scan code or with text after it. Each ends the load in the
+// box naming the file and the line.
+TEST_F(HandMadeFiles, DamageToWhatTheFormatReadsIsToldWithItsLine) {
+    const std::vector<Format> f = seven_formats();
+    // By the place in seven_formats(): 1 to 7 by format code, 8 the old Xcalibur layout.
+    const auto plain = [&](int k) { return f[std::size_t(k - 1)].file.plain; };
+    const struct {
+        int format;
+        const char* what;
+        std::vector<std::string> lines;
+        int line;  // 0: the format leaves the reflection out, with the notice that names it
+    } cases[] = {
+        {1, "a reflection line without its scan code", changed(plain(1), 10, [](std::string& l) { l.pop_back(); }), 11},
+        {1, "a blank scan code", changed(plain(1), 10, put(98, ' ')), 11},
+        {1, "text after the scan code", changed(plain(1), 10, [](std::string& l) { l += " 1"; }), 11},
+        {1, "a tab after the scan code", changed(plain(1), 10, [](std::string& l) { l += "\t"; }), 11},
+        {1, "a letter in a count", changed(plain(1), 12, put(9, 'x')), 13},
+        {1, "a control character in a count", changed(plain(1), 12, put(9, '\x01')), 13},
+        {1, "a control character in the reflection line", changed(plain(1), 13, put(35, '\x01')), 14},
+        {1, "a control character in the title", changed(plain(1), 1, put(5, '\x01')), 2},
+        {2, "a letter in a count", changed(plain(2), 0, put(12, 'x')), 1},
+        {2, "a control character in 2theta", changed(plain(2), 1, put(20, '\x01')), 2},
+        {2, "a step count one more than the counts", changed(plain(2), 2, swap_text("* 22", "* 23")), 4},
+        {3, "a decimal comma in a wavelength", changed(plain(3), 3, swap_text("0.7093", "0,7093")), 4},
+        {3, "a control character in a U row", changed(plain(3), 6, put(8, '\x02')), 7},
+        {3, "a letter in a count", changed(plain(3), 13, put(9, 'O')), 0},
+        {3, "a stated step count one more", changed(plain(3), 2, swap_text("   41", "   42")), 19},
+        {8, "the standards' step count one more", changed(plain(8), 4, swap_text("50 10", "50 11")), 23},
+        {8, "the standards' step count one less", changed(plain(8), 4, swap_text("50 10", "50 9")), 23},
+        {8, "a letter in a standard's step time", changed(plain(8), 5, put(52, 'x')), 6},
+        {4, "a letter in a wavelength", changed(plain(4), 1, put(27, 'O')), 2},
+        {4, "a control character in 2theta", changed(plain(4), 6, put(24, '\x7f')), 7},
+        {4, "a control character among the counts", changed(plain(4), 7, put(3, '\x1b')), 8},
+        {4, "a control character in the title", changed(plain(4), 0, put(8, '\x01')), 1},
+        {5, "a decimal comma in a wavelength", changed(plain(5), 1, swap_text("0.7093", "0,7093")), 2},
+        {5, "a control character in the title", changed(plain(5), 0, put(7, '\x01')), 1},
+        {5, "a control character in a reflection value", changed(plain(5), 5, swap_text("20.0", "2\x010.0")), 6},
+        {5, "a letter in a count", changed(plain(5), 6, swap_text("12", "1Q")), 7},
+        {6, "a letter in the cell", changed(plain(6), 2, put(8, 'x')), 3},
+        {6, "a control character in the title", changed(plain(6), 0, put(5, '\x01')), 1},
+        {6, "a control character in a record", changed(plain(6), 7, swap_text("12", "1\x012")), 8},
+        {6, "a control character in a count", changed(plain(6), 8, swap_text("5", "5\x7f")), 9},
+        {7, "a letter in a wavelength", changed(plain(7), 4, put(40, 'x')), 5},
+        {7, "a control character in the title", changed(plain(7), 0, put(12, '\x01')), 1},
+        {7, "a control character in theta", changed(plain(7), 6, put(14, '\x01')), 7},
+        {7, "a letter in a count", changed(plain(7), 7, put(13, 'x')), 0},
+    };
+    for (const auto& c : cases) {
+        const Format& fm = f[std::size_t(c.format - 1)];
+        SCOPED_TRACE(std::string(fm.name) + ": " + c.what);
+        const Load got = load_bytes(fm.format, fm.name, file_bytes(c.lines, "\r\n", true));
+        if (c.line == 0) {
+            EXPECT_EQ(got.outcome, -1) << kvtest::damaged_message();
+            ASSERT_FALSE(got.boxes.empty());
+            EXPECT_EQ(got.boxes.back(), "box Kelvorantide v3.72 | Error Reading at least 1 reflection in data file " +
+                                            std::string(fm.name) + ": reflection 1 left out");
+            EXPECT_EQ(got.reflections.size(), 1u);
+            continue;
+        }
+        EXPECT_EQ(got.outcome, kvtest::DAMAGED);
+        EXPECT_TRUE(kvtest::damaged_message().starts_with("Error reading " + std::string(fm.name) + " at line " +
+                                                          std::to_string(c.line) + ":"))
+            << kvtest::damaged_message();
     }
 }
 

@@ -384,7 +384,6 @@ TEST_F(Xcalibur, FaultsNameTheDamagedLine) {
         {{"P rr 1 50 16", refl}, at + "2: expected a line starting with P, found one starting with \"#\""},
         {{"G", urow(1, 0, 0), "G", refl}, at + "3: expected a line starting with U, found one starting with \"G\""},
         {{bad_urow, urow(0, 1, 0), urow(0, 0, 1), refl}, at + "1: unreadable value in the header line"},
-        {{"G", std::string("G\0\0\0", 4), refl}, at + "2: the line holds control characters"},
         {{bad_speed, refl}, at + "1: unreadable value in the sc w field"},
         {{"P sc s      2.0 without its scan-width field", refl}, at + "1: the sc s line has no sc w field"},
         {{"P sc s      2.x sc w   0.8    0.6      1.0", refl}, at + "1: unreadable value in the sc s field"},

@@ -306,7 +306,8 @@ std::vector<std::string> written_reflections(const fs::path& file) {
 // that reflections were left out. What no layout can reveal is not tried: two count lines of one
 // reflection swapped (lines of one kind and length), and in a Stoe file a count line damaged or
 // moved, or a reflection line dropped (the format gives no count of its counts, so the lines of
-// two reflections run together unseen).
+// two reflections run together unseen); in a Febo file of scans of fewer than ten steps, a count
+// line blanked, cut or dropped, or a record doubled.
 TEST_F(DamagedInput, DamagedLinesNeverLoadAsChangedData) {
     for (const Format& f : FORMATS) {
         SCOPED_TRACE(f.name);
@@ -319,6 +320,7 @@ TEST_F(DamagedInput, DamagedLinesNeverLoadAsChangedData) {
         const std::vector<std::string> clean = written_reflections(dir / "copy.rfl");
         ASSERT_FALSE(clean.empty());
         const bool stoe = std::string(f.name).ends_with(".d00");
+        const bool febo = std::string(f.name).ends_with(".feb");
         for (std::size_t i = 0; i < lines.size(); ++i) {
             for (const std::string& kind : kvtest::line_damage_kinds()) {
                 if (kind == "swapped" && (i + 1 == lines.size() || (lines[i][0] == lines[i + 1][0] &&
@@ -326,6 +328,13 @@ TEST_F(DamagedInput, DamagedLinesNeverLoadAsChangedData) {
                     continue;
                 if (stoe && (lines[i].starts_with("P") || (kind == "swapped" && lines[i + 1].starts_with("P")) ||
                              (kind == "dropped" && lines[i].starts_with(" "))))
+                    continue;
+                // Febo scans of fewer than ten steps: their one group of counts is one free-form
+                // read, and what follows its values is not read, so a count line blanked, cut or
+                // dropped (the group runs on into the next record) or a record doubled (the copy
+                // is read as the counts) shifts the lines after it unseen up to the file's end.
+                const bool febo_counts = febo && i >= 8 && (i - 8) % 2 == 1;
+                if (febo && i >= 8 && (febo_counts ? kind == "blank" || kind == "short" || kind == "dropped" : kind == "doubled"))
                     continue;
                 const std::vector<std::string> d = kvtest::damage_line(lines, i, kind);
                 const std::string what = kind + " line " + std::to_string(i + 1);
