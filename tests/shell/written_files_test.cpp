@@ -16,6 +16,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -584,6 +585,70 @@ TEST_F(WrittenFiles, OnlyTheWriterThatWroteAFileReplacesItUnasked) {
         EXPECT_EQ(asked, c.over.size() > 1) << r.out;
         const std::string cif = kvtest::read_bytes(at / "mainroad_kelvor.cif");
         EXPECT_NE(cif.find("_cell_length_a"), std::string::npos) << cif;
+    }
+}
+
+// Every pair of writers over one file: a replacing writer writes it, another writer (or the same
+// one for no other reason) writes it after the question, and the first one again asks before it
+// replaces what the other wrote; Enter keeps it. The same writer again asks nothing.
+TEST_F(WrittenFiles, EveryWriterPairAsksBeforeReplacingWhatAnotherWrote) {
+    const std::string f = "mainroad_kelvor.cif";  // the name Create Cif takes
+    struct Writer {
+        std::vector<std::string> fresh, over, keep;  // write it new; over another's (Yes); Enter keeps it
+    };
+    // Every writer that takes a name the user chooses (the automatic log is named after the data
+    // set, the others are not the user's to name) and closes the file again.
+    const std::map<WrittenFile, Writer> writers = {
+        {WrittenFile::StandardData,
+         {{"press 319", "file " + f}, {"press 319", "file " + f, "answer 6"},
+          {"press 319", "file " + f, "answer enter", "cancel"}}},
+        {WrittenFile::Experiment,
+         {{"press 317", "file " + f}, {"press 317", "file " + f, "answer 6"},
+          {"press 317", "file " + f, "answer enter", "cancel"}}},
+        {WrittenFile::Cif, {{"press 318"}, {"press 318", "answer 2"}, {"press 318", "answer enter"}}},
+        {WrittenFile::ChosenLog, {{}, {"press 315", "file " + f, "answer 6", "press 315", "file o2.log"}, {}}},
+        {WrittenFile::ScanExport, {{}, {"press 321", "press 120", "file " + f, "answer 6", "press 101"}, {}}},
+        {WrittenFile::IntegratedData,
+         {{},
+          {"press 314", "file " + f + " 1", "answer 6", "press 592", "press 322", "press 541", "set 1 7 1", "press 108",
+           "press 118", "ticks 1", "press 119", "press 101", "press 314", "file o2.int 1"},
+          {}}},
+    };
+    for (const WrittenFileEntry& e : WRITTEN_FILE_TABLE()) {
+        if (std::string(e.asked).rfind("never: ", 0) == 0 || e.file == WrittenFile::AutomaticLog) continue;
+        EXPECT_NE(writers.count(e.file), 0u) << "no way for the " << e.what << " to write over another's file";
+    }
+    int k = 0;
+    for (const auto& [first, a] : writers) {
+        if (WRITTEN_FILE(first).policy != WritePolicy::Replace) continue;
+        for (const auto& [other, b] : writers) {
+            SCOPED_TRACE(std::string(WRITTEN_FILE(first).what) + " over the " + WRITTEN_FILE(other).what);
+            const fs::path at = dir / ("pair_" + std::to_string(k++));
+            data_set(at);
+            const bool same = first == other;
+            std::vector<std::string> lines = {LOAD_INPUT, "press 470", "file mainroad.par"};
+            lines.insert(lines.end(), a.fresh.begin(), a.fresh.end());
+            std::vector<std::string> over = b.over;
+            // An experiment file begins with the line a log begins with: a log goes on in it unasked.
+            if (first == WrittenFile::Experiment && other == WrittenFile::ChosenLog)
+                std::erase(over, std::string("answer 6"));
+            if (!same) lines.insert(lines.end(), over.begin(), over.end());
+            const std::vector<std::string>& again = same ? a.fresh : a.keep;
+            lines.insert(lines.end(), again.begin(), again.end());
+            lines.insert(lines.end(), EXIT.begin(), EXIT.end());
+            const Result r = run(at, lines, 0);
+            EXPECT_EQ(r.status, 0) << r.out;
+            // The question of the writer's second writing is the last one before the exit's.
+            std::vector<std::string> asks;
+            std::istringstream shown(r.out);
+            for (std::string line; std::getline(shown, line);)
+                if (line.rfind("ask ", 0) == 0) asks.push_back(line);
+            ASSERT_GE(asks.size(), 1u) << r.out;
+            EXPECT_NE(asks.back().find("Are you sure you want to exit"), std::string::npos) << r.out;
+            const bool asked_again = asks.size() >= 2 &&
+                                     asks[asks.size() - 2].find(f + " already exists: Replace it (Yes)") != std::string::npos;
+            EXPECT_EQ(asked_again, !same) << r.out;
+        }
     }
 }
 
