@@ -112,6 +112,12 @@ std::string with_reason(std::string text, const std::string& reason) {
     return text;
 }
 
+// The name beside `name` that a process takes for its k-th file written beside another.
+std::string planted_name(const std::string& name, pid_t pid, int k) {
+    return "." + name + ".kelvor-" + std::to_string(long(pid)) + "-" + std::to_string(k);
+}
+constexpr int kPlanted = 40;
+
 class WrittenFiles : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -136,8 +142,11 @@ protected:
     // Runs kelvor-script in `at` on these script lines. The transcript comes back through a pipe,
     // which a file-size limit does not touch, unless transcript_file names a file. limit > 0 sets
     // the file-size limit of the child (SIGXFSZ ignored, as the program does).
+    // planted: files (from `at`) beside which the names this run would take first are held by
+    // other files before it starts.
     Result run(const fs::path& at, const std::vector<std::string>& lines, long limit,
-               const std::string& transcript_file = "", uid_t user = 0) const {
+               const std::string& transcript_file = "", uid_t user = 0,
+               const std::vector<std::string>& planted = {}) const {
         // The script lies outside the run's folder, which may be a full disk.
         const fs::path go = dir / (at.filename().string() + ".script");
         kvtest::write_bytes(go, kvtest::join(lines, "\n"));
@@ -149,6 +158,12 @@ protected:
             ::dup2(fds[1], 1);
             ::dup2(fds[1], 2);
             if (::chdir(at.c_str()) != 0) ::_exit(120);
+            // The program keeps this process's id.
+            for (const std::string& f : planted)
+                for (int k = 1; k <= kPlanted; ++k) {
+                    const fs::path p(f);
+                    std::ofstream(p.parent_path() / planted_name(p.filename().string(), ::getpid(), k)) << "THEIRS";
+                }
             ::setenv("TMPDIR", (at / "scratch").c_str(), 1);
             ::signal(SIGXFSZ, SIG_IGN);
             if (limit > 0) {
@@ -458,6 +473,40 @@ TEST_F(WrittenFiles, TranscriptAndToolkitSettingsRefuseAPipeAndLeaveAFileNoOneMa
         if (!c.pipe) EXPECT_EQ(kvtest::read_bytes(at / c.name), old);
         for (const auto& f : fs::directory_iterator(at))
             EXPECT_EQ(f.path().filename().string().find(".kelvor-"), std::string::npos) << f.path();
+    }
+}
+
+// Every file of the table written beside the old one, with the names it would take there held by
+// other files: each is passed over, the file is replaced, and the other files stay as they were.
+TEST_F(WrittenFiles, TakenNamesBesideEveryReplacedFileArePassedOver) {
+    for (const WrittenFileEntry& e : WRITTEN_FILE_TABLE()) {
+        const Journey& j = journeys().at(e.file);
+        // Appended files are written where they are, the working file has no name, and the
+        // toolkit's file is only read: none takes a name beside another.
+        const bool beside = e.policy == WritePolicy::Replace || e.policy == WritePolicy::RunRecord ||
+                            e.file == WrittenFile::IntegratedData;
+        if (!beside) continue;
+        SCOPED_TRACE(e.what);
+        const fs::path at = dir / ("planted_" + std::to_string(int(e.file)));
+        data_set(at);
+        kvtest::write_bytes(at / j.target, j.old);
+        std::vector<std::string> actions = j.actions;
+        if (e.file == WrittenFile::IntegratedData)  // Overwrite
+            actions = {"press 314", "file out.int 1", "answer 6", "press 322", "press 541", "press 118", "run"};
+        const bool transcript = e.policy == WritePolicy::RunRecord;
+        const Result r = run(at, script(e.file, j, actions), 0, transcript ? j.target : "", 0, {j.target});
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.out.find("File exists"), std::string::npos) << r.out;
+        const std::string now = kvtest::read_bytes(at / j.target);
+        EXPECT_FALSE(now.empty());
+        EXPECT_NE(now, j.old);
+        int theirs = 0;
+        for (const auto& f : fs::directory_iterator((at / j.target).parent_path()))
+            if (f.path().filename().string().find(".kelvor-") != std::string::npos) {
+                EXPECT_EQ(kvtest::read_bytes(f.path()), "THEIRS") << f.path();
+                ++theirs;
+            }
+        EXPECT_EQ(theirs, kPlanted);
     }
 }
 
