@@ -202,9 +202,10 @@ protected:
     }
 
     // Walks one journey in `at` (the data set and the old file already there) and checks the end.
-    void walk(const WrittenFileEntry& e, const Journey& j, const fs::path& at, long limit, const std::string& reason) {
+    void walk(const WrittenFileEntry& e, const Journey& j, const fs::path& at, long limit, const std::string& reason,
+              uid_t user = 0) {
         const bool transcript = e.policy == WritePolicy::RunRecord;
-        const Result r = run(at, script(e.file, j, j.actions), limit, transcript ? j.target : "");
+        const Result r = run(at, script(e.file, j, j.actions), limit, transcript ? j.target : "", user);
         if (e.policy == WritePolicy::ReadOnly) {
             // Read, never written: the run goes on, and the file stays as it was.
             EXPECT_EQ(r.status, 0) << r.out;
@@ -589,6 +590,53 @@ TEST_F(WrittenFiles, OverwriteWhereTheFolderTakesNoNewFileKeepsTheOldFileUntilTh
         if (*c.told != 0) EXPECT_NE(r.out.find(c.told), std::string::npos) << r.out;
         for (const auto& f : fs::directory_iterator(dir))
             EXPECT_EQ(f.path().filename().string().find(".kelvor-"), std::string::npos) << f.path();
+    }
+}
+
+// Every file of the table that replaces an old one (and the integrated data file), where the folder
+// takes no new file: with room the old file is rewritten in place; under a size limit it stays
+// whole (or keeps its whole records) and the box names the file and the reason. Run as an
+// ordinary user in a read-only folder.
+TEST_F(WrittenFiles, EveryReplacedFileWhereTheFolderTakesNoNewFileIsRewrittenInPlaceOrKeptWhole) {
+    const uid_t nobody = kvtest::NOBODY;
+    fs::create_directories(dir / "set");
+    kvtest::NobodyPlace place;
+    if (!place.make(dir / "set", exe)) GTEST_SKIP() << kvtest::SKIP_NOBODY;
+    const fs::path work = place.work();
+    exe = place.program();
+    for (const WrittenFileEntry& e : WRITTEN_FILE_TABLE()) {
+        const Journey& j = journeys().at(e.file);
+        if (j.old.empty() || e.policy == WritePolicy::ReadOnly ||
+            (e.policy == WritePolicy::Append && e.file != WrittenFile::IntegratedData))
+            continue;
+        SCOPED_TRACE(e.what);
+        for (const long limit : {j.limit, 0L}) {
+            SCOPED_TRACE(limit == 0 ? "room" : "a size limit");
+            const fs::path at = work / ("no_new_" + std::to_string(int(e.file)) + "_" + std::to_string(limit));
+            data_set(at);
+            kvtest::write_bytes(at / j.target, j.old);
+            for (const auto& f : fs::recursive_directory_iterator(at))
+                ASSERT_EQ(::chown(f.path().c_str(), nobody, nobody), 0);
+            ASSERT_EQ(::chown(at.c_str(), nobody, nobody), 0);
+            fs::permissions(at, fs::perms(0555));
+            const fs::path folder = (at / j.target).parent_path();
+            if (folder != at) fs::permissions(folder, fs::perms(0555));
+            if (limit != 0) {
+                walk(e, j, at, limit, "File too large", nobody);
+            } else {
+                const bool transcript = e.policy == WritePolicy::RunRecord;
+                const Result r = run(at, script(e.file, j, j.actions), 0, transcript ? j.target : "", nobody);
+                EXPECT_EQ(r.status, 0) << r.out;
+                const std::string now = kvtest::read_bytes(at / j.target);
+                EXPECT_NE(now, j.old);
+                if (e.policy == WritePolicy::Append) EXPECT_EQ(now.compare(0, j.old.size(), j.old), 0) << now;
+                else EXPECT_EQ(now.find(j.old), std::string::npos) << now;
+            }
+            fs::permissions(folder, fs::perms(0755));
+            fs::permissions(at, fs::perms(0755));
+            for (const auto& f : fs::directory_iterator(folder))
+                EXPECT_EQ(f.path().filename().string().find(".kelvor-"), std::string::npos) << f.path();
+        }
     }
 }
 
