@@ -408,31 +408,44 @@ TEST_F(WrittenFiles, ReadOnlyFileIsNotReplaced) {
 }
 
 // Every file of the table that no one may write (mode 444) stays as it is, for the superuser too,
-// who could write it: the box names the file and the reason, and the session goes on.
+// who could write it; a pipe under its name is never opened (the run would wait for ever): the box
+// names the file and the reason, and the session goes on.
 TEST_F(WrittenFiles, FileThatNoOneMayWriteIsLeftAsItIsAndTheBoxSaysWhy) {
     const std::string foreign = "SOMETHING OF THE USER'S OWN\r\n";
-    for (const WrittenFileEntry& e : WRITTEN_FILE_TABLE()) {
-        const Journey& j = journeys().at(e.file);
-        if (j.target.empty() || e.policy == WritePolicy::RunRecord || e.policy == WritePolicy::ReadOnly) continue;
-        SCOPED_TRACE(e.what);
-        const fs::path at = dir / ("read_only_" + std::to_string(int(e.file)));
-        data_set(at);
-        kvtest::write_bytes(at / j.target, foreign);
-        fs::permissions(at / j.target, fs::perms(0444));
-        // The question of a file that holds something does not come: the file is refused first.
-        std::vector<std::string> actions = j.existing_actions;
-        std::erase_if(actions, [](const std::string& l) { return l.rfind("answer ", 0) == 0 || l == "cancel"; });
-        // After the box the browser asks again (cancelled here), except that of the standard data
-        // file, which gives up.
-        const auto chosen = std::find_if(actions.begin(), actions.end(),
-                                         [](const std::string& l) { return l.rfind("file ", 0) == 0; });
-        if (chosen != actions.end() && e.file != WrittenFile::StandardData) actions.insert(chosen + 1, "cancel");
-        const Result r = run(at, script(e.file, j, actions), 0);
-        EXPECT_EQ(r.status, 0) << r.out;
-        EXPECT_EQ(kvtest::read_bytes(at / j.target), foreign);
-        const std::string name = fs::path(j.target).filename().string();
-        EXPECT_NE(r.out.find(name + ": Permission denied"), std::string::npos) << r.out;
-    }
+    for (const bool pipe : {false, true})
+        for (const WrittenFileEntry& e : WRITTEN_FILE_TABLE()) {
+            const Journey& j = journeys().at(e.file);
+            if (j.target.empty() || e.policy == WritePolicy::RunRecord || e.policy == WritePolicy::ReadOnly) continue;
+            SCOPED_TRACE(std::string(e.what) + (pipe ? ", a pipe" : ", mode 444"));
+            const fs::path at = dir / ((pipe ? "pipe_" : "read_only_") + std::to_string(int(e.file)));
+            data_set(at);
+            if (pipe) {
+                ASSERT_EQ(::mkfifo((at / j.target).c_str(), 0644), 0);
+            } else {
+                kvtest::write_bytes(at / j.target, foreign);
+                fs::permissions(at / j.target, fs::perms(0444));
+            }
+            // The question of a file that holds something does not come: the file is refused first.
+            std::vector<std::string> actions = j.existing_actions;
+            std::erase_if(actions, [](const std::string& l) { return l.rfind("answer ", 0) == 0 || l == "cancel"; });
+            // After the box the browser asks again (cancelled here), except that of the standard data
+            // file, which gives up.
+            const auto chosen = std::find_if(actions.begin(), actions.end(),
+                                             [](const std::string& l) { return l.rfind("file ", 0) == 0; });
+            if (chosen != actions.end() && e.file != WrittenFile::StandardData) actions.insert(chosen + 1, "cancel");
+            const Result r = run(at, script(e.file, j, actions), 0);
+            EXPECT_EQ(r.status, 0) << r.out;
+            const std::string name = fs::path(j.target).filename().string();
+            if (pipe) {
+                EXPECT_TRUE(fs::is_fifo(at / j.target));
+                const std::string why = e.file == WrittenFile::Configuration ? ": it is no regular file"
+                                                                               : ": it is a pipe or a socket, not a file";
+                EXPECT_NE(r.out.find(name + why), std::string::npos) << r.out;
+            } else {
+                EXPECT_EQ(kvtest::read_bytes(at / j.target), foreign);
+                EXPECT_NE(r.out.find(name + ": Permission denied"), std::string::npos) << r.out;
+            }
+        }
 }
 
 // The transcript and the toolkit's settings file under the faults the other files of the table
