@@ -25,7 +25,9 @@ void EXPORT_SCAN();
 // The scan-profile block of the current reflection on the export unit, which it closes; false
 // after the box when the block did not reach the file.
 bool WRITE_SCAN_PROFILE(int unit);
-// The integrated data file at this full path was replaced or made anew: no reflection is in it.
+// The integrated data file at this full path was made anew, or opened to be overwritten: no
+// reflection of this session is in it (an overwritten one keeps them until the first entry
+// written replaces it).
 void FORGET_WRITTEN_REFLECTIONS(const std::string& file);
 // The data sets (their full paths, each once) with reflections written in this session to the
 // file at this full path.

@@ -202,11 +202,17 @@ bool same_reflection(const WrittenMark& m) {
 // The integrated data file open now (its path), empty when none is open.
 std::string output_path() { return FILEINFO.OUTOPEN == 1 ? rt::unit_file_path(INT_UNIT) : std::string(); }
 
+// The integrated data file open now is overwritten and still holds its old records: the first
+// entry written replaces them. What a pass writes there goes into a file that holds nothing yet,
+// and what the session wrote to the old file stays known until then (the old file stays whole
+// when nothing is written, and may be opened again to append to).
+bool output_replaced_at_first_write() { return FILEINFO.OUTOPEN == 1 && rt::unit_staged(INT_UNIT); }
+
 // The mark of the integrated data file open now and the data set in use; null when this session
 // wrote none of the data set's reflections to that file.
 const WrittenMark* mark_in_force() {
     const std::string file = output_path();
-    if (file.empty()) return nullptr;
+    if (file.empty() || output_replaced_at_first_write()) return nullptr;
     const auto it = MARKS.find({file, FILEINFO.IN_FULLNAME.str()});
     return it == MARKS.end() || it->second.position < 0 ? nullptr : &it->second;
 }
@@ -373,7 +379,7 @@ bool write_again(WriteRoad road, const std::string& file) {
 std::vector<int> held_in_output() {
     std::vector<int> held;
     const std::string file = output_path();
-    if (file.empty()) return held;
+    if (file.empty() || output_replaced_at_first_write()) return held;
     const std::string data_set = FILEINFO.IN_FULLNAME.str();
     const auto& keys = written_in_session();
     for (auto it = keys.lower_bound({file, data_set, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN});
@@ -445,14 +451,25 @@ void note_agreed() {
 
 }  // namespace
 
-void forget_written(const std::string& file) {
+namespace {
+
+// The file holds none of the reflections this session wrote to it.
+void forget_entries(const std::string& file) {
     for (auto it = MARKS.begin(); it != MARKS.end();) it = it->first.first == file ? MARKS.erase(it) : std::next(it);
-    AGREED = WrittenMark{};
-    // The entries the counts say were written to that file are no longer in it: the counts of
-    // the pass that wrote them no longer describe any file.
-    if (TOTALS.NWRITTEN > 0 && COUNTED_FILE.path == file) clear_outcome_counters();
     auto& keys = written_in_session();
     for (auto it = keys.begin(); it != keys.end();) it = std::get<0>(*it) == file ? keys.erase(it) : std::next(it);
+}
+
+}  // namespace
+
+void forget_written(const std::string& file) {
+    AGREED = WrittenMark{};
+    // The entries the counts say were written to that file are no longer the file's: the counts
+    // of the pass that wrote them no longer describe the file written from now on.
+    if (TOTALS.NWRITTEN > 0 && COUNTED_FILE.path == file) clear_outcome_counters();
+    // An overwritten file keeps its old records until the first entry replaces them.
+    if (output_replaced_at_first_write() && output_path() == file) return;
+    forget_entries(file);
 }
 
 std::vector<std::string> data_sets_written_to(const std::string& file) {
@@ -477,7 +494,10 @@ Offered write_reflection(WriteRoad road, void (*fit)()) {
     const int unit = to_export ? SCANDATA_UNIT() : INT_UNIT;
     const std::string file = rt::unit_file_path(unit);
     const ReflectionKey key = key_of_display(file);
-    if (!file.empty() && written_in_session().count(key) != 0 && !write_again(road, file)) {
+    // An overwritten file's old records go with the first entry written: none of them is written
+    // again.
+    const bool replacing = !to_export && output_replaced_at_first_write();
+    if (!file.empty() && !replacing && written_in_session().count(key) != 0 && !write_again(road, file)) {
         if (to_export) {
             DROP_WRITTEN(unit, "");
         } else if (PENDING.open) {
@@ -495,6 +515,7 @@ Offered write_reflection(WriteRoad road, void (*fit)()) {
     }
     const int done = WRITE_INT();
     if (done == INT_WRITTEN) {
+        if (replacing) forget_entries(file);
         if (!file.empty()) written_in_session().insert(key);
         settle_written(file);
         ++WRITTEN;
@@ -591,10 +612,13 @@ bool may_start_on_empty_file() {
     const int first = REFLN.ISEQ;
     const std::vector<int> left = not_held({}, first, shown - 1);
     const std::string before = left.empty() ? "the reflections before it" : reflections_named(left);
+    // An overwritten file may hold the data set's reflections until the first entry replaces them.
+    const std::string holds = output_replaced_at_first_write()
+                                  ? output_name() + " is overwritten"
+                                  : "no reflection of it has been written to " + output_name() + " in this session";
     const std::string what = "Reflection " + std::to_string(shown) +
-                             " on display is not the first of the data set, and no reflection of it has been "
-                             "written to " +
-                             output_name() + " in this session: going on from it leaves " + before +
+                             " on display is not the first of the data set, and " + holds +
+                             ": going on from it leaves " + before +
                              " out of the file. Go on from reflection " + std::to_string(shown) +
                              " (Yes) or from the first reflection, " + std::to_string(first) + " (No)?";
     // Enter presses "No": the file holds the data set from its start.

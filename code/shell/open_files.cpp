@@ -220,6 +220,8 @@ void clear_output_fields() {
 void SET_NEXT_OUTPUT_FORMAT(int code) { OPENERS.NEXT_OUT_FORMAT = code; }
 
 bool OUTPUT_FILE_HOLDS_RECORDS() {
+    // An overwritten file's old records go with the first entry written.
+    if (rt::unit_staged(2)) return false;
     if (rt::unit_flush(2) != rt::IOS_OK) return true;
     const std::string path = rt::unit_file_path(2);
     struct stat st {};
@@ -338,7 +340,8 @@ void OPEN_OUT() {
     fi.OUT_NAME = name_of(path);
     fi.OUTOPEN = 1;
     fi.OUT_FORMAT = 0;
-    // A file written from its start holds no reflection of this session any more.
+    // A file written from its start holds no reflection of this session any more: a new file at
+    // once, an overwritten one from the first entry written on (until then it stays whole).
     if (!appended) FORGET_WRITTEN_REFLECTIONS(rt::unit_file_path(2));
 
     // A file appended to keeps the layout its first line shows, whatever its name suggests.

@@ -21,7 +21,7 @@ int LAYOUT_OF_FILE(const std::string& path);
 // is kept for the next output file (0: none waiting), which takes it whatever its name suggests.
 void SET_NEXT_OUTPUT_FORMAT(int code);
 // Whether the integrated data file open holds anything yet (a file whose size cannot be learnt
-// counts as holding something).
+// counts as holding something; an overwritten one holds nothing of what is written from now on).
 bool OUTPUT_FILE_HOLDS_RECORDS();
 // The main window's output-format field shows OUT_FORMAT, the layout in force.
 void SHOW_OUTPUT_FORMAT();

@@ -122,6 +122,15 @@ std::string key_of(WrittenFile file, const std::string& path) {
     return p.string() + '\n' + FILEINFO.IN_FULLNAME.str() + '\n' + std::to_string(int(file));
 }
 
+// A writer (for a data set) writes the file at `key`: no other writer, nor the same one for
+// another data set, replaces it unasked from now on.
+void written_by(const std::string& key) {
+    const std::string file = key.substr(0, key.find('\n') + 1);
+    auto& s = agreed();
+    for (auto it = s.lower_bound(file); it != s.end() && it->compare(0, file.size(), file) == 0;)
+        it = *it == key ? std::next(it) : s.erase(it);
+}
+
 // A regular file that holds at least one byte (a device or a pipe holds nothing to lose).
 bool holds_something(const std::string& path) {
     struct stat st {};
@@ -288,8 +297,9 @@ int OPEN_WRITTEN(WrittenFile file, int unit, const std::string& path, WriteAsk h
     }
     // A log lost while in use is told at the first line written to it after the loss.
     if (x.e.unit == LOG_UNIT) rt::unit_watch_unlinked(unit, log_deleted);
-    if (x.writer_cuts_back) return WRITE_READY;
     Writing w{file, path, key_of(file, path), existed, existed && S_ISREG(st.st_mode), 0};
+    written_by(w.key);
+    if (x.writer_cuts_back) return WRITE_READY;
     if (x.e.policy == WritePolicy::Replace && had_old && how != WriteAsk::Never) agreed().insert(w.key);
     if (x.e.policy == WritePolicy::Append) w.mark = rt::unit_mark(unit);
     writings()[unit] = w;

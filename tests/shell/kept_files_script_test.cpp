@@ -308,6 +308,18 @@ TEST_F(KeptFiles, IntegratedDataFileHoldsOneLayout) {
         EXPECT_GE(one_layout("out.int", length), 15u) << text("out.int");
         EXPECT_EQ(length, shelx_length);
     }
+    {
+        SCOPED_TRACE("a file opened with Overwrite holds nothing of what is written from now on");
+        fs::remove(dir / "out.int");
+        // The first reflections, then the file opened again and overwritten, before anything else
+        // is written to it: the reflection on display is past the first, and Yes goes on there.
+        ASSERT_EQ(run(road({open, some, {"press 314", "file out.int 1", "answer 6"}, shelx, rest_in_new_file})), 0)
+            << shown();
+        EXPECT_EQ(shown().find("holds reflections in"), std::string::npos) << shown();
+        std::size_t length = 0;
+        EXPECT_GE(one_layout("out.int", length), 10u) << text("out.int");
+        EXPECT_EQ(length, shelx_length);
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,12 @@ std::string with_reason(std::string text, const std::string& reason) {
     return text;
 }
 
+// The name beside `name` that a process takes for its k-th file written beside another.
+std::string planted_name(const std::string& name, pid_t pid, int k) {
+    return "." + name + ".kelvor-" + std::to_string(long(pid)) + "-" + std::to_string(k);
+}
+constexpr int kPlanted = 40;
+
 class WrittenFiles : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -135,8 +142,11 @@ protected:
     // Runs kelvor-script in `at` on these script lines. The transcript comes back through a pipe,
     // which a file-size limit does not touch, unless transcript_file names a file. limit > 0 sets
     // the file-size limit of the child (SIGXFSZ ignored, as the program does).
+    // planted: files (from `at`) beside which the names this run would take first are held by
+    // other files before it starts.
     Result run(const fs::path& at, const std::vector<std::string>& lines, long limit,
-               const std::string& transcript_file = "", uid_t user = 0) const {
+               const std::string& transcript_file = "", uid_t user = 0,
+               const std::vector<std::string>& planted = {}) const {
         // The script lies outside the run's folder, which may be a full disk.
         const fs::path go = dir / (at.filename().string() + ".script");
         kvtest::write_bytes(go, kvtest::join(lines, "\n"));
@@ -148,6 +158,12 @@ protected:
             ::dup2(fds[1], 1);
             ::dup2(fds[1], 2);
             if (::chdir(at.c_str()) != 0) ::_exit(120);
+            // The program keeps this process's id.
+            for (const std::string& f : planted)
+                for (int k = 1; k <= kPlanted; ++k) {
+                    const fs::path p(f);
+                    std::ofstream(p.parent_path() / planted_name(p.filename().string(), ::getpid(), k)) << "THEIRS";
+                }
             ::setenv("TMPDIR", (at / "scratch").c_str(), 1);
             ::signal(SIGXFSZ, SIG_IGN);
             if (limit > 0) {
@@ -186,9 +202,10 @@ protected:
     }
 
     // Walks one journey in `at` (the data set and the old file already there) and checks the end.
-    void walk(const WrittenFileEntry& e, const Journey& j, const fs::path& at, long limit, const std::string& reason) {
+    void walk(const WrittenFileEntry& e, const Journey& j, const fs::path& at, long limit, const std::string& reason,
+              uid_t user = 0) {
         const bool transcript = e.policy == WritePolicy::RunRecord;
-        const Result r = run(at, script(e.file, j, j.actions), limit, transcript ? j.target : "");
+        const Result r = run(at, script(e.file, j, j.actions), limit, transcript ? j.target : "", user);
         if (e.policy == WritePolicy::ReadOnly) {
             // Read, never written: the run goes on, and the file stays as it was.
             EXPECT_EQ(r.status, 0) << r.out;
@@ -391,31 +408,44 @@ TEST_F(WrittenFiles, ReadOnlyFileIsNotReplaced) {
 }
 
 // Every file of the table that no one may write (mode 444) stays as it is, for the superuser too,
-// who could write it: the box names the file and the reason, and the session goes on.
+// who could write it; a pipe under its name is never opened (the run would wait for ever): the box
+// names the file and the reason, and the session goes on.
 TEST_F(WrittenFiles, FileThatNoOneMayWriteIsLeftAsItIsAndTheBoxSaysWhy) {
     const std::string foreign = "SOMETHING OF THE USER'S OWN\r\n";
-    for (const WrittenFileEntry& e : WRITTEN_FILE_TABLE()) {
-        const Journey& j = journeys().at(e.file);
-        if (j.target.empty() || e.policy == WritePolicy::RunRecord || e.policy == WritePolicy::ReadOnly) continue;
-        SCOPED_TRACE(e.what);
-        const fs::path at = dir / ("read_only_" + std::to_string(int(e.file)));
-        data_set(at);
-        kvtest::write_bytes(at / j.target, foreign);
-        fs::permissions(at / j.target, fs::perms(0444));
-        // The question of a file that holds something does not come: the file is refused first.
-        std::vector<std::string> actions = j.existing_actions;
-        std::erase_if(actions, [](const std::string& l) { return l.rfind("answer ", 0) == 0 || l == "cancel"; });
-        // After the box the browser asks again (cancelled here), except that of the standard data
-        // file, which gives up.
-        const auto chosen = std::find_if(actions.begin(), actions.end(),
-                                         [](const std::string& l) { return l.rfind("file ", 0) == 0; });
-        if (chosen != actions.end() && e.file != WrittenFile::StandardData) actions.insert(chosen + 1, "cancel");
-        const Result r = run(at, script(e.file, j, actions), 0);
-        EXPECT_EQ(r.status, 0) << r.out;
-        EXPECT_EQ(kvtest::read_bytes(at / j.target), foreign);
-        const std::string name = fs::path(j.target).filename().string();
-        EXPECT_NE(r.out.find(name + ": Permission denied"), std::string::npos) << r.out;
-    }
+    for (const bool pipe : {false, true})
+        for (const WrittenFileEntry& e : WRITTEN_FILE_TABLE()) {
+            const Journey& j = journeys().at(e.file);
+            if (j.target.empty() || e.policy == WritePolicy::RunRecord || e.policy == WritePolicy::ReadOnly) continue;
+            SCOPED_TRACE(std::string(e.what) + (pipe ? ", a pipe" : ", mode 444"));
+            const fs::path at = dir / ((pipe ? "pipe_" : "read_only_") + std::to_string(int(e.file)));
+            data_set(at);
+            if (pipe) {
+                ASSERT_EQ(::mkfifo((at / j.target).c_str(), 0644), 0);
+            } else {
+                kvtest::write_bytes(at / j.target, foreign);
+                fs::permissions(at / j.target, fs::perms(0444));
+            }
+            // The question of a file that holds something does not come: the file is refused first.
+            std::vector<std::string> actions = j.existing_actions;
+            std::erase_if(actions, [](const std::string& l) { return l.rfind("answer ", 0) == 0 || l == "cancel"; });
+            // After the box the browser asks again (cancelled here), except that of the standard data
+            // file, which gives up.
+            const auto chosen = std::find_if(actions.begin(), actions.end(),
+                                             [](const std::string& l) { return l.rfind("file ", 0) == 0; });
+            if (chosen != actions.end() && e.file != WrittenFile::StandardData) actions.insert(chosen + 1, "cancel");
+            const Result r = run(at, script(e.file, j, actions), 0);
+            EXPECT_EQ(r.status, 0) << r.out;
+            const std::string name = fs::path(j.target).filename().string();
+            if (pipe) {
+                EXPECT_TRUE(fs::is_fifo(at / j.target));
+                const std::string why = e.file == WrittenFile::Configuration ? ": it is no regular file"
+                                                                               : ": it is a pipe or a socket, not a file";
+                EXPECT_NE(r.out.find(name + why), std::string::npos) << r.out;
+            } else {
+                EXPECT_EQ(kvtest::read_bytes(at / j.target), foreign);
+                EXPECT_NE(r.out.find(name + ": Permission denied"), std::string::npos) << r.out;
+            }
+        }
 }
 
 // The transcript and the toolkit's settings file under the faults the other files of the table
@@ -457,6 +487,40 @@ TEST_F(WrittenFiles, TranscriptAndToolkitSettingsRefuseAPipeAndLeaveAFileNoOneMa
         if (!c.pipe) EXPECT_EQ(kvtest::read_bytes(at / c.name), old);
         for (const auto& f : fs::directory_iterator(at))
             EXPECT_EQ(f.path().filename().string().find(".kelvor-"), std::string::npos) << f.path();
+    }
+}
+
+// Every file of the table written beside the old one, with the names it would take there held by
+// other files: each is passed over, the file is replaced, and the other files stay as they were.
+TEST_F(WrittenFiles, TakenNamesBesideEveryReplacedFileArePassedOver) {
+    for (const WrittenFileEntry& e : WRITTEN_FILE_TABLE()) {
+        const Journey& j = journeys().at(e.file);
+        // Appended files are written where they are, the working file has no name, and the
+        // toolkit's file is only read: none takes a name beside another.
+        const bool beside = e.policy == WritePolicy::Replace || e.policy == WritePolicy::RunRecord ||
+                            e.file == WrittenFile::IntegratedData;
+        if (!beside) continue;
+        SCOPED_TRACE(e.what);
+        const fs::path at = dir / ("planted_" + std::to_string(int(e.file)));
+        data_set(at);
+        kvtest::write_bytes(at / j.target, j.old);
+        std::vector<std::string> actions = j.actions;
+        if (e.file == WrittenFile::IntegratedData)  // Overwrite
+            actions = {"press 314", "file out.int 1", "answer 6", "press 322", "press 541", "press 118", "run"};
+        const bool transcript = e.policy == WritePolicy::RunRecord;
+        const Result r = run(at, script(e.file, j, actions), 0, transcript ? j.target : "", 0, {j.target});
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.out.find("File exists"), std::string::npos) << r.out;
+        const std::string now = kvtest::read_bytes(at / j.target);
+        EXPECT_FALSE(now.empty());
+        EXPECT_NE(now, j.old);
+        int theirs = 0;
+        for (const auto& f : fs::directory_iterator((at / j.target).parent_path()))
+            if (f.path().filename().string().find(".kelvor-") != std::string::npos) {
+                EXPECT_EQ(kvtest::read_bytes(f.path()), "THEIRS") << f.path();
+                ++theirs;
+            }
+        EXPECT_EQ(theirs, kPlanted);
     }
 }
 
@@ -542,6 +606,53 @@ TEST_F(WrittenFiles, OverwriteWhereTheFolderTakesNoNewFileKeepsTheOldFileUntilTh
     }
 }
 
+// Every file of the table that replaces an old one (and the integrated data file), where the folder
+// takes no new file: with room the old file is rewritten in place; under a size limit it stays
+// whole (or keeps its whole records) and the box names the file and the reason. Run as an
+// ordinary user in a read-only folder.
+TEST_F(WrittenFiles, EveryReplacedFileWhereTheFolderTakesNoNewFileIsRewrittenInPlaceOrKeptWhole) {
+    const uid_t nobody = kvtest::NOBODY;
+    fs::create_directories(dir / "set");
+    kvtest::NobodyPlace place;
+    if (!place.make(dir / "set", exe)) GTEST_SKIP() << kvtest::SKIP_NOBODY;
+    const fs::path work = place.work();
+    exe = place.program();
+    for (const WrittenFileEntry& e : WRITTEN_FILE_TABLE()) {
+        const Journey& j = journeys().at(e.file);
+        if (j.old.empty() || e.policy == WritePolicy::ReadOnly ||
+            (e.policy == WritePolicy::Append && e.file != WrittenFile::IntegratedData))
+            continue;
+        SCOPED_TRACE(e.what);
+        for (const long limit : {j.limit, 0L}) {
+            SCOPED_TRACE(limit == 0 ? "room" : "a size limit");
+            const fs::path at = work / ("no_new_" + std::to_string(int(e.file)) + "_" + std::to_string(limit));
+            data_set(at);
+            kvtest::write_bytes(at / j.target, j.old);
+            for (const auto& f : fs::recursive_directory_iterator(at))
+                ASSERT_EQ(::chown(f.path().c_str(), nobody, nobody), 0);
+            ASSERT_EQ(::chown(at.c_str(), nobody, nobody), 0);
+            fs::permissions(at, fs::perms(0555));
+            const fs::path folder = (at / j.target).parent_path();
+            if (folder != at) fs::permissions(folder, fs::perms(0555));
+            if (limit != 0) {
+                walk(e, j, at, limit, "File too large", nobody);
+            } else {
+                const bool transcript = e.policy == WritePolicy::RunRecord;
+                const Result r = run(at, script(e.file, j, j.actions), 0, transcript ? j.target : "", nobody);
+                EXPECT_EQ(r.status, 0) << r.out;
+                const std::string now = kvtest::read_bytes(at / j.target);
+                EXPECT_NE(now, j.old);
+                if (e.policy == WritePolicy::Append) EXPECT_EQ(now.compare(0, j.old.size(), j.old), 0) << now;
+                else EXPECT_EQ(now.find(j.old), std::string::npos) << now;
+            }
+            fs::permissions(folder, fs::perms(0755));
+            fs::permissions(at, fs::perms(0755));
+            for (const auto& f : fs::directory_iterator(folder))
+                EXPECT_EQ(f.path().filename().string().find(".kelvor-"), std::string::npos) << f.path();
+        }
+    }
+}
+
 // A new integrated data file whose first reflection the disk does not take is removed again, and
 // the box says that no file was made.
 TEST_F(WrittenFiles, NewOutputFileWhoseFirstWriteFailsIsRemoved) {
@@ -584,6 +695,70 @@ TEST_F(WrittenFiles, OnlyTheWriterThatWroteAFileReplacesItUnasked) {
         EXPECT_EQ(asked, c.over.size() > 1) << r.out;
         const std::string cif = kvtest::read_bytes(at / "mainroad_kelvor.cif");
         EXPECT_NE(cif.find("_cell_length_a"), std::string::npos) << cif;
+    }
+}
+
+// Every pair of writers over one file: a replacing writer writes it, another writer (or the same
+// one for no other reason) writes it after the question, and the first one again asks before it
+// replaces what the other wrote; Enter keeps it. The same writer again asks nothing.
+TEST_F(WrittenFiles, EveryWriterPairAsksBeforeReplacingWhatAnotherWrote) {
+    const std::string f = "mainroad_kelvor.cif";  // the name Create Cif takes
+    struct Writer {
+        std::vector<std::string> fresh, over, keep;  // write it new; over another's (Yes); Enter keeps it
+    };
+    // Every writer that takes a name the user chooses (the automatic log is named after the data
+    // set, the others are not the user's to name) and closes the file again.
+    const std::map<WrittenFile, Writer> writers = {
+        {WrittenFile::StandardData,
+         {{"press 319", "file " + f}, {"press 319", "file " + f, "answer 6"},
+          {"press 319", "file " + f, "answer enter", "cancel"}}},
+        {WrittenFile::Experiment,
+         {{"press 317", "file " + f}, {"press 317", "file " + f, "answer 6"},
+          {"press 317", "file " + f, "answer enter", "cancel"}}},
+        {WrittenFile::Cif, {{"press 318"}, {"press 318", "answer 2"}, {"press 318", "answer enter"}}},
+        {WrittenFile::ChosenLog, {{}, {"press 315", "file " + f, "answer 6", "press 315", "file o2.log"}, {}}},
+        {WrittenFile::ScanExport, {{}, {"press 321", "press 120", "file " + f, "answer 6", "press 101"}, {}}},
+        {WrittenFile::IntegratedData,
+         {{},
+          {"press 314", "file " + f + " 1", "answer 6", "press 592", "press 322", "press 541", "set 1 7 1", "press 108",
+           "press 118", "ticks 1", "press 119", "press 101", "press 314", "file o2.int 1"},
+          {}}},
+    };
+    for (const WrittenFileEntry& e : WRITTEN_FILE_TABLE()) {
+        if (std::string(e.asked).rfind("never: ", 0) == 0 || e.file == WrittenFile::AutomaticLog) continue;
+        EXPECT_NE(writers.count(e.file), 0u) << "no way for the " << e.what << " to write over another's file";
+    }
+    int k = 0;
+    for (const auto& [first, a] : writers) {
+        if (WRITTEN_FILE(first).policy != WritePolicy::Replace) continue;
+        for (const auto& [other, b] : writers) {
+            SCOPED_TRACE(std::string(WRITTEN_FILE(first).what) + " over the " + WRITTEN_FILE(other).what);
+            const fs::path at = dir / ("pair_" + std::to_string(k++));
+            data_set(at);
+            const bool same = first == other;
+            std::vector<std::string> lines = {LOAD_INPUT, "press 470", "file mainroad.par"};
+            lines.insert(lines.end(), a.fresh.begin(), a.fresh.end());
+            std::vector<std::string> over = b.over;
+            // An experiment file begins with the line a log begins with: a log goes on in it unasked.
+            if (first == WrittenFile::Experiment && other == WrittenFile::ChosenLog)
+                std::erase(over, std::string("answer 6"));
+            if (!same) lines.insert(lines.end(), over.begin(), over.end());
+            const std::vector<std::string>& again = same ? a.fresh : a.keep;
+            lines.insert(lines.end(), again.begin(), again.end());
+            lines.insert(lines.end(), EXIT.begin(), EXIT.end());
+            const Result r = run(at, lines, 0);
+            EXPECT_EQ(r.status, 0) << r.out;
+            // The question of the writer's second writing is the last one before the exit's.
+            std::vector<std::string> asks;
+            std::istringstream shown(r.out);
+            for (std::string line; std::getline(shown, line);)
+                if (line.rfind("ask ", 0) == 0) asks.push_back(line);
+            ASSERT_GE(asks.size(), 1u) << r.out;
+            EXPECT_NE(asks.back().find("Are you sure you want to exit"), std::string::npos) << r.out;
+            const bool asked_again = asks.size() >= 2 &&
+                                     asks[asks.size() - 2].find(f + " already exists: Replace it (Yes)") != std::string::npos;
+            EXPECT_EQ(asked_again, !same) << r.out;
+        }
     }
 }
 
