@@ -147,8 +147,9 @@ protected:
     Result run(const fs::path& at, const std::vector<std::string>& lines, long limit,
                const std::string& transcript_file = "", uid_t user = 0,
                const std::vector<std::string>& planted = {}) const {
-        // The script lies outside the run's folder, which may be a full disk.
-        const fs::path go = dir / (at.filename().string() + ".script");
+        // The script lies outside the run's folder, which may be a full disk; for another user, beside
+        // that folder in the place the user reaches (the build tree may be closed to it).
+        const fs::path go = (user != 0 ? at.parent_path() : dir) / (at.filename().string() + ".script");
         kvtest::write_bytes(go, kvtest::join(lines, "\n"));
         int fds[2];
         if (::pipe(fds) != 0) return {};
