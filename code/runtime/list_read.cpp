@@ -72,11 +72,12 @@ bool number_as_written(std::string_view t, bool integer) {
     return true;
 }
 
-// True when the run of characters from b (up to a blank, a '/' or the end) is digits after an
-// optional sign, one comma and digits: one number written with a decimal comma ("5,0",
-// "0,70930"), not two values. Values that a comma separates have a point, a blank or another
-// comma about them ("1.5,2.5", "1, 2", "1,2,3").
+// True when the run of characters about b (from a blank, a '/' or the start up to a blank, a '/'
+// or the end) is digits after an optional sign, one comma and digits: one number written with a
+// decimal comma ("5,0", "0,70930"), not two values. Values that a comma separates have a point,
+// a blank or another comma about them ("1.5,2.5", "1, 2", "1,2,3", also at its values "2" and "3").
 bool decimal_comma_at(std::string_view text, std::size_t b) {
+    while (b > 0 && !Source::blank(text[b - 1]) && text[b - 1] != '/') --b;
     std::size_t e = b;
     while (e < text.size() && !Source::blank(text[e]) && text[e] != '/') ++e;
     const std::string_view run = text.substr(b, e - b);

@@ -87,14 +87,15 @@ void READ_SCAN_HUBER(int& IERR) {
     const int nlines = (r.NSTEP - 1) / PER_LINE;
     for (int l = 1; l <= nlines; ++l) {
         next_line(line);
-        // Columns 1-6 of a continuation line are blank: a count line or a reflection line here
-        // means a line was lost or doubled.
-        if (line.size() < 6 || line.find_first_not_of(' ') < 6) scanin::damaged("a continuation line expected");
+        // Columns 1-6 of a continuation line are not read, and a writer may fill them. A count
+        // line here means a line was lost or doubled; so does a reflection line, whose angles
+        // are no counts.
+        if (line.size() < 6 || line[0] == '*') scanin::damaged("a continuation line expected");
         const int used = std::min(r.NSTEP - PER_LINE * l, PER_LINE);
         if (line.size() < std::size_t(6 + 6 * used) || !whole_counts(line, 1, used, 7))
             scanin::damaged("a blank or negative count in a continuation line");
         scanin::unchecked_values(rt::fmt_read(line, "(TR6,21I6)", icounts), "a continuation line");
-        scanin::check_record(scanin::Record::VosketContinuation, line, 0, used);
+        scanin::check_record(scanin::Record::VosketContinuation, line, 0, 1 + used);  // the unread columns, then the counts
         for (int k = 1; k <= PER_LINE && PER_LINE * l + k <= MAXSTEP; ++k)
             r.COUNTS(PER_LINE * l + k) = float(icounts(k));
     }

@@ -194,8 +194,11 @@ void require_alpha2_after_alpha1() {
                                   " and " + shown_number(WAVES.WAVE(2)) + " A)");
 }
 
-// Reads a key's line: exactly the values of its layout, each readable as its kind and in its
-// range; only then are the members set. A slash ends the list: what follows it is a comment.
+// Reads a key's line: the values of its layout, each readable as its kind and in its range;
+// only then are the members set. A slash ends the list: what follows it is a comment. What
+// follows the values read is not read (an instrument's further values or text), except on a
+// line with a comma between two digits: a decimal comma makes one value two, and every value
+// after it would be taken for the next one's.
 void read_line(const ParameterKey& key, const std::string& field) {
     const std::string values = field.substr(0, field.find('/'));
     const std::string word = trimmed_word(key);
@@ -226,10 +229,11 @@ void read_line(const ParameterKey& key, const std::string& field) {
         items.push_back(range_of(layout->values[i].q).whole ? rt::in_item(wholes[i]) : rt::in_item(reals[i]));
     // The count first: a decimal comma makes one value two, whatever their kinds.
     const int given = values_given(values);
-    if (given >= 0 && given != int(n))
+    if (given >= 0 && (given < int(n) || (given > int(n) && comma_between_digits(values))))
         refuse(values, "the " + word + " line holds " + count_text(given) + "; it takes " + std::to_string(n));
     bool more = false;
     const int ios = rt::list_read_data_items(values, items, &more);
+    more = more && comma_between_digits(values);
     if (ios == rt::IOS_END || (ios == rt::IOS_OK && more))
         refuse(values, "the " + word + " line holds " + (more ? "more" : "fewer") + " values than the " +
                            std::to_string(n) + " it takes");

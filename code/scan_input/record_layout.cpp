@@ -43,7 +43,8 @@ constexpr LayoutField STD_COUNTS[] = {
         {first + 114, 6, K::Count, "count 20"}, {first + 120, 6, K::Count, "count 21"}
 constexpr LayoutField VOSKET_COUNTS[] = {
     {1, 1, K::Any, "mark"}, {2, 3, K::Count, "NSTEP"}, {5, 2, K::Int, "step time", BLANK_OK}, KV_COUNTS21(7)};
-constexpr LayoutField VOSKET_CONTINUATION[] = {KV_COUNTS21(7)};
+// A continuation line skips its first six columns: a writer may fill them.
+constexpr LayoutField VOSKET_CONTINUATION[] = {{1, 6, K::Any, "unread"}, KV_COUNTS21(7)};
 #undef KV_COUNTS21
 constexpr LayoutField VOSKET_REFLECTION[] = {
     {1, 1, K::Any, "mark"},       {2, 4, K::Int, "ISEQ"},      {6, 1, K::Int, "standard number", BLANK_OK},
@@ -178,7 +179,7 @@ const RecordLayout TABLE[] = {
     layout(Record::StdCounts, "Standard", "a count line", STD_COUNTS, STANDARD, 1),
     // Count fields after the scan's last count are absent, blank or 0.
     layout(Record::VosketCounts, "Old Vosket", "the count line", VOSKET_COUNTS, VOSKET, 3, Beyond::BlankOrZero),
-    layout(Record::VosketContinuation, "Old Vosket", "a continuation line", VOSKET_CONTINUATION, VOSKET, 0,
+    layout(Record::VosketContinuation, "Old Vosket", "a continuation line", VOSKET_CONTINUATION, VOSKET, 1,
            Beyond::BlankOrZero),
     // The step time may be left out (the count line's then counts).
     layout(Record::VosketReflection, "Old Vosket", "the reflection line", VOSKET_REFLECTION, VOSKET, 10),

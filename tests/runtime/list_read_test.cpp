@@ -89,6 +89,16 @@ TEST(ListRead, DataValuesRefuseNullsAndSayWhatFollows) {
     EXPECT_TRUE(more);  // copies of the 8 still to come
     EXPECT_EQ(c(2), 7);
     EXPECT_EQ(c(3), 8);
+    // Commas that separate whole numbers are no decimal comma, at any value of the run; one
+    // comma between digits with nothing else about it is.
+    for (const char* t : {"1,0,0", "1,10,0 4", "7 1,2,3", "-1,0,0"}) {
+        c.fill(-9);
+        EXPECT_EQ(rt::list_read_data_items(t, {rt::in_item(c)}, &more), rt::IOS_OK) << t;
+        EXPECT_EQ(c(3), t[0] == '7' ? 2 : 0) << t;
+    }
+    for (const char* t : {"5,0 1 2", "1 2 0,5", "1 -2,5 3"}) {
+        EXPECT_EQ(rt::list_read_data_items(t, {rt::in_item(c)}, &more), rt::IOS_BAD_VALUE) << t;
+    }
 }
 
 TEST(ListRead, QuotedAndBareTexts) {

@@ -200,7 +200,10 @@ TEST_F(VosketReader, MalformedFilesNameTheDamagedLine) {
         // line after it would be taken for this reflection's.
         {"a count line where the reflection line belongs", {count_line(3, "  ", 1), count_line(3, "  ", 1), ok},
          at + "2: a count line where the reflection line belongs"},
+        // A continuation line lost: the reflection line in its place holds no counts.
         {"a continuation line lost", {count_line(22, "  ", 1), ok, count_line(3, "  ", 1), ok},
+         at + "2: a blank or negative count in a continuation line"},
+        {"a count line where a continuation line belongs", {count_line(22, "  ", 1), count_line(3, "  ", 1), ok},
          at + "2: a continuation line expected"},
         {"a count line cut short", {count_line(3, "  ", 1).substr(0, 14), ok},
          at + "1: a blank or negative count in the count line"},

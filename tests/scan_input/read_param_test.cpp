@@ -532,7 +532,7 @@ TEST(ParameterKeys, TableListsTheMandatoryKeysFirstAndMembersOfTheirValuesKind) 
 // members; an extra value, a missing value, a decimal comma, and every value just outside its
 // range (or not finite, or not whole) are refused with the file's line named, and no setting of
 // the file read before changes.
-TEST_F(ParameterFile, EveryKeyTakesExactlyItsValuesEachInItsRange) {
+TEST_F(ParameterFile, EveryKeyTakesItsValuesEachInItsRangeAndNothingAfterThem) {
     for (const ParameterKey& key : PARAMETER_KEYS()) {
         const std::string word = word_of(key);
         SCOPED_TRACE(word);
@@ -575,9 +575,18 @@ TEST_F(ParameterFile, EveryKeyTakesExactlyItsValuesEachInItsRange) {
                 EXPECT_EQ(members(), kept);
             };
             const std::string n = std::to_string(values.size());
-            std::vector<std::string> more = values;
-            more.push_back("1");
-            refused(more, "the " + word + " line holds " + std::to_string(values.size() + 1) + " values; it takes " + n);
+            // What follows the values read is not read: further values, text, a value no number.
+            for (const std::vector<std::string>& tail :
+                 std::vector<std::vector<std::string>>{{"1"}, {"-7.5", "2"}, {"AND", "TEXT"}, {"1e39"}}) {
+                std::vector<std::string> more = values;
+                more.insert(more.end(), tail.begin(), tail.end());
+                const std::string line = line_of(key, more);
+                SCOPED_TRACE(line);
+                rt::units_close_all();
+                wl::script::load_lines({});
+                EXPECT_EQ(read_par(with(others, {line})), RETURNED) << kvtest::damaged_message();
+                EXPECT_EQ(members(), kept);
+            }
             if (values.size() > 1) {
                 std::vector<std::string> fewer(values.begin(), values.end() - 1);
                 refused(fewer, "the " + word + " line holds " + std::to_string(fewer.size()) +

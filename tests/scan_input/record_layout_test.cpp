@@ -179,8 +179,10 @@ TEST(RecordLayouts, OptionalTrailingFieldsAndFieldsBeyondTheRecord) {
     EXPECT_EQ(scanin::record_fault(Record::VosketCounts, counts + "     0     0", 0, 5), "");
     EXPECT_EQ(scanin::record_fault(Record::VosketCounts, counts + "     0     1", 0, 5),
               "columns 25-30 (count 4) of the count line hold a value the record has no place for");
-    EXPECT_EQ(scanin::record_fault(Record::VosketContinuation, " 1    " "     5"),
-              "text in columns 1-6 of a continuation line, which its layout leaves blank");
+    // The first six columns of a continuation line are not read: a writer may fill them.
+    EXPECT_EQ(scanin::record_fault(Record::VosketContinuation, " 1  AB" "     5", 0, 2), "");
+    EXPECT_EQ(scanin::record_fault(Record::VosketContinuation, " 1  AB" "     5" "     7", 0, 2),
+              "columns 13-18 (count 2) of a continuation line hold a value the record has no place for");
     // A tab where the layout leaves columns blank is a blank.
     EXPECT_EQ(scanin::record_fault(Record::VosketContinuation, "\t \t   " "     5"), "");
     EXPECT_EQ(scanin::record_fault(Record::XcalReflection,

@@ -62,7 +62,7 @@ Pair vosket() {
     for (int k = 1; k <= 21; ++k) full += fmt("%6d", 100 + k);
     f.add(full, full + "0000 RUN ON");
     const std::string cont = "      " + fmt("%6d", 7);
-    f.add(cont, beyond(cont, 132, "x"));
+    f.add(cont, beyond("REF 12" + cont.substr(6), 132, "x"));
     const std::string head2 = fmt("%c%4d%1d%3d%3d%3d%8.3f%8.3f%8.3f%8.3f", ' ', 2, 3, 0, 2, 0, 12.0, -0.25, 0.0, 90.0);
     f.add(head2 + std::string(36, ' ') + fmt("%10.3f", 2.0), head2 + std::string(36, '9') + fmt("%10.3f", 2.0) + "5");
     return f;
