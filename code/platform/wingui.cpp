@@ -100,8 +100,10 @@ std::vector<int> kept_through_refusal;  // callback numbers a refused text does 
 // What a user typed into a value entry and it could not take: a box, titled as the master
 // window, shows the text and what the entry expects; the entry shows its kept number again.
 // What the user did since the edit (the OK press that ended it, a click while the box was up)
-// is dropped, so that no dialog goes on with a number the user did not type; the exit request
-// and the callbacks the program keeps (its "Stop") stay.
+// is dropped, so that no dialog goes on with a number the user did not type; the exit request,
+// the callbacks the program keeps (its "Stop") and the clicks on toggles stay: a toggle clicked
+// shows its new state at once, and the program must hear of it to take that state as it does
+// after a number (a model chosen, its entries shown).
 void refuse_typed_text(wl::Model& m) {
     const int id = m.refused_entry;
     const std::string typed = m.refused_text;
@@ -113,8 +115,9 @@ void refuse_typed_text(wl::Model& m) {
     }
     const auto drop_actions = [&m] {
         m.queue.erase(std::remove_if(m.queue.begin(), m.queue.end(),
-                                     [](const wl::Event& e) {
-                                         return e.callback != wl::EXIT_REQUEST &&
+                                     [&m](const wl::Event& e) {
+                                         const wl::Widget* w = m.find(e.widget);
+                                         return e.callback != wl::EXIT_REQUEST && !(w && w->kind == wl::KIND_TOGGLE) &&
                                                 std::find(kept_through_refusal.begin(), kept_through_refusal.end(),
                                                           e.callback) == kept_through_refusal.end();
                                      }),

@@ -205,6 +205,27 @@ TEST_F(ParameterDialogs, BackgroundNumbersTypedSurviveEveryModelSwitch) {
                                     said),
                       shown.end())
                 << ::testing::PrintToString(shown);
+
+            // The click on the other model ends the edit of a text that is no number: the text is
+            // refused with its box, and the click takes the other model all the same, as after a
+            // number; the numbers typed before are told set aside, and none is stored.
+            FIXEDBG.IBGTYPE = 0;
+            lines = {own};
+            for (const auto& [item, text] : m.typed) lines.push_back("set 5 " + std::to_string(item) + " 11");
+            lines.insert(lines.end(), {"set 5 " + std::to_string(m.typed.front().first) + " abc", away, "press 579"});
+            run(lines, RUN_BACKGROUND_INFO);
+            EXPECT_EQ(FIXEDBG.IBGTYPE, other);
+            EXPECT_EQ(gmEnqToggleSwitch(GRAPHICS.IWID(5, 62 + other)), 1);
+            for (const auto& [item, text] : m.typed) EXPECT_EQ(stored(item), std::stod(text)) << item;
+            const std::vector<std::string> told = transcript();
+            const bool refused = std::any_of(told.begin(), told.end(), [](const std::string& l) {
+                return l.find("; \"abc\" is not a number") != std::string::npos;
+            });
+            EXPECT_TRUE(refused) << ::testing::PrintToString(told);
+            const bool set_aside = std::any_of(told.begin(), told.end(), [](const std::string& l) {
+                return l.find("are set aside, not stored") != std::string::npos;
+            });
+            EXPECT_TRUE(set_aside) << ::testing::PrintToString(told);
         }
     }
 }

@@ -761,6 +761,56 @@ TEST(TypedRanges, AButtonMeetingARefusedValueDoesNotActWhateverItsKind) {
     }
 }
 
+// "Quit" of a modal dialog takes no typed number: it closes the dialog at once whatever an entry
+// holds, a text that is no number (told in its box first) as a number out of range (stored by
+// nothing, so not told), and nothing typed is stored. Each dialog's entries from the program's
+// table, each with both kinds.
+TEST(TypedRanges, QuitClosesAModalDialogWhateverItsEntriesHold) {
+    if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
+    struct Dialog {
+        std::vector<std::string> open;
+        std::string quit, title;
+        std::map<int, std::string> out_of_range;  // entry item: a number its range refuses
+    };
+    const std::vector<std::pair<int, Dialog>> dialogs = {
+        {5, {{"press 341"}, "press 531", TITLE + ": Peak parameter default values",
+             {{32, "0"}, {33, "11"}, {37, "2"}, {38, "2"}, {39, "0"}, {40, "11"}}}},
+        {5, {{"press 343", "toggle 5 64 1"}, "press 578", TITLE + ": Fixed Background Options",
+             {{70, "-1"}, {71, "2"}, {72, "-1"}}}},
+        {5, {{"press 343", "toggle 5 65 1"}, "press 578", TITLE + ": Fixed Background Options", {{73, "0"}}}},
+        {6, {{"press 331", "press 53", "run", "press 334"}, "press 64", TITLE + ": FWHM values from dataset", {{2, "0"}, {3, "-1"}}}},
+    };
+    int walked = 0;
+    for (const auto& [group, d] : dialogs) {
+        for (const auto& [item, number] : d.out_of_range) {
+            ASSERT_NE(checked_entry({group, item}), nullptr) << group << " " << item;
+            ++walked;
+            for (const std::string& text : {number, std::string("abc")}) {
+                const std::string slot = std::to_string(group) + " " + std::to_string(item);
+                SCOPED_TRACE(slot + " " + text);
+                std::vector<std::string> lines = d.open;
+                lines.insert(lines.end(), {"set " + slot + " " + text, d.quit});
+                const Session s = play(lines);
+                ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
+                std::vector<std::string> after;  // from the dialog's last showing on
+                for (const auto& l : s.shown) {
+                    if (l.rfind("show " + d.title, 0) == 0) after.clear();
+                    after.push_back(l);
+                }
+                ASSERT_GE(after.size(), 2u) << joined(s.shown);
+                const bool told = after[1].rfind(BOX, 0) == 0 && after[1].find("\"abc\" is not a number") != std::string::npos;
+                EXPECT_EQ(told, text == "abc") << joined(s.shown);
+                EXPECT_EQ(after[told ? 2 : 1].rfind("hide " + d.title, 0), 0u) << joined(s.shown);
+            }
+        }
+    }
+    // Every entry of these dialogs in the program's table is walked.
+    int entries = 0;
+    for (const CheckedEntry& e : checked_entries())
+        entries += (e.slot.group == 5 && e.slot.item >= 32) || (e.slot.group == 6 && e.slot.item <= 3);
+    EXPECT_EQ(walked, entries);
+}
+
 // After a tick stopped the pass on a reflection whose scan refused the typed start value, Start
 // with a number that fits goes on from that reflection: it is fitted (and written), not passed over.
 TEST(TypedRanges, StartGoesOnFromTheReflectionARefusedStartValueStoppedOn) {
