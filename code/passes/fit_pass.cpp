@@ -604,7 +604,9 @@ bool may_start_on_empty_file() {
         status = -1;
         READ_SCAN_STDDATA(FILEINFO.LUNSTD, STD_NEXT, 0, none, status);
     }
-    if (status != 0 || display_position() >= position) {
+    // A reading of the whole data set (the background models) leaves the working file rewound
+    // behind the reflection on display: the first one read back is not the one on display then.
+    if (status != 0 || (display_position() >= position && REFLN.ISEQ == shown)) {
         // The first reflection is the one on display (or cannot be read): nothing is left out.
         put_back_on_display(shown, on_display, fitted);
         return true;

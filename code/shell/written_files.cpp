@@ -107,12 +107,34 @@ std::map<int, Writing>& writings() {
     return w;
 }
 
+// A file as this program left it (or found it when the user agreed to replace it): another
+// program's writing since then, in place or under the name, changes it.
+struct Stamp {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = -1;
+    long long sec = 0, nsec = 0;
+    bool operator==(const Stamp&) const = default;
+};
+
+Stamp stamp_of(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return {st.st_dev, st.st_ino, st.st_size, (long long)st.st_mtim.tv_sec, (long long)st.st_mtim.tv_nsec};
+}
+
 // Files that the user has agreed to replace, or that the program has written, in this session,
-// each for the data set it was written for: they are replaced again without a question.
-std::set<std::string>& agreed() {
-    static std::set<std::string> s;
+// each for the data set it was written for: they are replaced again without a question while
+// they are as the program left them.
+std::map<std::string, Stamp>& agreed() {
+    static std::map<std::string, Stamp> s;
     return s;
 }
+
+// The key begins with the file's absolute name, taken when the writing began.
+std::string key_path(const std::string& key) { return key.substr(0, key.find('\n')); }
+
+void agree(const std::string& key) { agreed()[key] = stamp_of(key_path(key)); }
 
 // A file, the data set it was written for and the writer: only the writer that wrote a file (or
 // was allowed to replace it) replaces it again unasked.
@@ -127,8 +149,8 @@ std::string key_of(WrittenFile file, const std::string& path) {
 void written_by(const std::string& key) {
     const std::string file = key.substr(0, key.find('\n') + 1);
     auto& s = agreed();
-    for (auto it = s.lower_bound(file); it != s.end() && it->compare(0, file.size(), file) == 0;)
-        it = *it == key ? std::next(it) : s.erase(it);
+    for (auto it = s.lower_bound(file); it != s.end() && it->first.compare(0, file.size(), file) == 0;)
+        it = it->first == key ? std::next(it) : s.erase(it);
 }
 
 // A regular file that holds at least one byte (a device or a pipe holds nothing to lose).
@@ -181,7 +203,8 @@ int ask(const Entry& x, const std::string& path, bool existed, WriteAsk how) {
         how == WriteAsk::OfferOther && slash != std::string::npos ? path.substr(slash + 1) : path;
     std::string text;
     if (x.e.policy == WritePolicy::Replace) {
-        if (agreed().count(key_of(x.e.file, path)) != 0) return 0;
+        const auto it = agreed().find(key_of(x.e.file, path));
+        if (it != agreed().end() && it->second == stamp_of(key_path(it->first))) return 0;
         text = shown + " already exists: Replace it (Yes), ";
     } else {
         if (begins_as_own(x.e.file, path)) return 0;
@@ -300,7 +323,7 @@ int OPEN_WRITTEN(WrittenFile file, int unit, const std::string& path, WriteAsk h
     Writing w{file, path, key_of(file, path), existed, existed && S_ISREG(st.st_mode), 0};
     written_by(w.key);
     if (x.writer_cuts_back) return WRITE_READY;
-    if (x.e.policy == WritePolicy::Replace && had_old && how != WriteAsk::Never) agreed().insert(w.key);
+    if (x.e.policy == WritePolicy::Replace && had_old && how != WriteAsk::Never) agree(w.key);
     if (x.e.policy == WritePolicy::Append) w.mark = rt::unit_mark(unit);
     writings()[unit] = w;
     return WRITE_READY;
@@ -313,7 +336,7 @@ bool FINISH_WRITTEN(int unit) {
     writings().erase(it);
     if (entry(w.file).e.policy == WritePolicy::Replace) {
         if (rt::unit_commit(unit) == rt::IOS_OK) {
-            agreed().insert(w.key);
+            agree(w.key);
             return true;
         }
         failure_box(w, rt::write_failure_reason());

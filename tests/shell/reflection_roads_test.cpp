@@ -391,6 +391,12 @@ TEST_F(StartRoads, StartPastTheFirstAsksBeforeLeavingReflectionsOut) {
          from_to(1, 20), from_to(4, 20)},
         {"an Open data file given up", CB_OPEN_DATA_FILE, {preprocess, {"press 312", "cancel"}, open, start},
          "20" + empty + "the reflections from 1 to 19 out of the file.", from_to(1, 20), {20}},
+        // Readings of the whole data set that leave the last reflection on display.
+        {"Calc Background, which rewinds the data behind the reflection on display", CB_CALC_BACKGROUND,
+         {open, {"press 333", "press 578"}, start},
+         "20" + empty + "the reflections from 1 to 19 out of the file.", from_to(1, 20), {20}},
+        {"Write Std datafile", CB_WRITE_STD, {open, {"press 319", "file std.rfl"}, start},
+         "20" + empty + "the reflections from 1 to 19 out of the file.", from_to(1, 20), {20}},
         {"another data set opened into the same file", CB_OPEN_DATA_FILE,
          {open, some, {"press 312", "file other.rfl 1", "press 470", "file mainroad.par", "answer 6"},
           {"press 321", "press 103", "press 103", "press 103", "press 101"}, start},
@@ -421,7 +427,7 @@ TEST_F(StartRoads, StartPastTheFirstAsksBeforeLeavingReflectionsOut) {
     for (const Road& road : roads) {
         for (const bool yes : {false, true}) {
             SCOPED_TRACE(std::string(road.what) + (yes ? ", Yes" : ", Enter"));
-            for (const char* f : {"out.int", "a.int", "prof.dat", "mainroad_Kelvor.log", "other_Kelvor.log"})
+            for (const char* f : {"out.int", "a.int", "prof.dat", "std.rfl", "mainroad_Kelvor.log", "other_Kelvor.log"})
                 std::filesystem::remove(dir / f);
             std::vector<Lines> groups = road.steps;
             if (!road.asked.empty()) groups.push_back({yes ? "answer 6" : "answer enter"});

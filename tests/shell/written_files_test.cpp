@@ -19,6 +19,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <chrono>
+#include <thread>
 
 #include "../scan_input/test_files.h"
 #include "include/passes.h"
@@ -986,6 +988,68 @@ TEST_F(ExportOnAFullDisk, ExportCutBackAndTheNextExportFollowsWholeBlocks) {
     EXPECT_EQ(added.rfind(block_head, 0), 0u) << now;
     EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 27) << now;
     EXPECT_EQ(added.substr(added.size() - 2), "\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+class ReplacedByAnother : public kvtest::SmallSetTest {};
+
+// Every replaced file of the table that this session wrote is replaced again unasked only while it
+// is as the program left it: another program's writing since then (in place, longer or of the
+// same length, or a new file renamed over it) brings the question back, and Enter keeps theirs.
+TEST_F(ReplacedByAnother, FileAnotherProgramWroteSinceIsReplacedOnlyAfterTheQuestion) {
+    using Change = void (*)(const std::string&);
+    const std::vector<std::pair<const char*, Change>> changes = {
+        {"appended to in place", [](const std::string& p) { std::ofstream(p, std::ios::app) << "THEIRS\r\n"; }},
+        {"rewritten in place, the same length",
+         [](const std::string& p) {
+             // Later than the file system's clock step, so the time of the change is its own.
+             std::this_thread::sleep_for(std::chrono::milliseconds(30));
+             std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+             f << "THEM";
+         }},
+        {"a new file renamed over it",
+         [](const std::string& p) {
+             kvtest::write_bytes(p + ".new", "THEIRS\r\n");
+             std::filesystem::rename(p + ".new", p);
+         }},
+    };
+    int k = 0;
+    for (const WrittenFileEntry& e : WRITTEN_FILE_TABLE()) {
+        if (e.policy != WritePolicy::Replace || std::string(e.asked).rfind("never: ", 0) == 0) continue;
+        for (const auto& [how, change] : changes) {
+            SCOPED_TRACE(std::string(e.what) + ", " + how);
+            const std::string file = (dir / ("replaced_" + std::to_string(k++) + ".txt")).string();
+            std::string reason;
+            auto write = [&] {
+                ASSERT_EQ(OPEN_WRITTEN(e.file, e.unit, file, WriteAsk::OfferOther, reason), WRITE_READY) << reason;
+                ASSERT_EQ(rt::unit_write_record(e.unit, "OURS"), rt::IOS_OK);
+                ASSERT_TRUE(FINISH_WRITTEN(e.unit));
+            };
+            script({});  // a script of its own starts an empty transcript
+            write();
+            write();  // its own file: no question
+            EXPECT_TRUE(transcript().empty()) << transcript().front();
+            change(file);
+            const std::string theirs = kvtest::read_bytes(file);
+            script({"answer enter"});
+            EXPECT_EQ(OPEN_WRITTEN(e.file, e.unit, file, WriteAsk::OfferOther, reason), WRITE_ELSEWHERE);
+            ASSERT_EQ(transcript().size(), 1u);
+            EXPECT_NE(transcript().back().find(std::filesystem::path(file).filename().string() +
+                                               " already exists: Replace it (Yes)"),
+                      std::string::npos)
+                << transcript().back();
+            EXPECT_EQ(kvtest::read_bytes(file), theirs);
+            script({"answer 6"});
+            write();
+            EXPECT_EQ(kvtest::read_bytes(file), "OURS\r\n");
+            write();  // agreed, and as the program left it: no question
+            EXPECT_EQ(transcript().size(), 1u);
+        }
+    }
+    EXPECT_GE(k, 3 * 3);  // the standard data file, the experiment file and the CIF at least
 }
 
 }  // namespace
