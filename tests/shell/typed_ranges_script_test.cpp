@@ -737,27 +737,87 @@ TEST(TypedRanges, StopStopsWhateverAnEntryHolds) {
     }
 }
 
-// Any other button that meets a refused value does not act, whether the value is a text that is
-// no number or a number out of range: the box says so and the entry keeps the number in force;
-// pressed again, the button acts.
+// The transcript without its boxes: what the program did, whatever it told.
+std::vector<std::string> without_boxes(const std::vector<std::string>& shown) {
+    std::vector<std::string> done;
+    for (const auto& l : shown)
+        if (l.rfind("box ", 0) != 0) done.push_back(l);
+    return done;
+}
+
+// Any button that meets a refused value does the same whether the value is a text that is no
+// number or a number out of range: one that reads the entry does not act (its box, or the box the
+// text met as it was typed, says so; the entry keeps the number in force; pressed again, it acts),
+// and one that does not read it acts. Every road of each pass, tried with each kind of value in
+// each entry: what is written and what is shown are the same.
 TEST(TypedRanges, AButtonMeetingARefusedValueDoesNotActWhateverItsKind) {
     if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
+    struct Road {
+        std::string name;
+        std::vector<std::string> before, after;  // up to the typing; the buttons pressed after it
+        int ends_pass;  // the pass runs to its end (its dialog closes): 0 never, 1 unless the entry stops it, 2 always
+    };
+    const std::vector<std::string> leave = {"press 101", "press 101", "answer 2"};
+    std::vector<Road> roads;
+    {
+        std::vector<std::string> manual = MANUAL_TO_FILE;
+        std::vector<std::string> automatic = AUTO_TO_FILE;
+        roads = {
+            {"manual Next", manual, {"press 103", "press 111", "press 103", "press 111"}, 0},
+            {"manual Accept", manual, {"press 111", "press 111", "press 103", "press 111"}, 0},
+            {"manual Reject", manual, {"press 112", "press 112", "press 103", "press 111"}, 0},
+            // A pass that starts runs to its end; Start reads the fitting dialog's entries.
+            {"automatic Start", automatic, {"press 118", "run"}, 1},
+            {"automatic Start twice", automatic, {"press 118", "press 118", "run"}, 2},
+        };
+    }
+    // Entries with a number each refuses; the fitting dialog's kinds and the main window's search.
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {"4 82", "-5"}, {"4 22", "5"}, {"4 25", "1.5"}, {"4 26", "2"}, {"4 96", "2"}, {"4 85", "2"}, {"1 7", "0"},
+    };
+    for (const Road& r : roads) {
+        for (const auto& [entry, number] : entries) {
+            // A second Start: only where the first met the fitting dialog's entry (after a pass
+            // started, Start is greyed).
+            if (r.ends_pass == 2 && entry.rfind("4 ", 0) != 0) continue;
+            SCOPED_TRACE(r.name + ": " + entry);
+            std::vector<std::string> written[2];
+            std::vector<std::string> done[2];
+            int k = 0;
+            for (const std::string& text : {number, std::string("abc")}) {
+                std::vector<std::string> lines = r.before;
+                lines.push_back("set " + entry + " " + text);
+                lines.insert(lines.end(), r.after.begin(), r.after.end());
+                const bool open = r.ends_pass == 0 || (r.ends_pass == 1 && entry.rfind("4 ", 0) == 0);
+                const Session s = play(lines, open ? leave : LEAVE, MIXED_LOAD);
+                ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
+                if (text == "abc") {
+                    int told = 0;
+                    for (const auto& l : s.shown) told += l.rfind(BOX, 0) == 0 && l.find("\"abc\" is not a number") != std::string::npos;
+                    EXPECT_EQ(told, 1) << joined(s.shown);
+                }
+                written[k] = written_hkl(s.dir / "out.int");
+                done[k++] = without_boxes(s.shown);
+            }
+            EXPECT_EQ(written[1], written[0]);
+            EXPECT_EQ(joined(done[1]), joined(done[0]));
+        }
+    }
+    // The manual pass: Next with a refused FWHM limit does not move; Accept then writes reflection 1.
     for (const std::string text : {"abc", "-5"}) {
-        SCOPED_TRACE(text);
-        {  // Manual pass: Next does not move; Accept then writes reflection 1, then Next moves on.
-            std::vector<std::string> lines = MANUAL_TO_FILE;
-            lines.insert(lines.end(), {"set 4 82 " + text, "press 103", "press 111", "press 103", "press 111"});
-            const Session s = play(lines, {"press 101", "press 101", "answer 2"}, MIXED_LOAD);
-            ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
-            EXPECT_EQ(written_hkl(s.dir / "out.int"), (std::vector<std::string>{"1 1 0", "1 1 1"})) << joined(s.shown);
-        }
-        {  // Automatic pass: Start does not start (Exit stays open), nothing is written.
-            std::vector<std::string> lines = AUTO_TO_FILE;
-            lines.insert(lines.end(), {"set 4 82 " + text, "press 118"});
-            const Session s = play(lines, {"press 101", "press 101", "answer 2"}, MIXED_LOAD);
-            ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
-            EXPECT_TRUE(written_hkl(s.dir / "out.int").empty()) << joined(s.shown);
-        }
+        std::vector<std::string> lines = MANUAL_TO_FILE;
+        lines.insert(lines.end(), {"set 4 82 " + text, "press 103", "press 111", "press 103", "press 111"});
+        const Session s = play(lines, leave, MIXED_LOAD);
+        ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
+        EXPECT_EQ(written_hkl(s.dir / "out.int"), (std::vector<std::string>{"1 1 0", "1 1 1"})) << joined(s.shown);
+    }
+    // The automatic pass: Start with a refused FWHM limit does not start, nothing is written.
+    for (const std::string text : {"abc", "-5"}) {
+        std::vector<std::string> lines = AUTO_TO_FILE;
+        lines.insert(lines.end(), {"set 4 82 " + text, "press 118"});
+        const Session s = play(lines, leave, MIXED_LOAD);
+        ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
+        EXPECT_TRUE(written_hkl(s.dir / "out.int").empty()) << joined(s.shown);
     }
 }
 
