@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -694,6 +695,14 @@ TEST(TypedRanges, AStartValueIsJudgedOnTheScanEachRoadUsesItOn) {
     }
 }
 
+// The transcript without its boxes: what the program did, whatever it told.
+std::vector<std::string> without_boxes(const std::vector<std::string>& shown) {
+    std::vector<std::string> done;
+    for (const auto& l : shown)
+        if (l.rfind("box ", 0) != 0) done.push_back(l);
+    return done;
+}
+
 // Stop stops the pass whatever an entry holds: a text that is no number and a number out of range,
 // typed while the automatic pass and the preprocessing pass run. The refusal is told, the entry
 // keeps the number in force, and the pass stops (its Exit is open; nothing more is written).
@@ -703,7 +712,7 @@ TEST(TypedRanges, StopStopsWhateverAnEntryHolds) {
     const std::string not_number =
         "\" is not a number: type digits with a decimal point, for example 0.025 or 2.5E-2";
     struct Case {
-        std::string entry, text, refusal;
+        std::string entry, text, refusal;  // refusal: the box (empty: the entry is not one Stop reads)
     };
     const Case cases[] = {
         {"4 82", "abc", limit + "\"abc" + not_number},
@@ -711,38 +720,58 @@ TEST(TypedRanges, StopStopsWhateverAnEntryHolds) {
         {"4 22", "x1", "The FWHM start value must be at least 0.001 and below 1.2 degrees; \"x1" + not_number},
         {"4 22", "5", "The FWHM start value must be at least 0.001 and below 1.2 degrees; 5 is not taken"},
         {"4 96", "2", "An Iratio limit must be at least 0 and at most 1; 2 is not taken"},
+        {"4 96", "y", "An Iratio limit must be at least 0 and at most 1; \"y" + not_number},
         {"4 85", "e", "An eta limit must be at least 0 and at most 1; \"e" + not_number},
+        {"4 85", "2", "An eta limit must be at least 0 and at most 1; 2 is not taken"},
         {"4 25", "1.5", "The eta start value must be at least 0 and at most 1; 1.5 is not taken"},
+        {"4 25", "1,5", "The eta start value must be at least 0 and at most 1; \"1,5" + not_number},
         {"4 26", "x", "The Iratio start value must be at least 0 and at most 1; \"x" + not_number},
+        {"4 26", "2", "The Iratio start value must be at least 0 and at most 1; 2 is not taken"},
+        {"1 7", "abc", "A sequence number must be a whole number from 1 to 999999; \"abc" + not_number},
+        {"1 7", "0", ""},
     };
+    // What each road did, by entry and kind (0 a number, 1 a text), without its boxes.
+    std::map<std::string, std::vector<std::string>> done[2][2];
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry + " " + c.text);
+        char* end = nullptr;
+        std::strtod(c.text.c_str(), &end);
+        const int kind = *end == '\0' ? 0 : 1;  // a number, or a text that is none
+        const auto told = [&](const Session& s) {
+            if (c.refusal.empty()) {
+                for (const auto& l : s.shown) EXPECT_NE(l.rfind(BOX, 0) == 0 && l.find(" is not taken") != std::string::npos, true) << l;
+            } else {
+                EXPECT_EQ(std::count(s.shown.begin(), s.shown.end(), BOX + c.refusal), 1) << joined(s.shown);
+            }
+        };
         {  // The automatic pass: Start writes reflection 1; Stop with the entry typed.
             std::vector<std::string> lines = AUTO_TO_FILE;
             lines.insert(lines.end(), {"press 118", "set " + c.entry + " " + c.text, "press 119"});
             const Session s = play(lines, {"press 101", "press 101", "answer 2"}, MIXED_LOAD);
             ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
-            EXPECT_EQ(std::count(s.shown.begin(), s.shown.end(), BOX + c.refusal), 1) << joined(s.shown);
+            told(s);
             EXPECT_EQ(written_hkl(s.dir / "out.int"), std::vector<std::string>{"1 1 0"});
+            done[0][kind][c.entry] = without_boxes(s.shown);
         }
         {  // Preprocessing: one tick, then Stop with the entry typed; Exit ends the pass.
             const Session s = play({"press 331", "press 53", "ticks 1", "set " + c.entry + " " + c.text, "press 119"},
                                    {"press 101", "press 101", "answer 2"}, MIXED_LOAD);
             ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
-            EXPECT_EQ(std::count(s.shown.begin(), s.shown.end(), BOX + c.refusal), 1) << joined(s.shown);
+            told(s);
             int stored = 0;
             for (const auto& l : s.shown) stored += l.find("Reflections stored for fitting") != std::string::npos;
             EXPECT_EQ(stored, 1) << joined(s.shown);
+            done[1][kind][c.entry] = without_boxes(s.shown);
         }
     }
-}
-
-// The transcript without its boxes: what the program did, whatever it told.
-std::vector<std::string> without_boxes(const std::vector<std::string>& shown) {
-    std::vector<std::string> done;
-    for (const auto& l : shown)
-        if (l.rfind("box ", 0) != 0) done.push_back(l);
-    return done;
+    // A text and a number out of range in the same entry: the same stop.
+    for (int road = 0; road < 2; ++road) {
+        ASSERT_EQ(done[road][0].size(), done[road][1].size());
+        for (const auto& [entry, shown] : done[road][0]) {
+            ASSERT_TRUE(done[road][1].count(entry)) << entry;
+            EXPECT_EQ(joined(done[road][1][entry]), joined(shown)) << road << " " << entry;
+        }
+    }
 }
 
 // Any button that meets a refused value does the same whether the value is a text that is no
