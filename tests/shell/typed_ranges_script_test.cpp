@@ -76,6 +76,14 @@ std::string joined(const std::vector<std::string>& lines) {
     return s;
 }
 
+// The transcript without its boxes: what the program did, whatever it told.
+std::vector<std::string> without_boxes(const std::vector<std::string>& shown) {
+    std::vector<std::string> done;
+    for (const auto& l : shown)
+        if (l.rfind("box ", 0) != 0) done.push_back(l);
+    return done;
+}
+
 // One typed value of a modal dialog: the slot typed into (after `before`), the text, and the
 // box that refuses it (empty: taken).
 struct Typed {
@@ -523,8 +531,8 @@ TEST(TypedRanges, EveryOtherEntryIsJudgedByEachButtonThatTakesIt) {
             SCOPED_TRACE(text);
             std::vector<std::string> typed = step ? std::vector<std::string>{} : c.open;
             typed.push_back("set " + slot + " " + text);
-            // The button pressed with the refused text in the entry does nothing: the box stood in
-            // its way. The second line goes on as after a refused number.
+            // The button pressed with the refused text in the entry meets it as a refused value and
+            // does not act; the second line goes on as after a refused number.
             typed.insert(typed.end(), c.leave.begin(), c.leave.end());
             const Session t = step ? play(typed, LEAVE, STEP_LOAD)
                                    : play(typed, e.slot == ui::Slot{1, 7} ? std::vector<std::string>{"press 101", "answer 2"}
@@ -535,6 +543,8 @@ TEST(TypedRanges, EveryOtherEntryIsJudgedByEachButtonThatTakesIt) {
             int boxes = 0;
             for (const auto& l : t.shown) boxes += l == box;
             EXPECT_EQ(boxes, 1) << box << "\n" << joined(t.shown);
+            // What the program did is what it did after the refused number.
+            EXPECT_EQ(joined(without_boxes(t.shown)), joined(without_boxes(s.shown)));
         }
     }
 }
@@ -695,14 +705,6 @@ TEST(TypedRanges, AStartValueIsJudgedOnTheScanEachRoadUsesItOn) {
     }
 }
 
-// The transcript without its boxes: what the program did, whatever it told.
-std::vector<std::string> without_boxes(const std::vector<std::string>& shown) {
-    std::vector<std::string> done;
-    for (const auto& l : shown)
-        if (l.rfind("box ", 0) != 0) done.push_back(l);
-    return done;
-}
-
 // Stop stops the pass whatever an entry holds: a text that is no number and a number out of range,
 // typed while the automatic pass and the preprocessing pass run. The refusal is told, the entry
 // keeps the number in force, and the pass stops (its Exit is open; nothing more is written).
@@ -852,8 +854,8 @@ TEST(TypedRanges, AButtonMeetingARefusedValueDoesNotActWhateverItsKind) {
 
 // "Quit" of a modal dialog takes no typed number: it closes the dialog at once whatever an entry
 // holds, a text that is no number (told in its box first) as a number out of range (stored by
-// nothing, so not told), and nothing typed is stored. Each dialog's entries from the program's
-// table, each with both kinds.
+// nothing, so not told), and nothing typed is stored: the two do the same. Each dialog's entries
+// from the program's table, each with both kinds.
 TEST(TypedRanges, QuitClosesAModalDialogWhateverItsEntriesHold) {
     if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
     struct Dialog {
@@ -862,6 +864,7 @@ TEST(TypedRanges, QuitClosesAModalDialogWhateverItsEntriesHold) {
         std::map<int, std::string> out_of_range;  // entry item: a number its range refuses
     };
     const std::vector<std::pair<int, Dialog>> dialogs = {
+        {5, {{"press 331"}, "press 54", TITLE + ": Preprocessing Control", {{2, "2.9"}}}},
         {5, {{"press 341"}, "press 531", TITLE + ": Peak parameter default values",
              {{32, "0"}, {33, "11"}, {37, "2"}, {38, "2"}, {39, "0"}, {40, "11"}}}},
         {5, {{"press 343", "toggle 5 64 1"}, "press 578", TITLE + ": Fixed Background Options",
@@ -874,6 +877,7 @@ TEST(TypedRanges, QuitClosesAModalDialogWhateverItsEntriesHold) {
         for (const auto& [item, number] : d.out_of_range) {
             ASSERT_NE(checked_entry({group, item}), nullptr) << group << " " << item;
             ++walked;
+            std::vector<std::string> done[2];  // what the number and the text led to, without boxes
             for (const std::string& text : {number, std::string("abc")}) {
                 const std::string slot = std::to_string(group) + " " + std::to_string(item);
                 SCOPED_TRACE(slot + " " + text);
@@ -890,13 +894,15 @@ TEST(TypedRanges, QuitClosesAModalDialogWhateverItsEntriesHold) {
                 const bool told = after[1].rfind(BOX, 0) == 0 && after[1].find("\"abc\" is not a number") != std::string::npos;
                 EXPECT_EQ(told, text == "abc") << joined(s.shown);
                 EXPECT_EQ(after[told ? 2 : 1].rfind("hide " + d.title, 0), 0u) << joined(s.shown);
+                done[text == "abc"] = without_boxes(s.shown);
             }
+            EXPECT_EQ(joined(done[1]), joined(done[0]));
         }
     }
     // Every entry of these dialogs in the program's table is walked.
     int entries = 0;
     for (const CheckedEntry& e : checked_entries())
-        entries += (e.slot.group == 5 && e.slot.item >= 32) || (e.slot.group == 6 && e.slot.item <= 3);
+        entries += (e.slot.group == 5 && (e.slot.item >= 32 || e.slot.item == 2)) || (e.slot.group == 6 && e.slot.item <= 3);
     EXPECT_EQ(walked, entries);
 }
 
