@@ -101,11 +101,16 @@ std::string (*entry_rule_of)(int widget) = nullptr;
 // stays marked as refused and told. What the user did since the edit (the OK press that ended it,
 // a click while the box was up) stays queued: a button that reads the entry meets the refused
 // value there and does not act, as after a number out of range, and one that does not read it acts.
+// What the edit itself queued (the entry's value-error callback) is dropped: the box tells it.
 void refuse_typed_text(wl::Model& m) {
     const int id = m.refused_entry;
     const std::string typed = m.refused_text;
     m.refused_entry = 0;
     if (wl::Widget* w = m.find(id)) {
+        if (const int ve = w->callback(wl::Cb::ValueError); ve != 0)
+            m.queue.erase(std::remove_if(m.queue.begin(), m.queue.end(),
+                                         [id, ve](const wl::Event& e) { return e.widget == id && e.callback == ve; }),
+                          m.queue.end());
         // The entry still shows what was typed: its text is shown again whatever it was.
         w->text = wl::value_text(w->value, w->field_width, w->decimals);
         m.mark(id, wl::CHANGED_TEXT | wl::CHANGED_VALUE);
