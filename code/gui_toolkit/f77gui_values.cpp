@@ -96,6 +96,13 @@ void DVLENQ(int widget, double& value, char* text, int text_len, int& status) {
     GETNUMBER(widget, value, text, status, text_len);
 }
 
+void DVLREF(int widget, int& refused) {
+    Op op("gmEnqValueRefused");
+    refused = 0;
+    if (!value_checks(widget)) return;
+    GETREFUSED(widget, refused);
+}
+
 void VALENQ(int widget, float& value) {
     Op op("gmEnqValueSetting");
     if (!value_checks(widget)) return;

@@ -53,6 +53,8 @@ void DVLSTX(int widget, double value, std::string_view shown);
 void VALSET(int widget, float value);
 void DVLENQ(int widget, double& value, char* text, int text_len, int& status);
 void VALENQ(int widget, float& value);
+// 1 while the entry holds a refused typed text (told already); else 0.
+void DVLREF(int widget, int& refused);
 void VALLIM(int widget, float limit1, float limit2);
 void VALLID(int widget, double limit1, double limit2);
 void VALFIX(int widget, int flag, std::string_view prefix, std::string_view suffix);

@@ -62,6 +62,11 @@ double gmEnqValueSettingDouble(int widget, int* status, char* text, int text_len
 int gmEnqValueSettingInteger(int widget, int* status, char* text, int text_len) {
     return trunc_int(value_of(widget, status, text, text_len));
 }
+bool gmEnqValueRefused(int widget) {
+    int refused = 0;
+    DVLREF(widget, refused);
+    return refused != 0;
+}
 
 int gmEnqToggleSwitch(int widget) {
     int state = 0;  // a refused request reads as off

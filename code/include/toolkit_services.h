@@ -31,6 +31,9 @@ constexpr int STATUS_HIDDEN = -1;
 void gmSetWidgetStatus(int widget, int status);
 int gmEnqToggleSwitch(int widget);
 double gmEnqValueSetting(int widget);
+// True while a value entry holds a typed text that was refused and told: it stays so until the
+// user types in it again or the program sets its number.
+bool gmEnqValueRefused(int widget);
 // Copies the text of a text entry into text (len characters, blank-padded).
 void gmEnqTextSetting(int widget, char* text, int len);
 template <int N>

@@ -145,7 +145,7 @@ void SHOW_CHECKED(int widget, double v, std::string_view shown) {
 
 bool TYPED_NOT_TAKEN(int widget) {
     const auto it = shown_numbers().find(widget);
-    return typed_taken().count(widget) != 0 || it == shown_numbers().end() ||
+    return gmEnqValueRefused(widget) || typed_taken().count(widget) != 0 || it == shown_numbers().end() ||
            it->second != gmEnqValueSetting(widget);
 }
 
@@ -154,15 +154,18 @@ bool TAKE_CHECKED(int widget, const QuantityRange& range, double& v) {
     const auto it = shown_numbers().find(widget);
     const bool as_shown = it != shown_numbers().end() && it->second == typed;
     const auto user = user_numbers().find(widget);
+    // A typed text the entry refused (and told) is a refused value here too: no second box, and
+    // the number in force stays, as after a number out of range.
+    const bool told = gmEnqValueRefused(widget);
     // The program's own number is never judged; the user's is, each time, by the range of now.
-    if (as_shown && user == user_numbers().end()) {
+    if (!told && as_shown && user == user_numbers().end()) {
         v = typed;
         return true;
     }
     // Judged as the 32-bit real the program keeps (1e-50 is a width of 0); a whole number as
     // typed (7.99999999 is no sequence number).
     const double kept = range.whole ? typed : entry_real(typed);
-    if (in_range(range, kept)) {
+    if (!told && in_range(range, kept)) {
         if (!as_shown) {
             shown_numbers()[widget] = typed;
             typed_taken().insert(widget);
@@ -171,12 +174,14 @@ bool TAKE_CHECKED(int widget, const QuantityRange& range, double& v) {
         v = kept;
         return true;
     }
-    GUIERR(PROGID.PROG_TITLE.view(),
-           capitalised(range_rule(range)) + "; " + shown_number(typed) + " is not taken");
+    if (!told)
+        GUIERR(PROGID.PROG_TITLE.view(),
+               capitalised(range_rule(range)) + "; " + shown_number(typed) + " is not taken");
     // The number in force before: what the entry showed last, unless that is the number refused
-    // or a number of the user's this range refuses too; else what the caller holds.
+    // or a number of the user's this range refuses too; else what the caller holds. Setting it
+    // ends the mark of a refused text.
     double before = v;
-    if (!as_shown && it != shown_numbers().end()) {
+    if ((told || !as_shown) && it != shown_numbers().end()) {
         const bool users = user != user_numbers().end() && entry_real(it->second) == user->second;
         const double last = range.whole ? it->second : entry_real(it->second);
         if (!users || in_range(range, last)) before = it->second;

@@ -371,6 +371,7 @@ bool Model::end_edit(int id, const std::string& text, double kept) {
     Widget* w = find(id);
     if (!w) return true;
     w->text = text;
+    refused_told.erase(id);  // typed again: judged afresh
     if (w->kind != KIND_VALUE) return true;
     const Typed got = read_entry_number(text, w->value);
     if (got == Typed::Number) return true;

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -325,6 +326,10 @@ public:
     int refused_entry = 0;           // the entry whose typed text waits to be refused; 0 none
     std::string refused_text;        // what the user typed there
     bool refused_too_large = false;  // a number, but beyond what a value entry holds
+    // The entries whose typed text was refused and told, each until the user types in it again or
+    // the program sets its number: a button that reads such an entry meets a refused value, as it
+    // does a number out of range, and its click is not dropped.
+    std::set<int> refused_told;
 
     // --- trace -----------------------------------------------------------------------------
     void record(std::string_view call) {

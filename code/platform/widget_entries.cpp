@@ -33,6 +33,7 @@ void add_value(int parent, double value, int mode, int decimals, int field_width
 void set_value(int widget, double value) {
     wl::Widget* w = find(widget);
     if (!w) return;
+    model().refused_told.erase(widget);  // the program's number now: no refused text waits here
     std::string text = wl::value_text(value, w->field_width, w->decimals);
     // The same number shown the same way: nothing changes.
     if (std::memcmp(&w->value, &value, sizeof value) == 0 && w->text == text) return;
@@ -80,6 +81,10 @@ void GETNUMBER(int widget, double& value, char* text, int& status, int len) {
     status = 0;
     value = w ? w->value : 0.0;
     rt::fill_text(text, len, w ? w->text : std::string());
+}
+
+void GETREFUSED(int widget, int& refused) {
+    refused = model().refused_told.count(widget) != 0 ? 1 : 0;
 }
 
 void SETVALUELIMITS(int widget, double lower, double upper) {

@@ -144,6 +144,9 @@ void SETNUMBER(int widget, float value);
 void SETSHOWNTEXT(int widget, std::string_view text);
 // The number held (as set, or as typed in full) and the text shown; status 0.
 void GETNUMBER(int widget, double& value, char* text, int& status, int len);
+// 1 when the entry's typed text was refused and told, and neither the user nor the program has
+// put a number in it since; else 0.
+void GETREFUSED(int widget, int& refused);
 void SETVALUELIMITS(int widget, double lower, double upper);
 void REGROGUEVALUE(int a, int b, int code, std::string_view text, int len);
 void GASETCELLTYPE(int array, int col, int row, int type, int unused);

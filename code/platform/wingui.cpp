@@ -95,40 +95,31 @@ void REMOVETITLE() { wl::trace_call("REMOVETITLE"); }
 
 namespace {
 std::string (*entry_rule_of)(int widget) = nullptr;
-std::vector<int> kept_through_refusal;  // callback numbers a refused text does not drop
 
 // What a user typed into a value entry and it could not take: a box, titled as the master
-// window, shows the text and what the entry expects; the entry shows its kept number again.
-// What the user did since the edit (the OK press that ended it, a click while the box was up)
-// is dropped, so that no dialog goes on with a number the user did not type; the exit request,
-// the callbacks the program keeps (its "Stop") and the clicks on toggles stay: a toggle clicked
-// shows its new state at once, and the program must hear of it to take that state as it does
-// after a number (a model chosen, its entries shown).
+// window, shows the text and what the entry expects; the entry shows its kept number again and
+// stays marked as refused and told. What the user did since the edit (the OK press that ended it,
+// a click while the box was up) stays queued: a button that reads the entry meets the refused
+// value there and does not act, as after a number out of range, and one that does not read it acts.
+// What the edit itself queued (the entry's value-error callback) is dropped: the box tells it.
 void refuse_typed_text(wl::Model& m) {
     const int id = m.refused_entry;
     const std::string typed = m.refused_text;
     m.refused_entry = 0;
     if (wl::Widget* w = m.find(id)) {
+        if (const int ve = w->callback(wl::Cb::ValueError); ve != 0)
+            m.queue.erase(std::remove_if(m.queue.begin(), m.queue.end(),
+                                         [id, ve](const wl::Event& e) { return e.widget == id && e.callback == ve; }),
+                          m.queue.end());
         // The entry still shows what was typed: its text is shown again whatever it was.
         w->text = wl::value_text(w->value, w->field_width, w->decimals);
         m.mark(id, wl::CHANGED_TEXT | wl::CHANGED_VALUE);
     }
-    const auto drop_actions = [&m] {
-        m.queue.erase(std::remove_if(m.queue.begin(), m.queue.end(),
-                                     [&m](const wl::Event& e) {
-                                         const wl::Widget* w = m.find(e.widget);
-                                         return e.callback != wl::EXIT_REQUEST && !(w && w->kind == wl::KIND_TOGGLE) &&
-                                                std::find(kept_through_refusal.begin(), kept_through_refusal.end(),
-                                                          e.callback) == kept_through_refusal.end();
-                                     }),
-                      m.queue.end());
-    };
-    drop_actions();
     const wl::Widget* master = m.find(1);
     const std::string rule = entry_rule_of ? entry_rule_of(id) : std::string();
     ERRORBOX(master ? master->caption : std::string(),
              (rule.empty() ? std::string() : rule + "; ") + wl::refusal_text(typed, m.refused_too_large), 0);
-    drop_actions();
+    m.refused_told.insert(id);
 }
 
 }  // namespace
@@ -140,10 +131,7 @@ void (*display_lost_handler)() = nullptr;
 
 void wl::on_end_request(void (*handler)()) { end_request_handler = handler; }
 void wl::on_display_lost(void (*handler)()) { display_lost_handler = handler; }
-void wl::on_refused_text(std::string (*entry_rule)(int widget), std::initializer_list<int> kept) {
-    entry_rule_of = entry_rule;
-    kept_through_refusal.assign(kept.begin(), kept.end());
-}
+void wl::on_refused_text(std::string (*entry_rule)(int widget)) { entry_rule_of = entry_rule; }
 void wl::end_without_display() {
     if (display_lost_handler) display_lost_handler();
 }

@@ -40,9 +40,9 @@ void end_without_display();
 // What a value entry takes, as the program says it ("The alpha1 wavelength must be above 0 and at
 // most 10 A"; "" when it says nothing for that entry): the box that refuses a text the
 // entry cannot read as a number begins with it, so the box names the entry and its bounds.
-// What the user did meanwhile is dropped, except the exit request and the callback numbers in
-// `kept` (a "Stop" that must stop whatever an entry holds). Registered once by the program.
-void on_refused_text(std::string (*entry_rule)(int widget), std::initializer_list<int> kept = {});
+// What the user did meanwhile stays queued; the entry stays marked as refused and told (GETREFUSED)
+// until the user types in it again or the program sets its number. Registered once by the program.
+void on_refused_text(std::string (*entry_rule)(int widget));
 }  // namespace wl
 
 // ---- identity and kinds ----

@@ -121,9 +121,9 @@ void GRAPHICS_SETUP() {
     gmInitializeMenu();
     gmDefineGuiGrid(32, 24);
     // A text typed into a value entry that reads as no number is refused with what the entry takes;
-    // "Stop" pressed meanwhile still stops the pass, and a dialog's "Quit", which takes no typed
-    // number, still closes it, as after a number out of range.
-    wl::on_refused_text(ENTRY_RULE, {CB_STOP, CB_PKVALS_QUIT, CB_BACKGROUND_QUIT, CB_FWHM_QUIT});
+    // the click that follows is kept, and a button that reads the entry meets it as a refused value,
+    // as it meets a number out of range.
+    wl::on_refused_text(ENTRY_RULE);
     // The widget library learns the program's handle table and built-in images.
     REGHANDLETABLE(GRAPHICS.IWID.data(), GRAPHICS.IWID.rows(), GRAPHICS.IWID.cols());
     for (std::string_view image : {"#101", "#102"}) REGIMAGE(image, ui::program_image(image));

@@ -218,6 +218,7 @@ void make_widgets(Busy& b) {
     ADDTOGGLE(b.p.window, 0, "on", 0, 0, 0, b.toggle, 2);
     SETTOGGLE(b.toggle, 1);
     ADDDOUBLE(b.p.window, 2.5, 0, 2, 8, 0, 0, b.value);
+    wl::model().refused_told.insert(b.value);  // a typed text refused there and told
     ADDSTRING(b.p.window, 0, "text", 0, 0, 0, 20, b.text, 4);
     ADDLISTBOX(b.p.window, 0, 0, 0, b.list);
     LISTBOXSET(b.list, 0, 0, "first", 5);  // appended
@@ -295,6 +296,7 @@ const std::map<std::string, Asker>& askers() {
              int st = 0;
              GETNUMBER(b.value, v, buf, st, 31);
              return (Answer() << v << st << std::string(buf, 31)).s.str(); }},
+        {"GETREFUSED", [](const Busy& b, int k) { int r = 0; GETREFUSED(b.value, r); return std::to_string(r); }},
         {"GAGETCELLVALUE", [](const Busy& b, int k) {
              char buf[32] = {};
              double v = 0;

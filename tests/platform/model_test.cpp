@@ -184,6 +184,58 @@ TEST_F(Model, LeavingAnEntryQueuesNoActionEnterDoes) {
     EXPECT_EQ(m.refused_entry, value);
 }
 
+// A text that is no number is told once and leaves the entry marked refused; the click that
+// followed the edit is not dropped but delivered, so the program meets the refused value where it
+// reads the entry, as it meets a number out of range. The mark lasts until the user types in the
+// entry again or the program sets its number, whichever way the edit ended.
+TEST_F(Model, ARefusedTextIsToldOnceMarkedAndTheClickKept) {
+    OPENMASTER(0, 0);
+    const int value = m.create(wl::KIND_VALUE, 1);
+    const int other = m.create(wl::KIND_VALUE, 1);
+    const int button = m.create(wl::KIND_BUTTON, 1);
+    SETCALLBACK(value, 108);
+    const auto refused = [](int w) {
+        int r = -1;
+        GETREFUSED(w, r);
+        return r;
+    };
+    struct Case {
+        wl::Model::EditEnd how;
+        bool by_typing;  // the mark ends by the user typing a number, else by the program's set
+    };
+    for (const Case c : {Case{wl::Model::EditEnd::Left, true}, Case{wl::Model::EditEnd::Enter, false},
+                         Case{wl::Model::EditEnd::Left, false}}) {
+        m.queue.clear();
+        const std::size_t boxes = m.boxes.size();
+        m.finish_edit(value, "abc", 7.0, true, c.how);
+        {  // the click on the button (that ended the edit, or came while the box was up)
+            wl::Event e;
+            e.callback = 54;
+            e.widget = button;
+            m.queue.push_back(e);
+        }
+        int cb = 0, x = 0, y = 0, w = 0, kind = 0, extra = 0;
+        // Delivered; after Enter the entry's own action is not queued for a refused text.
+        EXPECT_EQ(IWINACTION(cb, x, y, w, kind, extra), 54);
+        EXPECT_TRUE(m.queue.empty());
+        EXPECT_EQ(m.boxes.size(), boxes + 1);  // told once
+        EXPECT_EQ(m.find(value)->value, 7.0);
+        EXPECT_EQ(refused(value), 1);
+        EXPECT_EQ(refused(other), 0);
+        // Reading it leaves the mark; typing in another entry leaves it.
+        EXPECT_EQ(refused(value), 1);
+        m.finish_edit(other, "2", 1.0, true, wl::Model::EditEnd::Left);
+        EXPECT_EQ(refused(value), 1);
+        if (c.by_typing)
+            m.finish_edit(value, "8", 7.0, true, wl::Model::EditEnd::Left);
+        else
+            SETDOUBLE(value, 7.0);  // the same number it holds: the mark ends all the same
+        EXPECT_EQ(refused(value), 0);
+        EXPECT_EQ(m.boxes.size(), boxes + 1);
+        m.queue.clear();
+    }
+}
+
 // What the program writes into an entry the user is typing in (the h k l of each reflection of
 // a running pass) waits until the user leaves it; typing replaces it.
 TEST_F(Model, TheProgramNeverOverwritesAnEntryBeingTyped) {

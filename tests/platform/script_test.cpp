@@ -11,6 +11,7 @@
 #include "platform/model.h"
 #include "platform/script.h"
 #include "platform/transcript.h"
+#include "platform/widget_extra.h"
 #include "platform/wingui.h"
 #include "runtime/fatal.h"
 #include "scripted_fixture.h"
@@ -119,9 +120,10 @@ TEST_F(Script, SetKeepsTheFullNumberTyped) {
 }
 
 // A text the value entry cannot take is typed as given and refused as at the real window: a box
-// titled as the master window shows it and what is expected, the entry shows its number again,
-// and the press that followed is dropped; the exit request still arrives.
-TEST_F(Script, SetOfATextThatIsNoNumberIsRefusedWithABoxAndThePressDropped) {
+// titled as the master window shows it and what is expected, the entry shows its number again and
+// is marked refused, and the press that followed arrives (the program meets the refused value
+// where it reads the entry); the exit request still arrives.
+TEST_F(Script, SetOfATextThatIsNoNumberIsRefusedWithABoxAndThePressKept) {
     const int v = slot(2, 5, wl::KIND_VALUE, dlg);
     m.find(v)->decimals = 3;
     m.find(v)->field_width = 6;
@@ -137,6 +139,10 @@ TEST_F(Script, SetOfATextThatIsNoNumberIsRefusedWithABoxAndThePressDropped) {
     for (const auto& c : cases) {
         m.find(v)->value = 0.02;
         wl::script::load_lines({std::string("set 2 5 ") + c.typed, "press 54", "press -1"});
+        EXPECT_EQ(next(), 54) << c.typed;
+        int refused = 0;
+        GETREFUSED(v, refused);
+        EXPECT_EQ(refused, 1) << c.typed;
         EXPECT_EQ(next(), -1) << c.typed;
         ASSERT_FALSE(m.boxes.empty());
         EXPECT_EQ(m.boxes.back().title, "Main");
@@ -145,10 +151,13 @@ TEST_F(Script, SetOfATextThatIsNoNumberIsRefusedWithABoxAndThePressDropped) {
         EXPECT_EQ(m.find(v)->text, " 0.020") << c.typed;
         EXPECT_EQ(m.refused_entry, 0);
     }
-    // The largest number a 32-bit real holds is taken.
+    // The largest number a 32-bit real holds is taken, and the mark ends.
     wl::script::load_lines({"set 2 5 3.4e38", "press 54"});
     EXPECT_EQ(next(), 54);
     EXPECT_EQ(m.find(v)->value, 3.4e38);
+    int refused = 1;
+    GETREFUSED(v, refused);
+    EXPECT_EQ(refused, 0);
 }
 
 TEST_F(Script, ToggleInRadioBoxSwitchesSiblingsOffAndCallsBack) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -73,6 +74,14 @@ std::string joined(const std::vector<std::string>& lines) {
     std::string s;
     for (const auto& l : lines) s += l + "\n";
     return s;
+}
+
+// The transcript without its boxes: what the program did, whatever it told.
+std::vector<std::string> without_boxes(const std::vector<std::string>& shown) {
+    std::vector<std::string> done;
+    for (const auto& l : shown)
+        if (l.rfind("box ", 0) != 0) done.push_back(l);
+    return done;
 }
 
 // One typed value of a modal dialog: the slot typed into (after `before`), the text, and the
@@ -522,8 +531,8 @@ TEST(TypedRanges, EveryOtherEntryIsJudgedByEachButtonThatTakesIt) {
             SCOPED_TRACE(text);
             std::vector<std::string> typed = step ? std::vector<std::string>{} : c.open;
             typed.push_back("set " + slot + " " + text);
-            // The button pressed with the refused text in the entry does nothing: the box stood in
-            // its way. The second line goes on as after a refused number.
+            // The button pressed with the refused text in the entry meets it as a refused value and
+            // does not act; the second line goes on as after a refused number.
             typed.insert(typed.end(), c.leave.begin(), c.leave.end());
             const Session t = step ? play(typed, LEAVE, STEP_LOAD)
                                    : play(typed, e.slot == ui::Slot{1, 7} ? std::vector<std::string>{"press 101", "answer 2"}
@@ -534,6 +543,8 @@ TEST(TypedRanges, EveryOtherEntryIsJudgedByEachButtonThatTakesIt) {
             int boxes = 0;
             for (const auto& l : t.shown) boxes += l == box;
             EXPECT_EQ(boxes, 1) << box << "\n" << joined(t.shown);
+            // What the program did is what it did after the refused number.
+            EXPECT_EQ(joined(without_boxes(t.shown)), joined(without_boxes(s.shown)));
         }
     }
 }
@@ -703,7 +714,7 @@ TEST(TypedRanges, StopStopsWhateverAnEntryHolds) {
     const std::string not_number =
         "\" is not a number: type digits with a decimal point, for example 0.025 or 2.5E-2";
     struct Case {
-        std::string entry, text, refusal;
+        std::string entry, text, refusal;  // refusal: the box (empty: the entry is not one Stop reads)
     };
     const Case cases[] = {
         {"4 82", "abc", limit + "\"abc" + not_number},
@@ -711,60 +722,140 @@ TEST(TypedRanges, StopStopsWhateverAnEntryHolds) {
         {"4 22", "x1", "The FWHM start value must be at least 0.001 and below 1.2 degrees; \"x1" + not_number},
         {"4 22", "5", "The FWHM start value must be at least 0.001 and below 1.2 degrees; 5 is not taken"},
         {"4 96", "2", "An Iratio limit must be at least 0 and at most 1; 2 is not taken"},
+        {"4 96", "y", "An Iratio limit must be at least 0 and at most 1; \"y" + not_number},
         {"4 85", "e", "An eta limit must be at least 0 and at most 1; \"e" + not_number},
+        {"4 85", "2", "An eta limit must be at least 0 and at most 1; 2 is not taken"},
         {"4 25", "1.5", "The eta start value must be at least 0 and at most 1; 1.5 is not taken"},
+        {"4 25", "1,5", "The eta start value must be at least 0 and at most 1; \"1,5" + not_number},
         {"4 26", "x", "The Iratio start value must be at least 0 and at most 1; \"x" + not_number},
+        {"4 26", "2", "The Iratio start value must be at least 0 and at most 1; 2 is not taken"},
+        {"1 7", "abc", "A sequence number must be a whole number from 1 to 999999; \"abc" + not_number},
+        {"1 7", "0", ""},
     };
+    // What each road did, by entry and kind (0 a number, 1 a text), without its boxes.
+    std::map<std::string, std::vector<std::string>> done[2][2];
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry + " " + c.text);
+        char* end = nullptr;
+        std::strtod(c.text.c_str(), &end);
+        const int kind = *end == '\0' ? 0 : 1;  // a number, or a text that is none
+        const auto told = [&](const Session& s) {
+            if (c.refusal.empty()) {
+                for (const auto& l : s.shown) EXPECT_NE(l.rfind(BOX, 0) == 0 && l.find(" is not taken") != std::string::npos, true) << l;
+            } else {
+                EXPECT_EQ(std::count(s.shown.begin(), s.shown.end(), BOX + c.refusal), 1) << joined(s.shown);
+            }
+        };
         {  // The automatic pass: Start writes reflection 1; Stop with the entry typed.
             std::vector<std::string> lines = AUTO_TO_FILE;
             lines.insert(lines.end(), {"press 118", "set " + c.entry + " " + c.text, "press 119"});
             const Session s = play(lines, {"press 101", "press 101", "answer 2"}, MIXED_LOAD);
             ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
-            EXPECT_EQ(std::count(s.shown.begin(), s.shown.end(), BOX + c.refusal), 1) << joined(s.shown);
+            told(s);
             EXPECT_EQ(written_hkl(s.dir / "out.int"), std::vector<std::string>{"1 1 0"});
+            done[0][kind][c.entry] = without_boxes(s.shown);
         }
         {  // Preprocessing: one tick, then Stop with the entry typed; Exit ends the pass.
             const Session s = play({"press 331", "press 53", "ticks 1", "set " + c.entry + " " + c.text, "press 119"},
                                    {"press 101", "press 101", "answer 2"}, MIXED_LOAD);
             ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
-            EXPECT_EQ(std::count(s.shown.begin(), s.shown.end(), BOX + c.refusal), 1) << joined(s.shown);
+            told(s);
             int stored = 0;
             for (const auto& l : s.shown) stored += l.find("Reflections stored for fitting") != std::string::npos;
             EXPECT_EQ(stored, 1) << joined(s.shown);
+            done[1][kind][c.entry] = without_boxes(s.shown);
+        }
+    }
+    // A text and a number out of range in the same entry: the same stop.
+    for (int road = 0; road < 2; ++road) {
+        ASSERT_EQ(done[road][0].size(), done[road][1].size());
+        for (const auto& [entry, shown] : done[road][0]) {
+            ASSERT_TRUE(done[road][1].count(entry)) << entry;
+            EXPECT_EQ(joined(done[road][1][entry]), joined(shown)) << road << " " << entry;
         }
     }
 }
 
-// Any other button that meets a refused value does not act, whether the value is a text that is
-// no number or a number out of range: the box says so and the entry keeps the number in force;
-// pressed again, the button acts.
+// Any button that meets a refused value does the same whether the value is a text that is no
+// number or a number out of range: one that reads the entry does not act (its box, or the box the
+// text met as it was typed, says so; the entry keeps the number in force; pressed again, it acts),
+// and one that does not read it acts. Every road of each pass, tried with each kind of value in
+// each entry: what is written and what is shown are the same.
 TEST(TypedRanges, AButtonMeetingARefusedValueDoesNotActWhateverItsKind) {
     if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
+    struct Road {
+        std::string name;
+        std::vector<std::string> before, after;  // up to the typing; the buttons pressed after it
+        int ends_pass;  // the pass runs to its end (its dialog closes): 0 never, 1 unless the entry stops it, 2 always
+    };
+    const std::vector<std::string> leave = {"press 101", "press 101", "answer 2"};
+    std::vector<Road> roads;
+    {
+        std::vector<std::string> manual = MANUAL_TO_FILE;
+        std::vector<std::string> automatic = AUTO_TO_FILE;
+        roads = {
+            {"manual Next", manual, {"press 103", "press 111", "press 103", "press 111"}, 0},
+            {"manual Accept", manual, {"press 111", "press 111", "press 103", "press 111"}, 0},
+            {"manual Reject", manual, {"press 112", "press 112", "press 103", "press 111"}, 0},
+            // A pass that starts runs to its end; Start reads the fitting dialog's entries.
+            {"automatic Start", automatic, {"press 118", "run"}, 1},
+            {"automatic Start twice", automatic, {"press 118", "press 118", "run"}, 2},
+        };
+    }
+    // Entries with a number each refuses; the fitting dialog's kinds and the main window's search.
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {"4 82", "-5"}, {"4 22", "5"}, {"4 25", "1.5"}, {"4 26", "2"}, {"4 96", "2"}, {"4 85", "2"}, {"1 7", "0"},
+    };
+    for (const Road& r : roads) {
+        for (const auto& [entry, number] : entries) {
+            // A second Start: only where the first met the fitting dialog's entry (after a pass
+            // started, Start is greyed).
+            if (r.ends_pass == 2 && entry.rfind("4 ", 0) != 0) continue;
+            SCOPED_TRACE(r.name + ": " + entry);
+            std::vector<std::string> written[2];
+            std::vector<std::string> done[2];
+            int k = 0;
+            for (const std::string& text : {number, std::string("abc")}) {
+                std::vector<std::string> lines = r.before;
+                lines.push_back("set " + entry + " " + text);
+                lines.insert(lines.end(), r.after.begin(), r.after.end());
+                const bool open = r.ends_pass == 0 || (r.ends_pass == 1 && entry.rfind("4 ", 0) == 0);
+                const Session s = play(lines, open ? leave : LEAVE, MIXED_LOAD);
+                ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
+                if (text == "abc") {
+                    int told = 0;
+                    for (const auto& l : s.shown) told += l.rfind(BOX, 0) == 0 && l.find("\"abc\" is not a number") != std::string::npos;
+                    EXPECT_EQ(told, 1) << joined(s.shown);
+                }
+                written[k] = written_hkl(s.dir / "out.int");
+                done[k++] = without_boxes(s.shown);
+            }
+            EXPECT_EQ(written[1], written[0]);
+            EXPECT_EQ(joined(done[1]), joined(done[0]));
+        }
+    }
+    // The manual pass: Next with a refused FWHM limit does not move; Accept then writes reflection 1.
     for (const std::string text : {"abc", "-5"}) {
-        SCOPED_TRACE(text);
-        {  // Manual pass: Next does not move; Accept then writes reflection 1, then Next moves on.
-            std::vector<std::string> lines = MANUAL_TO_FILE;
-            lines.insert(lines.end(), {"set 4 82 " + text, "press 103", "press 111", "press 103", "press 111"});
-            const Session s = play(lines, {"press 101", "press 101", "answer 2"}, MIXED_LOAD);
-            ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
-            EXPECT_EQ(written_hkl(s.dir / "out.int"), (std::vector<std::string>{"1 1 0", "1 1 1"})) << joined(s.shown);
-        }
-        {  // Automatic pass: Start does not start (Exit stays open), nothing is written.
-            std::vector<std::string> lines = AUTO_TO_FILE;
-            lines.insert(lines.end(), {"set 4 82 " + text, "press 118"});
-            const Session s = play(lines, {"press 101", "press 101", "answer 2"}, MIXED_LOAD);
-            ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
-            EXPECT_TRUE(written_hkl(s.dir / "out.int").empty()) << joined(s.shown);
-        }
+        std::vector<std::string> lines = MANUAL_TO_FILE;
+        lines.insert(lines.end(), {"set 4 82 " + text, "press 103", "press 111", "press 103", "press 111"});
+        const Session s = play(lines, leave, MIXED_LOAD);
+        ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
+        EXPECT_EQ(written_hkl(s.dir / "out.int"), (std::vector<std::string>{"1 1 0", "1 1 1"})) << joined(s.shown);
+    }
+    // The automatic pass: Start with a refused FWHM limit does not start, nothing is written.
+    for (const std::string text : {"abc", "-5"}) {
+        std::vector<std::string> lines = AUTO_TO_FILE;
+        lines.insert(lines.end(), {"set 4 82 " + text, "press 118"});
+        const Session s = play(lines, leave, MIXED_LOAD);
+        ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
+        EXPECT_TRUE(written_hkl(s.dir / "out.int").empty()) << joined(s.shown);
     }
 }
 
 // "Quit" of a modal dialog takes no typed number: it closes the dialog at once whatever an entry
 // holds, a text that is no number (told in its box first) as a number out of range (stored by
-// nothing, so not told), and nothing typed is stored. Each dialog's entries from the program's
-// table, each with both kinds.
+// nothing, so not told), and nothing typed is stored: the two do the same. Each dialog's entries
+// from the program's table, each with both kinds.
 TEST(TypedRanges, QuitClosesAModalDialogWhateverItsEntriesHold) {
     if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
     struct Dialog {
@@ -773,6 +864,7 @@ TEST(TypedRanges, QuitClosesAModalDialogWhateverItsEntriesHold) {
         std::map<int, std::string> out_of_range;  // entry item: a number its range refuses
     };
     const std::vector<std::pair<int, Dialog>> dialogs = {
+        {5, {{"press 331"}, "press 54", TITLE + ": Preprocessing Control", {{2, "2.9"}}}},
         {5, {{"press 341"}, "press 531", TITLE + ": Peak parameter default values",
              {{32, "0"}, {33, "11"}, {37, "2"}, {38, "2"}, {39, "0"}, {40, "11"}}}},
         {5, {{"press 343", "toggle 5 64 1"}, "press 578", TITLE + ": Fixed Background Options",
@@ -785,6 +877,7 @@ TEST(TypedRanges, QuitClosesAModalDialogWhateverItsEntriesHold) {
         for (const auto& [item, number] : d.out_of_range) {
             ASSERT_NE(checked_entry({group, item}), nullptr) << group << " " << item;
             ++walked;
+            std::vector<std::string> done[2];  // what the number and the text led to, without boxes
             for (const std::string& text : {number, std::string("abc")}) {
                 const std::string slot = std::to_string(group) + " " + std::to_string(item);
                 SCOPED_TRACE(slot + " " + text);
@@ -801,13 +894,15 @@ TEST(TypedRanges, QuitClosesAModalDialogWhateverItsEntriesHold) {
                 const bool told = after[1].rfind(BOX, 0) == 0 && after[1].find("\"abc\" is not a number") != std::string::npos;
                 EXPECT_EQ(told, text == "abc") << joined(s.shown);
                 EXPECT_EQ(after[told ? 2 : 1].rfind("hide " + d.title, 0), 0u) << joined(s.shown);
+                done[text == "abc"] = without_boxes(s.shown);
             }
+            EXPECT_EQ(joined(done[1]), joined(done[0]));
         }
     }
     // Every entry of these dialogs in the program's table is walked.
     int entries = 0;
     for (const CheckedEntry& e : checked_entries())
-        entries += (e.slot.group == 5 && e.slot.item >= 32) || (e.slot.group == 6 && e.slot.item <= 3);
+        entries += (e.slot.group == 5 && (e.slot.item >= 32 || e.slot.item == 2)) || (e.slot.group == 6 && e.slot.item <= 3);
     EXPECT_EQ(walked, entries);
 }
 
