@@ -578,10 +578,6 @@ bool may_go_on_from_found(int shown_iseq) {
     return true;
 }
 
-namespace {
-
-// Reads the reflection with sequence number `iseq` back on display, as it was before a look
-// elsewhere in the working data file.
 void put_back_on_display(int iseq, const rt::KeptRecords<REFLN_t, FITPAR_t, INTRES_t>& on_display, bool fitted) {
     const rt::FArray<int, 3> none;
     int back = -1;
@@ -589,6 +585,8 @@ void put_back_on_display(int iseq, const rt::KeptRecords<REFLN_t, FITPAR_t, INTR
     on_display.restore();
     DISPLAY_READ_AGAIN(fitted);  // its fit came back with it
 }
+
+namespace {
 
 // A Start into a file that holds none of the data set's reflections: on a reflection past the
 // first, the user chooses between it and the first one.

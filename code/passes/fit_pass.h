@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "include/callbacks.h"
+#include "include/DATA.h"
+#include "include/INTEGRAT.h"
 #include "runtime/farray.h"
+#include "runtime/kept_records.h"
 
 namespace fitpass {
 
@@ -131,6 +134,9 @@ long display_position();
 // The data sets (full paths, each once) with reflections written in this session to the file at
 // this full path.
 std::vector<std::string> data_sets_written_to(const std::string& file);
+// Reads the reflection with sequence number `iseq` back on display, as it was before a look
+// elsewhere in the working data file (`on_display` kept before it), with its fit where it had one.
+void put_back_on_display(int iseq, const rt::KeptRecords<REFLN_t, FITPAR_t, INTRES_t>& on_display, bool fitted);
 // A search has put another reflection on display while a pass could go on from there: when
 // reflections the file holds would be written again (the found one lies before the last one
 // written) or reflections the file does not hold would be left out (between the last one written

@@ -91,10 +91,7 @@ bool search_and_fit(int mode, int number, const rt::FArray<int, 3>& hkl) {
         return false;
     }
     if (!may_go_on_from_found(shown)) {
-        int back = 0;
-        READ_SCAN_STDDATA(FILEINFO.LUNSTD, STD_BY_NUMBER, shown, hkl, back);
-        on_display.restore();
-        DISPLAY_READ_AGAIN(fitted);  // its fit came back with it
+        put_back_on_display(shown, on_display, fitted);
         return true;
     }
     if (set_start_values()) FIT_REFLECTION();
