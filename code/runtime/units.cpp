@@ -563,7 +563,7 @@ int unit_read_record(int unit, std::string& record) {
             u->too_long = true;
             return IOS_BAD_RECORD;
         }
-        if ((c < 32 && c != '\t' && c != '\r') || c == 127) control = true;
+        if (c != '\r' && is_control_char(static_cast<unsigned char>(c))) control = true;
         record.push_back(char(c));
     }
     if (!any) {

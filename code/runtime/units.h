@@ -130,6 +130,8 @@ void unit_mark_instrument_text(int unit);
 // True when the record the last read returned, on a unit marked as instrument text, holds a
 // control character (codes 0-31 other than the tab, 127, or a carriage return before its end).
 bool unit_record_holds_control(int unit);
+// True for a control character of a text line: codes 0-31 other than the tab, and 127.
+inline bool is_control_char(unsigned char c) { return (c < 32 && c != '\t') || c == 127; }
 // True when the record the last read returned ended at the end of the file without its line
 // feed: a file cut inside its last line ends so.
 bool unit_record_unended(int unit);

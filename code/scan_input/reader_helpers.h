@@ -28,10 +28,8 @@ inline void begin_input() { rt::unit_mark_instrument_text(IN_UNIT); }
 
 // True when the text holds a control character (codes 0-31 other than the tab, 127).
 inline bool holds_control(std::string_view text) {
-    for (const char c : text) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if ((u < 32 && c != '\t') || u == 127) return true;
-    }
+    for (const char c : text)
+        if (rt::is_control_char(static_cast<unsigned char>(c))) return true;
     return false;
 }
 // A text the reader keeps (a title) that holds a control character: the user's damaged file,
