@@ -38,6 +38,8 @@ struct INTRES_t {
     float SIGPEAK = 0;
     float ISUM = 0;     // summation intensity (a real)
     float SIGISUM = 0;
+    // The integration limits left the scan: ISUM and SIGISUM hold no summation.
+    bool UNSUMMED = false;
     bool operator==(const INTRES_t&) const = default;
 };
 inline INTRES_t INTRES;

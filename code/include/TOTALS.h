@@ -11,9 +11,12 @@ struct TOTALS_t {
     // What the fit pass sent to the integrated data file: the entries that reached it (IC then
     // counts those), and the fits that did not, by why: 1 fitted but not written (a search, a
     // refit, a reflection passed over), 2 already in the file and not written again, 3 a field
-    // too large for the layout, 4 the write failed.
+    // too large for the layout, 4 the write failed, 5 no measured intensity (left out of the Shelx
+    // layout, which carries no status). NEXPONENT counts the entries written with a value too wide
+    // for its field in exponent form.
     int NWRITTEN = 0;
-    rt::FArray<int, 4> NOTWRITTEN;
+    rt::FArray<int, 5> NOTWRITTEN;
+    int NEXPONENT = 0;
     // Every reflection of the data set in use (weak ones included, also while they are passed
     // over): how many, and the lowest and highest tan|theta| among them as the FWHM rule takes it.
     int NREFL = 0;

@@ -29,7 +29,9 @@ float PSVOIGT(float X, float X0, float ETA, float GAMMA, float& DPDT, float& DPD
 // Damped weighted least-squares fit of background + alpha1/alpha2 pseudo-Voigt doublet to one
 // scan. VALS: background, FWHM, intensity, position, eta, Iratio (start values in, results out);
 // IREF(i) = 1 refines parameter i. IFLAG: 0 converged, 1 singular (or a sum that is not finite),
-// 2 no convergence in 200 cycles, 3 no more steps than refined parameters. Converged: every full
+// 2 no convergence in 200 cycles, 3 no more steps than refined parameters. A width and intensity
+// both below 0 (at the start or after an update) are the mirror of the same curve and are turned
+// to their absolute values, so the fit goes on from the physical side. Converged: every full
 // shift within 0.01 esd, or values that come back to a state they held before while each is as
 // close to the solution as its 32-bit value can be held; a value that up to the 200th cycle has
 // moved only within one unit of its last place, or stepped to and fro between two neighbouring
@@ -49,15 +51,17 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
 // accepted, "R" rejected) and FLAG(3) (reject letter).
 void FITSCAN(int IFIX, int& IERR);
 // Whether a width makes a peak: above 0 and finite. The model takes (FWHM, I) and (-FWHM, -I) alike,
-// so a fit that ends at a width of 0 or less has found no peak, and its intensity carries the sign
-// of the width. Such a fit is never accepted: FITSCAN rejects it with the width's letter "W",
-// whether the width test is on or off, and the width rule is saved only when it gives such a
-// width at every reflection of the data set.
+// and PKLSQ goes on from the positive side wherever both fall below 0 (the mirror fit is the fit
+// it mirrors); a fit that ends at a width of 0 or less with an intensity of 0 or more has found no
+// peak. Such a fit is never accepted: FITSCAN rejects it with the width's letter "W", whether the
+// width test is on or off, and the width rule is saved only when it gives such a width at every
+// reflection of the data set.
 inline bool WIDTH_MAKES_A_PEAK(float fwhm) { return fwhm > 0.0f && fwhm <= FLT_MAX; }
 // Whether the esd of the intensity the integrated data file takes (the profile one with IINT 2,
 // else the summation one) is above 0 and finite: a fit without one never passes.
 bool INTENSITY_ESD_USABLE();
-// Summation integral between the limits NBG (sorted in place); IERR = 1 when they leave the scan.
+// Summation integral between the limits NBG (sorted in place); IERR = 1 when they leave the scan,
+// and INTRES.UNSUMMED says whether they did.
 void INTEGRATE(int& IERR);
 
 // ---------------------------------------------------------------------------------------------
@@ -93,15 +97,26 @@ inline bool width_refined(float esd) { return esd > 0.0f && esd <= FLT_MAX; }
 // ---------------------------------------------------------------------------------------------
 // The integrated data file (unit 2): the current reflection as one "Rfine", "Rfine extended" or
 // "Shelx hkl" entry, its intensity corrected for Lorentz and polarisation. Writes nothing while
-// OUTOPEN = 0; wraps ANGL(3) and ANGL(4) in place. Returns what became of the entry:
-// INT_WRITTEN it is in the file; INT_LEFT_OUT nothing was written (no file open, or a value too
-// large for its field, named in a box); INT_WRITE_FAILED the file refused it: a box names the file
+// OUTOPEN = 0; wraps ANGL(3) and ANGL(4) in place. A value too wide for its fixed-point field is
+// written within the field's columns, with fewer decimals or else in exponent form ("1.23E+6"),
+// never as asterisks. Returns what became of the entry:
+// INT_WRITTEN it is in the file; INT_WRITTEN_EXPONENT it is in the file with a value in exponent
+// form; INT_NOT_MEASURED a Shelx entry without a measured intensity (ENTRY_INTENSITY), left out
+// without a box: the layout carries no status and holds measurements only; INT_LEFT_OUT nothing
+// was written (no file open, or an index too large for its field, named in a box); INT_WRITE_FAILED the file refused it: a box names the file
 // and the system's reason, the part of the entry that reached the file is cut off again (the file
 // keeps its whole entries) and the file is closed, so that the user can open another one.
 // INT_LAYOUT_OUTGROWN: a field that the data set outgrows (the sequence number) does not fit;
 // a box names the reflection, the record and the field, nothing is written and the pass stops,
 // since every later reflection would not fit either.
-enum : int { INT_WRITTEN = 0, INT_LEFT_OUT = 1, INT_WRITE_FAILED = 2, INT_LAYOUT_OUTGROWN = 3 };
+enum : int {
+    INT_WRITTEN = 0,
+    INT_LEFT_OUT = 1,
+    INT_WRITE_FAILED = 2,
+    INT_LAYOUT_OUTGROWN = 3,
+    INT_WRITTEN_EXPONENT = 4,
+    INT_NOT_MEASURED = 5
+};
 int WRITE_INT();
 // The intensity and esd an entry carries (before the Lorentz-polarisation correction), chosen in
 // one place for every layout. The profile intensity when it is chosen (IINT 2) and is a
@@ -110,6 +125,8 @@ int WRITE_INT();
 // summation intensity and its esd, the values written when the profile intensity is not chosen;
 // the status characters stay as the fit set them. A summation esd of 0 or none (a scan without
 // counts) is taken as that of one count on the scan's scale: no entry claims an exact intensity.
+// A summation that was not made (the integration limits left the scan, INTRES.UNSUMMED) is no
+// measurement: the Rfine layouts write it with the fit's status, the Shelx layout leaves it out.
 enum class EntrySource {
     Profile,            // the profile intensity, chosen and sound
     Summation,          // the summation intensity, chosen
@@ -120,6 +137,7 @@ struct EntryIntensity {
     float value, esd;
     EntrySource source;
     bool one_count;  // the summation esd was 0 or none: that of one count
+    bool measured;   // false: a summation that was not made
 };
 EntryIntensity ENTRY_INTENSITY();
 // Every source of ENTRY_INTENSITY, with what it means.

@@ -138,7 +138,8 @@ void clear_outcome_counters() {
     t.NPASS2 = 0;
     t.NPASS2OK = 0;
     t.NWRITTEN = 0;
-    for (int k = 1; k <= 4; ++k) t.NOTWRITTEN(k) = 0;
+    t.NEXPONENT = 0;
+    for (int k = 1; k <= 5; ++k) t.NOTWRITTEN(k) = 0;
     COUNTED_FILE = CountedFile{};
     PENDING.open = false;
 }
@@ -176,8 +177,11 @@ namespace {
 bool SUMMARY_DUE = false;
 std::string SUMMARY_HEADING;
 
-// Entries the pass under way has written.
+// Entries the pass under way has written, those of them with a value in exponent form, and the
+// reflections it left out of a Shelx file for want of a measured intensity.
 int WRITTEN = 0;
+int WRITTEN_EXPONENT = 0;
+int NOT_MEASURED = 0;
 
 // The reflection last written to an integrated data file from a data set, and where: the data
 // set, the file (as the system names it at the write), the reflection's sequence number, indices
@@ -237,10 +241,11 @@ void settle_not_written(int why) {
     t.NOTWRITTEN(why) = t.NOTWRITTEN(why) + 1;
 }
 
-void settle_written(const std::string& file) {
+void settle_written(const std::string& file, bool exponent) {
     if (!PENDING.open) return;
     PENDING.open = false;
     TOTALS.NWRITTEN = TOTALS.NWRITTEN + 1;
+    if (exponent) TOTALS.NEXPONENT = TOTALS.NEXPONENT + 1;
     COUNTED_FILE = {FILEINFO.OUT_NAME.str(), file, TOTALS.NWRITTEN};
 }
 
@@ -296,8 +301,9 @@ void pass_summary() {
     t.NPASS2 = now.NPASS2 - AT_BEGIN.NPASS2;
     t.NPASS2OK = now.NPASS2OK - AT_BEGIN.NPASS2OK;
     t.NWRITTEN = now.NWRITTEN - AT_BEGIN.NWRITTEN;
+    t.NEXPONENT = now.NEXPONENT - AT_BEGIN.NEXPONENT;
     int sent = t.NWRITTEN;
-    for (int k = 1; k <= 4; ++k) {
+    for (int k = 1; k <= 5; ++k) {
         t.NOTWRITTEN(k) = now.NOTWRITTEN(k) - AT_BEGIN.NOTWRITTEN(k);
         if (k > 1) sent += t.NOTWRITTEN(k);
     }
@@ -320,6 +326,8 @@ void pass_dropped() {
 void count_from_zero() {
     fit_not_written();
     WRITTEN = 0;
+    WRITTEN_EXPONENT = 0;
+    NOT_MEASURED = 0;
 }
 
 const std::vector<ReflectionRoad>& REFLECTION_WRITE_ROADS() {
@@ -514,11 +522,12 @@ Offered write_reflection(WriteRoad road, void (*fit)()) {
         return Offered::Written;
     }
     const int done = WRITE_INT();
-    if (done == INT_WRITTEN) {
+    if (done == INT_WRITTEN || done == INT_WRITTEN_EXPONENT) {
         if (replacing) forget_entries(file);
         if (!file.empty()) written_in_session().insert(key);
-        settle_written(file);
+        settle_written(file, done == INT_WRITTEN_EXPONENT);
         ++WRITTEN;
+        if (done == INT_WRITTEN_EXPONENT) ++WRITTEN_EXPONENT;
         WrittenMark& last = MARKS[{file, FILEINFO.IN_FULLNAME.str()}];
         last.data_set = FILEINFO.IN_FULLNAME.str();
         last.out_file = file;
@@ -531,6 +540,13 @@ Offered write_reflection(WriteRoad road, void (*fit)()) {
     }
     if (done == INT_LEFT_OUT) {
         settle_not_written(3);
+        return Offered::LeftOut;
+    }
+    if (done == INT_NOT_MEASURED) {
+        settle_not_written(5);
+        ++NOT_MEASURED;
+        // The user accepted it: told at once. A pass counts them in its end box and the log.
+        if (road == WriteRoad::ManualAccept) GUIERR(PROGID.PROG_TITLE.view(), not_measured_text(1));
         return Offered::LeftOut;
     }
     settle_not_written(done == INT_LAYOUT_OUTGROWN ? 3 : 4);
@@ -683,12 +699,23 @@ bool report_deleted_output() {
     GUIERR(PROGID.PROG_TITLE.view(), text);
     CLOSE_OUT();
     TOTALS.NWRITTEN = 0;  // nothing the pass wrote is in a file any more
+    TOTALS.NEXPONENT = 0;
     return true;
 }
 
 std::string end_of_file_text() {
     if (FILEINFO.OUTOPEN != 1) return "End of File: no output file open, no reflections written";
-    return "End of File: " + reflections(WRITTEN) + " written to " + output_name();
+    std::string text = "End of File: " + reflections(WRITTEN) + " written to " + output_name();
+    if (WRITTEN_EXPONENT > 0)
+        text += " (" + std::to_string(WRITTEN_EXPONENT) + " with a value too wide for its field, in exponent form)";
+    if (NOT_MEASURED > 0) text += ". " + not_measured_text(NOT_MEASURED);
+    return text;
+}
+
+std::string not_measured_text(int n) {
+    return reflections(n) + (n == 1 ? " was" : " were") + " left out of " + output_name() +
+           ": rejected, with neither a profile intensity nor a summation to measure " + (n == 1 ? "it" : "them") +
+           " (the Shelx hkl layout holds measured intensities only)";
 }
 
 int search(int mode, int number, const rt::FArray<int, 3>& hkl) {

@@ -161,8 +161,11 @@ bool may_start_from_display();
 // the log, then closed (nothing written there can be kept). True when that happened.
 bool report_deleted_output();
 // The text of the end-of-pass notice: "End of File", how many reflections the pass wrote and to
-// which file.
+// which file, with the entries written in exponent form and the reflections left out of a Shelx
+// file for want of a measured intensity, when there are any.
 std::string end_of_file_text();
+// What is told of N reflections left out of a Shelx file for want of a measured intensity.
+std::string not_measured_text(int n);
 
 // A search reading mode 1 or 2 of the standard data file; a reflection not found (the reader has
 // said so) brings back the one on display before. Returns the read status.

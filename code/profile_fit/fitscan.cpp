@@ -181,7 +181,8 @@ void INTEGRATE(int& IERR) {
         R.NBG(m) = t;
     }
     const int last = R.NSTEP > MAXSTEP ? MAXSTEP : R.NSTEP;
-    if (R.NBG(1) < 1 || R.NBG(4) > last) {
+    INTRES.UNSUMMED = R.NBG(1) < 1 || R.NBG(4) > last;
+    if (INTRES.UNSUMMED) {
         IERR = 1;
         return;
     }

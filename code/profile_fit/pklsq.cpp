@@ -512,12 +512,21 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
         VALS(6) = 0.0f;
     }
 
+    // The model takes (FWHM, I) and (-FWHM, -I) alike: both peak shapes are odd in their width.
+    // Start values on the mirror side are the same curve as their absolute values, and the fit
+    // starts from those.
+    if (VALS(2) < 0.0f && VALS(3) < 0.0f) {
+        VALS(2) = -VALS(2);
+        VALS(3) = -VALS(3);
+    }
     int NVAR = 0;
     int idx[NPAR] = {};  // numbers (from 0) of the refined parameters, in parameter order
+    int at[NPAR + 1] = {};  // at[j]: the place of parameter j in X, 0 when it is held
     for (int j = 1; j <= NPAR; ++j) {
         if (IREF(j) == 1) {
             idx[NVAR] = j - 1;
             X(++NVAR) = VALS(j);
+            at[j] = NVAR;
         }
     }
 
@@ -658,6 +667,18 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
         if (fail) {
             IFLAG = 1;
             break;
+        }
+        // An update that takes width and intensity both below 0 reaches the mirror of a curve on
+        // the physical side, the same curve: the fit goes on from the physical side.
+        {
+            float& W = at[2] > 0 ? X(at[2]) : VALS(2);
+            float& I = at[3] > 0 ? X(at[3]) : VALS(3);
+            if (W < 0.0f && I < 0.0f) {
+                W = -W;
+                I = -I;
+                if (at[2] > 0) w.HX[ncyc][at[2] - 1] = W;
+                if (at[3] > 0) w.HX[ncyc][at[3] - 1] = I;
+            }
         }
         if (notconv == 0 && !esds_sound && !coming_to_rest(w, ncyc, NVAR)) notconv = 1;
         if (notconv == 1 && !settling && esds_sound) {

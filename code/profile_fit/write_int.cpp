@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "include/degrees.h"
 #include "include/profile_fit.h"
@@ -42,6 +43,53 @@ bool fits_field(float value, int w, int d) {
     return len <= w;
 }
 
+// How a value went into its fixed-point field: as the layout states it, with fewer decimals (the
+// point written, so that a reader takes the value whatever decimals its layout states), or in
+// exponent form (a value too wide for the field with no decimals; also one that is no number).
+enum class Shape { AsStated, FewerDecimals, Exponent };
+
+// VALUE in exponent form within W columns, right-aligned: as many mantissa digits as fit, the
+// point always written and the exponent without leading zeros ("1.234E+6"), which Fortran-style
+// readers of a fixed-point field and the Shelx readers take as the value. A value that is no number
+// is written NaN, Inf or -Inf. Empty when even one digit does not fit.
+std::string exponent_form(float value, int w) {
+    std::string t;
+    if (std::isnan(value)) t = "NaN";
+    if (std::isinf(value)) t = value < 0.0f ? "-Inf" : "Inf";
+    for (int m = w; t.empty() && m >= 0; --m) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%#.*E", m, double(value));
+        std::string e(buf);
+        const std::size_t at = e.find('E');
+        std::size_t digits = at + 2;
+        while (digits + 1 < e.size() && e[digits] == '0') ++digits;
+        e = e.substr(0, at + 2) + e.substr(digits);
+        if (int(e.size()) <= w) t = e;
+    }
+    if (t.empty() || int(t.size()) > w) return "";
+    return std::string(std::size_t(w) - t.size(), ' ') + t;
+}
+
+// The one gate by which every value of a fixed-point field of the integrated data file is
+// written: VALUE in W columns with D decimals, as the record writer writes Fw.d. A value too wide
+// for the field keeps its columns: with fewer decimals where that fits, else in exponent form; so
+// no reflection is lost because a value does not fit its field, and no field carries asterisks.
+std::string field_text(float value, int w, int d, Shape& shape) {
+    shape = Shape::AsStated;
+    if (std::isfinite(value)) {
+        for (int dd = d; dd >= 0; --dd) {
+            const std::string t = rt::fmt_write("(" + fdesc(w, dd) + ")", value);
+            if (t.find('*') == std::string::npos) {
+                if (dd < d) shape = Shape::FewerDecimals;
+                return t;
+            }
+        }
+    }
+    shape = Shape::Exponent;
+    const std::string t = exponent_form(value, w);
+    return t.empty() ? std::string(std::size_t(w), '*') : t;
+}
+
 // The file refused the entry: what reached it is cut off, the user and the log are told, and the
 // file is closed with the entries written before. A file overwritten whose new entries never
 // reached it is left as it was; a file made for this writing that took no entry goes again.
@@ -65,9 +113,11 @@ int write_failed(long mark) {
 // The summation intensity and its esd; an esd of 0 or none is that of one count on the scan's
 // scale (or of one count where the scale is no positive number).
 EntryIntensity summation_entry(EntrySource source) {
-    if (INTRES.SIGISUM > 0.0f && std::isfinite(INTRES.SIGISUM)) return {INTRES.ISUM, INTRES.SIGISUM, source, false};
+    const bool measured = !INTRES.UNSUMMED;
+    if (INTRES.SIGISUM > 0.0f && std::isfinite(INTRES.SIGISUM))
+        return {INTRES.ISUM, INTRES.SIGISUM, source, false, measured};
     const float one = REFLN.SCALE > 0.0f && std::isfinite(REFLN.SCALE) ? REFLN.SCALE : 1.0f;
-    return {INTRES.ISUM, one, source, true};
+    return {INTRES.ISUM, one, source, true, measured};
 }
 
 // An esd that its field of ND decimals would show as 0 (the Lorentz-polarisation factor is 0 at
@@ -213,8 +263,7 @@ const std::vector<EntrySourceRow>& ENTRY_SOURCES() {
         {EntrySource::Summation, "the summation intensity, chosen"},
         {EntrySource::NoProfileEsd, "the profile intensity chosen, its esd 0 or none: the summation intensity"},
         {EntrySource::NoPeakWidth,
-         "the profile intensity chosen, the fit's width 0 or less or none (the mirror solution): the summation "
-         "intensity"},
+         "the profile intensity chosen, the fit's width 0 or less or none: the summation intensity"},
     };
     return rows;
 }
@@ -223,14 +272,15 @@ EntryIntensity ENTRY_INTENSITY() {
     if (FITOPT.IINT == 2) {
         if (!WIDTH_MAKES_A_PEAK(FITPAR.VALS(2))) return summation_entry(EntrySource::NoPeakWidth);
         if (!(INTRES.SIGPEAK > 0.0f && std::isfinite(INTRES.SIGPEAK))) return summation_entry(EntrySource::NoProfileEsd);
-        return {INTRES.PEAK, INTRES.SIGPEAK, EntrySource::Profile, false};
+        return {INTRES.PEAK, INTRES.SIGPEAK, EntrySource::Profile, false, true};
     }
     return summation_entry(EntrySource::Summation);
 }
 
 // Writes the current reflection as one entry of the integrated data file (nothing while no file
-// is open). An intensity (or, in the Rfine layouts, an esd) too large for its field is reported
-// in a box and the entry is left out. Every entry goes out to the file at once, and the log is
+// is open). A value too wide for its field is written within it (field_text); an index too large
+// for its field is reported in a box and the entry is left out, and so is, without a box, a Shelx
+// entry without a measured intensity. Every entry goes out to the file at once, and the log is
 // flushed with it, so a failure loses nothing written before it: a write the file system refuses
 // (a full disk, a file-size limit) cuts the part of the entry that reached the file off again,
 // names the file and the reason in a box and closes the file with its whole entries.
@@ -290,6 +340,8 @@ int WRITE_INT() {
                                              std::to_string(REFLN.ISEQ) + " not written; the pass stops.");
         return INT_LAYOUT_OUTGROWN;
     }
+    // The Shelx layout carries no status: an entry without a measured intensity is left out of it.
+    if (layout == 3 && !chosen.measured) return INT_NOT_MEASURED;
     const std::string line = layout == 1 ? "Rfine line" : layout == 2 ? "Rfine extended line" : "Shelx hkl line";
     std::string misfit;  // the first field that does not fit, as the box names it
     auto check = [&misfit](const std::string& record, const std::string& field, const std::string& desc, auto value) {
@@ -307,7 +359,17 @@ int WRITE_INT() {
                                              " not written: " + what + after);
     };
     static const char* const HKL[3] = {"index h", "index k", "index l"};
-    static const char* const ANGLE[4] = {"2theta", "omega", "chi", "phi"};
+
+    // Every fixed-point value passes field_text; an entry with a value in exponent form is told to
+    // the caller, which counts it.
+    bool exponent = false;
+    auto text = [&exponent](float value, int w, int d) {
+        Shape shape;
+        std::string t = field_text(value, w, d, shape);
+        exponent = exponent || shape == Shape::Exponent;
+        return t;
+    };
+    auto written_as = [&exponent](int done) { return done == INT_WRITTEN && exponent ? INT_WRITTEN_EXPONENT : done; };
 
     int ND1 = 0, ND2 = 0, IERR = 0;
     if (rfine) {
@@ -318,77 +380,66 @@ int WRITE_INT() {
             overflow_box(misfit, ". A data set of 100000 reflections or more needs the Shelx hkl layout; the pass stops.");
             return INT_LAYOUT_OUTGROWN;
         }
-        DYNAMIC_FT(11, PEAK_OUT, ND1, IERR);
-        if (IERR != 0) check(line, "intensity", "F11.0", PEAK_OUT);
-        if (IERR == 0) DYNAMIC_FT(7, SIGMA_OUT, ND2, IERR);
-        if (IERR == 0) shown_above_zero(SIGMA_OUT, ND2);
-        if (IERR != 0 && misfit.empty()) check(line, "esd", "F7.0", SIGMA_OUT);
-        if (IERR != 0 && misfit.empty()) misfit = "the intensity or its esd does not fit the " + line;
         for (int i = 1; i <= 3; ++i) check(line, HKL[i - 1], "I3", REFLN.IH(i));
-        for (int i = 1; i <= 4; ++i) check(line, ANGLE[i - 1], i <= 2 ? "F8.4" : "F8.3", TANGLE(i));
-        // The values of the three extended lines keep their 9 columns: one too large for 4
-        // decimals is written with as many as fit (a strong reflection's intensity parameter), as
-        // the intensity field does; only one too large for the columns at all is refused.
-        std::string factors_fmt, parameters_fmt, sigmas_fmt;
-        if (NEXTRA == 3) {
-            auto field = [&](const std::string& record, const std::string& what, float value) {
-                for (int d = 4; d >= 0; --d)
-                    if (std::isfinite(value) && fits_field(value, 9, d)) return ", 1X, " + fdesc(9, d);
-                check(record, what, "F9.0", value);
-                if (misfit.empty()) misfit = "the " + what + " does not fit its 9 columns in the " + record;
-                return std::string(", 1X, F9.4");
-            };
-            static const char* const FACTOR[4] = {"Rwp", "chi2", "scale", "step"};
-            const float factors[4] = {FITPAR.RWP, FITPAR.CHI2, REFLN.SCALE, REFLN.STEP};
-            factors_fmt = "('FACTORS   '";
-            for (int i = 0; i < 4; ++i) factors_fmt += field("FACTORS line", FACTOR[i], factors[i]);
-            parameters_fmt = "('PARAMETERS'";
-            for (int i = 1; i <= 6; ++i) parameters_fmt += field("PARAMETERS line", FITPAR.PARNAME(i).str(), FITPAR.VALS(i));
-            sigmas_fmt = "('SIGMAS    '";
-            for (int i = 1; i <= 6; ++i)
-                sigmas_fmt += field("SIGMAS line", "esd of " + FITPAR.PARNAME(i).str(), FITPAR.SIGVAL(i));
-            sigmas_fmt += field("SIGMAS line", "esd of the summed intensity", SUMMED_ESD);
-            factors_fmt += ")";
-            parameters_fmt += ")";
-            sigmas_fmt += ")";
-        }
         if (misfit.empty()) {
-            const std::string fmt = "(3I3, 2F8.4, 2F8.3, 1X, " + fdesc(11, ND1) + ", 1X, " + fdesc(7, ND2) +
-                                    ", F7.0, 2X, A6, I3)";
-            checked(rt::write_unit(LUN_INT, fmt, REFLN.IH, TANGLE, PEAK_OUT, SIGMA_OUT, SEQCODE, flags, NEXTRA));
+            // The intensity and its esd fill their fields with as many decimals as fit.
+            DYNAMIC_FT(11, PEAK_OUT, ND1, IERR);
+            if (IERR != 0) ND1 = 0;
+            DYNAMIC_FT(7, SIGMA_OUT, ND2, IERR);
+            if (IERR != 0) ND2 = 0;
+            else shown_above_zero(SIGMA_OUT, ND2);
+            std::string angles[4];
+            for (int i = 1; i <= 4; ++i) angles[i - 1] = text(TANGLE(i), 8, i <= 2 ? 4 : 3);
+            const std::string fmt = "(3I3, 4A8, 1X, A11, 1X, A7, F7.0, 2X, A6, I3)";
+            checked(rt::write_unit(LUN_INT, fmt, REFLN.IH, angles[0], angles[1], angles[2], angles[3],
+                                   text(PEAK_OUT, 11, ND1), text(SIGMA_OUT, 7, ND2), SEQCODE, flags, NEXTRA));
             if (NEXTRA == 3) {
-                checked(rt::write_unit(LUN_INT, factors_fmt, FITPAR.RWP, FITPAR.CHI2, REFLN.SCALE, REFLN.STEP));
-                checked(rt::write_unit(LUN_INT, parameters_fmt, FITPAR.VALS));
-                checked(rt::write_unit(LUN_INT, sigmas_fmt, FITPAR.SIGVAL, SUMMED_ESD));
+                // The values of the three extended lines, 1 blank and 9 columns each, 4 decimals.
+                auto extra = [&](const char* head, const float* values, int n) {
+                    std::string fmt = "('" + std::string(head) + "'";
+                    std::vector<std::string> fields;
+                    for (int i = 0; i < n; ++i) {
+                        fmt += ", 1X, A9";
+                        fields.push_back(text(values[i], 9, 4));
+                    }
+                    std::vector<rt::OutItem> items;
+                    for (const std::string& f : fields) items.push_back(rt::out_item(f));
+                    checked(rt::write_unit_items(LUN_INT, fmt + ")", items));
+                };
+                const float factors[4] = {FITPAR.RWP, FITPAR.CHI2, REFLN.SCALE, REFLN.STEP};
+                float parameters[6], sigmas[7];
+                for (int i = 1; i <= 6; ++i) {
+                    parameters[i - 1] = FITPAR.VALS(i);
+                    sigmas[i - 1] = FITPAR.SIGVAL(i);
+                }
+                sigmas[6] = SUMMED_ESD;
+                extra("FACTORS   ", factors, 4);
+                extra("PARAMETERS", parameters, 6);
+                extra("SIGMAS    ", sigmas, 7);
             }
-            return flushed();
+            return written_as(flushed());
         }
     } else {
-        DYNAMIC_FT(7, PEAK_OUT, ND1, IERR);
-        if (IERR != 0) check(line, "intensity", "F7.0", PEAK_OUT);
-        if (IERR != 0 && misfit.empty()) misfit = "the intensity does not fit the " + line;
         for (int i = 1; i <= 3; ++i) check(line, HKL[i - 1], "I4", REFLN.IH(i));
-        rt::FArray<float, 6> DC, DCSHELX;
-        if (UNITCELL.UBOK != 0) {
-            CALC_DIRNCOSINES(TANGLE, DC);
-            DC_TOSHELX(DC, DCSHELX);
-            for (int i = 1; i <= 6; ++i) check(line, "direction cosine " + std::to_string(i), "F8.5", DCSHELX(i));
-        }
         if (misfit.empty()) {
-            int IERR2 = 0;
-            DYNAMIC_FT(7, SIGMA_OUT, ND2, IERR2);
-            if (IERR2 != 0) {
-                SIGMA_OUT = 999999.0f;
-                ND2 = 0;
-            }
-            shown_above_zero(SIGMA_OUT, ND2);
-            const std::string head = "(3I4, 1X, " + fdesc(7, ND1) + ", 1X, " + fdesc(7, ND2) + ", '   1'";
+            DYNAMIC_FT(7, PEAK_OUT, ND1, IERR);
+            if (IERR != 0) ND1 = 0;
+            DYNAMIC_FT(7, SIGMA_OUT, ND2, IERR);
+            if (IERR != 0) ND2 = 0;
+            else shown_above_zero(SIGMA_OUT, ND2);
+            const std::string head = text(PEAK_OUT, 7, ND1), esd = text(SIGMA_OUT, 7, ND2);
             if (UNITCELL.UBOK == 0) {
-                checked(rt::write_unit(LUN_INT, head + ")", REFLN.IH, PEAK_OUT, SIGMA_OUT));
+                checked(rt::write_unit(LUN_INT, "(3I4, 1X, A7, 1X, A7, '   1')", REFLN.IH, head, esd));
             } else {
-                checked(rt::write_unit(LUN_INT, head + ", 6F8.5)", REFLN.IH, PEAK_OUT, SIGMA_OUT, DCSHELX));
+                rt::FArray<float, 6> DC, DCSHELX;
+                CALC_DIRNCOSINES(TANGLE, DC);
+                DC_TOSHELX(DC, DCSHELX);
+                std::string c[6];
+                for (int i = 1; i <= 6; ++i) c[i - 1] = text(DCSHELX(i), 8, 5);
+                checked(rt::write_unit(LUN_INT, "(3I4, 1X, A7, 1X, A7, '   1', 6A8)", REFLN.IH, head, esd, c[0], c[1],
+                                       c[2], c[3], c[4], c[5]));
             }
-            return flushed();
+            return written_as(flushed());
         }
     }
 

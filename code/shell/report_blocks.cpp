@@ -166,16 +166,20 @@ void WRITE_FIT_SUMMARY(int unit) {
     // While an integrated data file took the pass's reflections, the classes above count the
     // entries that reached it; every fit that did not reach it is counted here, by why, so that
     // all the classes add up to the fits made.
-    static const char* const NOT_WRITTEN[4] = {
+    // Reflections without a measured intensity left out of a Shelx file are counted only where
+    // there are any.
+    static const char* const NOT_WRITTEN[5] = {
         "FITTED, NOT WRITTEN",
         "ALREADY IN FILE, NOT WRITTEN",
         "FIELD OVERFLOW, NOT WRITTEN",
         "WRITE FAILED, NOT WRITTEN",
+        "NOT MEASURED, NOT WRITTEN",
     };
     long long refused = 0;
-    for (int k = 1; k <= 4; ++k) refused += TOTALS.NOTWRITTEN(k);
+    for (int k = 1; k <= 5; ++k) refused += TOTALS.NOTWRITTEN(k);
     if (TOTALS.NWRITTEN > 0 || refused > 0)
-        for (int k = 1; k <= 4; ++k) put(unit, count_line(NOT_WRITTEN[k - 1], 31, TOTALS.NOTWRITTEN(k)));
+        for (int k = 1; k <= 5; ++k)
+            if (k <= 4 || TOTALS.NOTWRITTEN(k) > 0) put(unit, count_line(NOT_WRITTEN[k - 1], 31, TOTALS.NOTWRITTEN(k)));
     put(unit, "");
     put(unit, in8 + (FITOPT.SKIP_WEAK == 1 ? "WEAK REFLECTIONS EXCLUDED FROM THESE TOTALS"
                                            : "WEAK REFLECTIONS INCLUDED IN THESE TOTALS"));
@@ -188,6 +192,8 @@ void WRITE_FIT_SUMMARY(int unit) {
     if (TOTALS.NWRITTEN > 0) {
         put(unit, "");
         put(unit, in11 + count_field(TOTALS.NWRITTEN) + " REFLECTIONS WRITTEN TO: " + COUNTED_OUTPUT_NAME());
+        if (TOTALS.NEXPONENT > 0)
+            put(unit, in11 + count_field(TOTALS.NEXPONENT) + " OF THEM WITH A VALUE TOO WIDE FOR ITS FIELD, IN EXPONENT FORM");
     }
     put(unit, "");
     put(unit, " " + std::string(60, '*'));

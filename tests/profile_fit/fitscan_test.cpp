@@ -360,10 +360,11 @@ TEST_F(ReflectionFit, AnAcceptedReflectionWhoseFinalRefitFailsIsRejectedAsAFaile
     PKLSQ(REFLN.XPOS, REFLN.COUNTS, REFLN.NSTEP, WAVES.WAVE, REFLN.DOMONO, REFLN.ANGL(1), v, FITPAR.IREF, yc, s, r,
           c, status);
     ASSERT_EQ(status, 1);
-    // Its first fit ends at a width below 0 (no peak): it is rejected for that before the final
-    // refit runs.
-    ASSERT_LT(v(2), 0.0f);
-    EXPECT_EQ(outcome(), "RW");
+    // Its first fit reaches the mirror side (width and intensity below 0) and goes on from the
+    // physical side: it ends at a width above 0 and passes the tests, and the final refit fails.
+    ASSERT_GT(v(2), 0.0f);
+    ASSERT_GT(v(3), 0.0f);
+    EXPECT_EQ(outcome(), "RE");
 }
 
 TEST(Integration, SumsBetweenSortedLimits) {

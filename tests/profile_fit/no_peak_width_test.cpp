@@ -1,9 +1,10 @@
-// A fit that ends at a width of 0 or less has found no peak: the model takes (FWHM, I) and
-// (-FWHM, -I) alike, so its intensity carries the width's sign. Such a fit is never accepted, on
-// any road through the fit of one reflection: it is rejected with the width's letter "W", with
-// the width test on or off, weak or strong, held position or not, whatever other test would
-// judge its values. The scans are weak peaks on a high background (where a free fit can cross to
-// the mirrored solution) and peaks started from a width rule that is negative for them.
+// A fit at a width of 0 or less with an intensity of 0 or more has found no peak. Such a fit is
+// never accepted, on any road through the fit of one reflection: it is rejected with the width's
+// letter "W", with the width test on or off, weak or strong, held position or not, whatever other
+// test would judge its values. The model takes (FWHM, I) and (-FWHM, -I) alike: a fit on the mirror
+// side (both below 0) is the fit it mirrors, and goes on from the physical side. The scans are weak
+// peaks on a high background (where a free fit can cross to the mirror side) and peaks started
+// from a width rule that is negative for them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -45,9 +46,10 @@ std::string fit(int ifix = 0) {
     return std::string(1, REFLN.FLAG(2)) + REFLN.FLAG(3);
 }
 
-// Every road through the fit of one reflection with a start from a negative width rule: each
-// ends rejected "RW" with the mirrored solution (negative width and intensity) in its values.
-TEST(NoPeakWidth, EveryRoadRejectsAFitStartedFromANegativeWidthRule) {
+// Every road through the fit of one reflection with a start from a negative width rule: its start
+// intensity, from the width, is negative too, the mirror of the start from the positive rule. Each
+// ends as that fit does, bit for bit: the same outcome, values and esds, the width above 0.
+TEST(NoPeakWidth, EveryRoadFitsAStartOnTheMirrorSideAsItsPositiveStart) {
     const sm::Params strong{50.0, 0.20, 2000.0, 0.0, 0.5, 0.5};
     const sm::Params weak{2000.0, 0.20, 30.0, 0.0, 0.5, 0.5};
     struct Road {
@@ -110,21 +112,52 @@ TEST(NoPeakWidth, EveryRoadRejectsAFitStartedFromANegativeWidthRule) {
         for (unsigned seed : {3u, 11u, 29u}) {
             SCOPED_TRACE(testing::Message() << road.what << ", seed " << seed);
             prepare(road.truth, seed, 40.0);
-            start_from_rule(-0.20f, 0.0f);
+            start_from_rule(0.20f, 0.0f);
             road.set();
-            const std::string outcome = fit(road.ifix);
-            ASSERT_LE(FITPAR.VALS(2), 0.0f) << "the fit did not end at the mirrored solution: " << outcome;
-            EXPECT_EQ(outcome, "RW");
+            const std::string positive = fit(road.ifix);
+            const rt::FArray<float, NPAR> vals = FITPAR.VALS, sig = FITPAR.SIGVAL;
+            prepare(road.truth, seed, 40.0);
+            start_from_rule(-0.20f, 0.0f);
+            ASSERT_LT(FITPAR.VALS(3), 0.0f);
+            road.set();
+            EXPECT_EQ(fit(road.ifix), positive);
+            EXPECT_GT(FITPAR.VALS(2), 0.0f);
+            for (int j = 1; j <= NPAR; ++j) {
+                EXPECT_EQ(FITPAR.VALS(j), vals(j)) << j;
+                EXPECT_EQ(FITPAR.SIGVAL(j), sig(j)) << j;
+            }
         }
     }
 }
 
+// A width held below 0 with an intensity held above 0 draws a dip, no peak: whatever the fit of
+// the other parameters, it is rejected "W". Held both below 0, it is the peak of their absolute
+// values, fitted and judged as that.
+TEST(NoPeakWidth, AHeldWidthBelowZeroIsAPeakOnlyWithItsIntensityBelowZero) {
+    const sm::Params truth{50.0, 0.20, 2000.0, 0.0, 0.5, 0.5};
+    auto held = [&](float width, float intensity) {
+        prepare(truth, 5, 40.0);
+        start_from_rule(0.20f, 0.0f);
+        FITPAR.VALS(2) = width;
+        FITPAR.VALS(3) = intensity;
+        FITPAR.IREF(2) = 0;
+        FITPAR.IREF(3) = 0;
+        return fit();
+    };
+    EXPECT_EQ(held(-0.2f, 2000.0f), "RW");
+    EXPECT_LE(FITPAR.VALS(2), 0.0f);
+    const std::string positive = held(0.2f, 2000.0f);
+    const rt::FArray<float, NPAR> vals = FITPAR.VALS;
+    EXPECT_EQ(held(-0.2f, -2000.0f), positive);
+    for (int j = 1; j <= NPAR; ++j) EXPECT_EQ(FITPAR.VALS(j), vals(j)) << j;
+}
+
 // Weak peaks on a high background, fitted from the program's own start values: some free fits
-// cross to the mirrored solution. None of those is accepted; every fit that is accepted has a
-// width above 0, and every one that ends at 0 or below is rejected "RW", with its intensity's
-// sign as the fit left it.
+// cross to the mirror side, and go on from the physical side. No fit ends there (width and
+// intensity both below 0); every fit that is accepted has a width above 0, and every one that
+// ends at 0 or below is rejected "RW".
 TEST(NoPeakWidth, WeakPeaksOnAHighBackgroundThatEndAtANegativeWidthAreRejected) {
-    int crossed = 0, accepted = 0;
+    int accepted = 0;
     for (unsigned seed = 1; seed <= 300; ++seed) {
         const double tth = 20.0 + double(seed % 7) * 15.0;
         const double background = seed % 3 == 0 ? 200.0 : seed % 3 == 1 ? 2000.0 : 20000.0;
@@ -140,12 +173,11 @@ TEST(NoPeakWidth, WeakPeaksOnAHighBackgroundThatEndAtANegativeWidthAreRejected) 
             ++accepted;
             EXPECT_GT(FITPAR.VALS(2), 0.0f);
         }
+        EXPECT_FALSE(FITPAR.VALS(2) < 0.0f && FITPAR.VALS(3) < 0.0f);
         if (!(FITPAR.VALS(2) > 0.0f) && outcome[1] != 'E' && outcome[1] != 'C' && outcome[1] != 'D') {
-            ++crossed;
             EXPECT_EQ(outcome, "RW");
         }
     }
-    EXPECT_GT(crossed, 0) << "no fit reached a width of 0 or less: the scans do not show the case";
     EXPECT_GT(accepted, 0);
 }
 

@@ -158,11 +158,15 @@ const std::vector<Road>& roads() {
          [](WidthRoads&) {
              WidthRoads::force_negative_rule();
              WidthRoads::start_from_rule();
-             int rejected_w = 0;
+             int mirrored = 0;
              for (int ifix : {0, 1}) {
                  WidthRoads::each_reflection([&] {
                      SET_FIT_PARAMETERS();
                      READ_FIT_PARAMETERS();
+                     // A start on the mirror side (width and intensity below 0) is the peak of
+                     // their absolute values: the fit goes on from the physical side.
+                     const bool mirror = FITPAR.VALS(2) < 0.0f && FITPAR.VALS(3) < 0.0f;
+                     mirrored += mirror;
                      int ierr = 0;
                      FITSCAN(ifix, ierr);
                      if (!WIDTH_MAKES_A_PEAK(FITPAR.VALS(2))) {
@@ -170,14 +174,17 @@ const std::vector<Road>& roads() {
                          EXPECT_TRUE(REFLN.FLAG(3) == 'W' || REFLN.FLAG(3) == 'E' || REFLN.FLAG(3) == 'C' ||
                                      REFLN.FLAG(3) == 'D')
                              << REFLN.FLAG(3);
-                         rejected_w += REFLN.FLAG(3) == 'W';
                      }
                      if (REFLN.FLAG(2) == 'F') {
                          EXPECT_GT(FITPAR.VALS(2), 0.0f);
                      }
+                     EXPECT_FALSE(FITPAR.VALS(2) < 0.0f && FITPAR.VALS(3) < 0.0f);
+                     if (mirror && REFLN.FLAG(3) != 'E' && REFLN.FLAG(3) != 'C' && REFLN.FLAG(3) != 'D') {
+                         EXPECT_GT(FITPAR.VALS(2), 0.0f);
+                     }
                  });
              }
-             EXPECT_GT(rejected_w, 0);
+             EXPECT_GT(mirrored, 0);
          }},
         {"the preprocessing pass (fitted-reflection table)",
          [](WidthRoads&) {

@@ -399,10 +399,11 @@ TEST_F(IntegratedFile, IntensityIsCorrectedAndTheDecimalsFollowTheValue) {
     EXPECT_EQ(lines[2].substr(17, 8), " -0.2500");
 }
 
-// No number goes to the file as asterisks: every field is checked first, and the first that does
-// not fit is named with its record in the box; the reflection is left out (INT_LEFT_OUT) and the
-// pass goes on, but for the sequence code, which a data set outgrows: the pass stops there.
-TEST_F(IntegratedFile, AFieldThatDoesNotFitIsNamedAndNothingIsWritten) {
+// No number goes to the file as asterisks. A value too wide for its fixed-point field is written
+// within it (see FieldsTooWide below); an index too large for its integer field is named with its
+// record in the box and the reflection is left out (INT_LEFT_OUT), and the pass goes on, but for
+// the sequence code, which a data set outgrows: the pass stops there.
+TEST_F(IntegratedFile, AnIndexThatDoesNotFitIsNamedAndNothingIsWritten) {
     const std::string head = "box Kelvorantide v3.72 | Output format exceeded, reflection 12 not written: ";
     struct Case {
         int format;
@@ -413,13 +414,8 @@ TEST_F(IntegratedFile, AFieldThatDoesNotFitIsNamedAndNothingIsWritten) {
         {1, [] { REFLN.IH(1) = 1000; }, INT_LEFT_OUT, "the index h 1000 does not fit its 3 columns in the Rfine line"},
         {3, [] { REFLN.IH(3) = -1000; }, INT_LEFT_OUT,
          "the index l -1000 does not fit its 4 columns in the Shelx hkl line"},
-        {1, [] { REFLN.ANGL(2) = -100.0f; FITPAR.VALS(4) = 999.0f; }, INT_LEFT_OUT,
-         "the omega -100 does not fit its 8 columns in the Rfine line"},
-        {2, [] { REFLN.ANGL(1) = 1.0e4f; }, INT_LEFT_OUT,
-         "the 2theta 10000 does not fit its 8 columns in the Rfine extended line"},
-        {2, [] { FITPAR.CHI2 = 2.0e9f; }, INT_LEFT_OUT, "the chi2 2e+09 does not fit its 9 columns in the FACTORS line"},
-        {2, [] { FITPAR.SIGVAL(3) = std::numeric_limits<float>::infinity(); }, INT_LEFT_OUT,
-         "the esd of INTENSITY inf does not fit its 9 columns in the SIGMAS line"},
+        {2, [] { REFLN.IH(2) = -100; }, INT_LEFT_OUT,
+         "the index k -100 does not fit its 3 columns in the Rfine extended line"},
         {1, [] { REFLN.ISEQ = 100000; }, INT_LAYOUT_OUTGROWN, ""},
     };
     for (const Case& c : cases) {
@@ -464,15 +460,15 @@ TEST_F(IntegratedFile, ExtendedLinesGiveLargeValuesFewerDecimals) {
     EXPECT_TRUE(boxes().empty());
 }
 
-TEST_F(IntegratedFile, ShelxEsdTooLargeIsWrittenAsSixNines) {
+TEST_F(IntegratedFile, ShelxEsdTooLargeIsWrittenInExponentForm) {
     FILEINFO.OUT_FORMAT = 3;
     set_angles(90.0f, 0.0f, 0.0f, 0.0f);
     INTRES.PEAK = 50.0f;
     INTRES.SIGPEAK = 1.0e6f;
-    WRITE_INT();
+    EXPECT_EQ(WRITE_INT(), INT_WRITTEN_EXPONENT);
     const auto lines = written();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], "   1  -2   3 100.000 999999.   1");
+    EXPECT_EQ(lines[0], "   1  -2   3 100.000 2.00E+6   1");
     EXPECT_TRUE(boxes().empty());
 }
 
@@ -722,4 +718,287 @@ TEST_F(IntegratedFile, EveryLayoutCarriesAMeasuredIntensityWithAnEsdAboveZero) {
     set_up_reflection();
     FITPAR.VALS(2) = nan;
     EXPECT_EQ(ENTRY_INTENSITY().source, EntrySource::NoPeakWidth);
+}
+
+// ---- Values too wide for their fields ----------------------------------------------------------
+
+namespace {
+
+// A fixed-column field read as a Fortran-style reader reads Fw.d: blanks ignored, an explicit point
+// overrides the d decimals the layout states, an exponent (E or D, or a bare sign) scales the
+// mantissa; NaN and Inf as themselves. `precision` receives half a unit of the last digit shown.
+double read_field(const std::string& field, int d, double& precision) {
+    std::string t;
+    for (char c : field)
+        if (c != ' ') t += c;
+    precision = 0.0;
+    if (t == "NaN") return std::numeric_limits<double>::quiet_NaN();
+    if (t == "Inf" || t == "-Inf") return t[0] == '-' ? -HUGE_VAL : HUGE_VAL;
+    std::size_t i = 0;
+    double sign = 1.0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) sign = t[i++] == '-' ? -1.0 : 1.0;
+    double mantissa = 0.0;
+    int decimals = -1;  // digits after the point; -1 while none was read
+    for (; i < t.size() && (std::isdigit(static_cast<unsigned char>(t[i])) || t[i] == '.'); ++i) {
+        if (t[i] == '.') {
+            decimals = 0;
+            continue;
+        }
+        mantissa = mantissa * 10.0 + (t[i] - '0');
+        if (decimals >= 0) ++decimals;
+    }
+    if (decimals < 0) decimals = d;  // implied decimals
+    int exponent = 0;
+    if (i < t.size()) {
+        if (t[i] == 'E' || t[i] == 'D') ++i;
+        int esign = 1;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) esign = t[i++] == '-' ? -1 : 1;
+        int e = 0;
+        for (; i < t.size(); ++i) {
+            EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(t[i]))) << "not a number: [" << field << "]";
+            e = e * 10 + (t[i] - '0');
+        }
+        exponent = esign * e;
+    }
+    precision = 0.5 * std::pow(10.0, exponent - decimals);
+    return sign * mantissa * std::pow(10.0, exponent - decimals);
+}
+
+int read_int(const std::string& field) {
+    std::string t;
+    for (char c : field)
+        if (c != ' ') t += c;
+    return t.empty() ? 0 : std::stoi(t);
+}
+
+// Whether a field was written in exponent form (or as a value that is no number).
+bool exponent_shown(const std::string& field) {
+    return field.find_first_of("EDNI") != std::string::npos;
+}
+
+}  // namespace
+
+// Every status, with every value too wide for its fixed-point field, in each of the three layouts:
+// every entry is in the file (none is lost to a field), each line is read back column by column as
+// its layout states, with the reader above, and each value is the value written within the
+// precision it is shown with: in its field's decimals, with fewer where that fits, or in exponent
+// form. The writer says which entries carry a value in exponent form.
+TEST_F(IntegratedFile, FieldsTooWideKeepTheirColumnsAndEveryReflectionItsEntry) {
+    static const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const std::vector<Case> cases = {
+        {"values that fit", [] {}},
+        {"an intensity of 1E6 and more", [] { INTRES.PEAK = 1.234567e6f; }},
+        {"an intensity beyond the Rfine field", [] { INTRES.PEAK = 4.5e10f; }},
+        {"a negative intensity too wide", [] { INTRES.PEAK = -2.5e5f; INTRES.SIGPEAK = 3.0e5f; }},
+        {"an esd of 1E6 and more", [] { INTRES.SIGPEAK = 7.654321e6f; }},
+        {"both near the largest floats", [] { INTRES.PEAK = 1.5e38f; INTRES.SIGPEAK = 1.0e38f; }},
+        {"a 2theta below -100 (four decimals do not fit)", [] { REFLN.ANGL(1) = -123.456789f; }},
+        {"a setting omega too wide", [] { REFLN.ANGL(2) = -1.0e9f; FITPAR.VALS(4) = 999.0f; }},
+        {"chi2 beyond F9.4 and a huge Rwp", [] { FITPAR.CHI2 = 2.0e9f; FITPAR.RWP = 3.0e12f; }},
+        {"fit values too wide, not finite", [] {
+             FITPAR.VALS(1) = -5.0e8f;
+             FITPAR.VALS(3) = 1.0e15f;
+             FITPAR.SIGVAL(3) = inf;
+             FITPAR.SIGVAL(5) = nan;
+             INTRES.SIGISUM = 1.0e10f;
+         }},
+        {"direction cosines too wide", [] { UNITCELL.RECELL(2) = 1.0e-7f; }},
+    };
+    const std::string statuses[] = {"NF    ", "NRE   ", "NRC  U", "NRD   ", "NRF   ", "NRB   ",
+                                    "NRI   ", "NRP   ", "NRW   ", "NRR   ", "WRS   "};
+    for (int layout : {1, 2, 3}) {
+        SCOPED_TRACE(testing::Message() << "layout " << layout);
+        rt::unit_close(2);
+        ASSERT_EQ(open_integrated(path), rt::IOS_OK);
+        wl::script::load_lines({});
+        struct Expected {
+            std::string what, flags;
+            int iseq;
+            float tth, omega, chi, phi, intensity, esd;
+            rt::FArray<float, 6> vals, sig, dc;
+            float rwp, chi2, scale, step, summed;
+            int result;
+        };
+        std::vector<Expected> expected;
+        int iseq = 0;
+        for (const Case& c : cases) {
+            for (const std::string& status : statuses) {
+                set_up_reflection();
+                set_angles(90.0f, 0.01f, 10.0f, 20.0f);
+                // An orientation matrix: the Shelx entries carry direction cosines.
+                for (int i = 1; i <= 3; ++i) {
+                    for (int j = 1; j <= 3; ++j) UNITCELL.UBT(i, j) = UNITCELL.UB(i, j) = i == j ? 0.2f : 0.0f;
+                    UNITCELL.RECELL(i) = 0.2f;
+                }
+                UNITCELL.UBOK = 1;
+                FILEINFO.OUT_FORMAT = layout;
+                REFLN.ISEQ = ++iseq;
+                REFLN.FLAG = status;
+                c.make();
+                Expected e{std::string(c.what) + " " + status, status, iseq, REFLN.ANGL(1), 0, REFLN.ANGL(3),
+                           REFLN.ANGL(4), 0, 0, FITPAR.VALS, FITPAR.SIGVAL, {}, FITPAR.RWP, FITPAR.CHI2,
+                           REFLN.SCALE, REFLN.STEP, INTRES.SIGISUM, 0};
+                e.omega = std::fabs(FITPAR.VALS(4)) < 999.0f ? FITPAR.VALS(4) : REFLN.ANGL(2);
+                const float L = CLORENZ(REFLN.ANGL(1));
+                e.intensity = L * INTRES.PEAK;
+                e.esd = L * INTRES.SIGPEAK;
+                rt::FArray<float, 4> angles;
+                for (int i = 1; i <= 4; ++i) angles(i) = REFLN.ANGL(i);
+                angles(2) = e.omega;
+                rt::FArray<float, 6> beams;
+                CALC_DIRNCOSINES(angles, beams);
+                DC_TOSHELX(beams, e.dc);
+                e.result = WRITE_INT();
+                expected.push_back(e);
+            }
+        }
+        EXPECT_TRUE(boxes().empty());
+        const auto lines = written();
+        const std::size_t per = layout == 2 ? 4 : 1;
+        ASSERT_EQ(lines.size(), expected.size() * per) << "a reflection is missing from the file";
+        int in_exponent_form = 0;
+        for (std::size_t n = 0; n < expected.size(); ++n) {
+            const Expected& e = expected[n];
+            SCOPED_TRACE(e.what);
+            bool exponent = false;
+            // The field at columns [from, from + width), read as Fw.d and compared with `value`.
+            auto field = [&](const std::string& line, std::size_t from, int width, int d, double value,
+                             const char* name) {
+                ASSERT_GE(line.size(), from - 1 + std::size_t(width)) << name << ": " << line;
+                const std::string f = line.substr(from - 1, std::size_t(width));
+                SCOPED_TRACE(testing::Message() << name << " [" << f << "]");
+                EXPECT_EQ(f.find('*'), std::string::npos);
+                exponent = exponent || exponent_shown(f);
+                double precision = 0;
+                const double read = read_field(f, d, precision);
+                if (std::isnan(value)) {
+                    EXPECT_TRUE(std::isnan(read));
+                } else if (std::isinf(value)) {
+                    EXPECT_EQ(read, value);
+                } else {
+                    EXPECT_LE(std::fabs(read - value), precision * (1.0 + 1e-9) + 1e-300);
+                }
+            };
+            const std::string& l = lines[n * per];
+            if (layout != 3) {
+                EXPECT_EQ(read_int(l.substr(0, 3)), 1);
+                EXPECT_EQ(read_int(l.substr(3, 3)), -2);
+                EXPECT_EQ(read_int(l.substr(6, 3)), 3);
+                field(l, 10, 8, 4, e.tth, "2theta");
+                field(l, 18, 8, 4, e.omega, "omega");
+                field(l, 26, 8, 3, e.chi, "chi");
+                field(l, 34, 8, 3, e.phi, "phi");
+                EXPECT_EQ(l[41], ' ');
+                field(l, 43, 11, 0, e.intensity, "intensity");
+                EXPECT_EQ(l[53], ' ');
+                field(l, 55, 7, 0, e.esd, "esd");
+                field(l, 62, 7, 0, 10.0 * e.iseq + 3, "sequence code");
+                EXPECT_EQ(l.substr(68, 2), "  ");
+                EXPECT_EQ(l.substr(70, 6), e.flags);
+                EXPECT_EQ(read_int(l.substr(76, 3)), layout == 2 ? 3 : 0);
+                EXPECT_EQ(l.size(), 79u);
+            } else {
+                EXPECT_EQ(read_int(l.substr(0, 4)), 1);
+                EXPECT_EQ(read_int(l.substr(4, 4)), -2);
+                EXPECT_EQ(read_int(l.substr(8, 4)), 3);
+                EXPECT_EQ(l[12], ' ');
+                field(l, 14, 7, 0, e.intensity, "intensity");
+                EXPECT_EQ(l[20], ' ');
+                field(l, 22, 7, 0, e.esd, "esd");
+                EXPECT_EQ(l.substr(28, 4), "   1");
+                for (int i = 1; i <= 6; ++i) field(l, 33 + 8 * std::size_t(i - 1), 8, 5, e.dc(i), "direction cosine");
+                EXPECT_EQ(l.size(), 80u);
+            }
+            if (layout == 2) {
+                const std::string& f = lines[n * 4 + 1];
+                const std::string& p = lines[n * 4 + 2];
+                const std::string& s = lines[n * 4 + 3];
+                EXPECT_EQ(f.substr(0, 10), "FACTORS   ");
+                EXPECT_EQ(p.substr(0, 10), "PARAMETERS");
+                EXPECT_EQ(s.substr(0, 10), "SIGMAS    ");
+                const float factors[4] = {e.rwp, e.chi2, e.scale, e.step};
+                for (int i = 0; i < 4; ++i) {
+                    EXPECT_EQ(f[std::size_t(10 + 10 * i)], ' ');
+                    field(f, std::size_t(12 + 10 * i), 9, 4, factors[i], "factor");
+                }
+                for (int i = 0; i < 6; ++i) {
+                    field(p, std::size_t(12 + 10 * i), 9, 4, e.vals(i + 1), "parameter");
+                    field(s, std::size_t(12 + 10 * i), 9, 4, e.sig(i + 1), "sigma");
+                }
+                field(s, 72, 9, 4, e.summed, "summed esd");
+                EXPECT_EQ(f.size(), 50u);
+                EXPECT_EQ(p.size(), 70u);
+                EXPECT_EQ(s.size(), 80u);
+            }
+            EXPECT_EQ(e.result, exponent ? INT_WRITTEN_EXPONENT : INT_WRITTEN);
+            in_exponent_form += exponent;
+        }
+        EXPECT_GT(in_exponent_form, 0);
+    }
+}
+
+// The Shelx layout carries no status: a reflection without a measured intensity (a fit whose
+// profile intensity is no measurement, and whose integration limits left the scan, so that there
+// is no summation either) is left out of it, without a box; the Rfine layouts write it, as every
+// reflection, with its status characters. A summation that was made is a measurement in every
+// layout, and so is a profile intensity that is one, whatever the summation.
+TEST_F(IntegratedFile, ShelxHoldsMeasuredIntensitiesOnly) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        bool measured;
+    };
+    const std::vector<Case> cases = {
+        {"a width of 0 or less, no summation", [] { FITPAR.VALS(2) = -0.1f; REFLN.FLAG = "NRW   "; INTRES.UNSUMMED = true; }, false},
+        {"no intensity esd, no summation", [] { INTRES.SIGPEAK = 0.0f; REFLN.FLAG = "NRE   "; INTRES.UNSUMMED = true; }, false},
+        {"summation chosen, none made", [] { FITOPT.IINT = 0; INTRES.UNSUMMED = true; }, false},
+        {"a width of 0 or less, summed", [] { FITPAR.VALS(2) = -0.1f; REFLN.FLAG = "NRW   "; }, true},
+        {"a profile intensity, no summation", [] { REFLN.FLAG = "NRP   "; INTRES.UNSUMMED = true; }, true},
+    };
+    for (const Case& c : cases) {
+        for (int layout : {1, 2, 3}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", layout " << layout);
+            set_up_reflection();
+            set_angles(90.0f, 0.01f, 10.0f, 20.0f);
+            INTRES.UNSUMMED = false;
+            FITOPT.IINT = 2;
+            FILEINFO.OUT_FORMAT = layout;
+            wl::script::load_lines({});
+            c.make();
+            EXPECT_EQ(ENTRY_INTENSITY().measured, c.measured);
+            rt::unit_close(2);
+            ASSERT_EQ(open_integrated(path), rt::IOS_OK);
+            const bool left_out = layout == 3 && !c.measured;
+            EXPECT_EQ(WRITE_INT(), left_out ? INT_NOT_MEASURED : INT_WRITTEN);
+            const auto lines = written();
+            EXPECT_EQ(lines.size(), left_out ? 0u : layout == 2 ? 4u : 1u);
+            if (layout != 3 && !lines.empty()) {
+                std::string flags;
+                for (int i = 1; i <= 6; ++i) flags += REFLN.FLAG(i);
+                EXPECT_EQ(lines[0].substr(70, 6), flags);
+            }
+            EXPECT_TRUE(boxes().empty());
+        }
+    }
+}
+
+// INTEGRATE says whether it summed: limits inside the scan make a summation, limits that leave it
+// make none.
+TEST(Integration, SaysWhetherTheLimitsMadeASummation) {
+    reset_shared_records();
+    REFLN.NSTEP = 20;
+    for (int i = 1; i <= 20; ++i) REFLN.COUNTS(i) = 10.0f;
+    int ierr = -1;
+    REFLN.NBG(1) = 1, REFLN.NBG(2) = 5, REFLN.NBG(3) = 16, REFLN.NBG(4) = 20;
+    INTEGRATE(ierr);
+    EXPECT_EQ(ierr, 0);
+    EXPECT_FALSE(INTRES.UNSUMMED);
+    REFLN.NBG(1) = 1, REFLN.NBG(2) = 0, REFLN.NBG(3) = 16, REFLN.NBG(4) = 20;
+    INTEGRATE(ierr);
+    EXPECT_EQ(ierr, 1);
+    EXPECT_TRUE(INTRES.UNSUMMED);
 }
