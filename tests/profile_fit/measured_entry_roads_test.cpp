@@ -1,11 +1,15 @@
 // Every road on which a reflection reaches the integrated data file, walked from the program's own
 // table of roads, with fits that measured no intensity: a fit without an intensity esd (the
-// intensity not refined: reject "E" or another letter) and a fit at the mirror solution (a start
-// width that only just fits the main road's scans: widths of 0 or less, reject "W"). In each
+// intensity not refined: reject "E" or another letter) and fits that reach the mirror side (a start
+// width that only just fits the main road's scans: widths and intensities below 0). In each
 // layout no line carries an esd of 0, and such an entry carries the summation intensity and esd:
 // in the "Rfine extended" layout its esd is the summation esd of its SIGMAS line times the
 // Lorentz-polarisation factor, and every other entry's is the profile esd (intensity esd times
-// scale); the "Rfine" and "Shelx hkl" entries of the same session carry the same numbers.
+// scale); the "Rfine" entries of the same session carry the same numbers. A fit on the mirror side
+// (width and intensity both below 0) goes on from the physical side: no entry carries it. The
+// "Shelx hkl" layout, which has no status, carries the same numbers but for the reflections
+// without a measured intensity (no profile intensity, and integration limits that left the scan,
+// so no summation): those it leaves out.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -135,7 +139,7 @@ const std::map<fitpass::WriteRoad, Walk>& walks() {
 }
 
 TEST_F(MeasuredEntries, EveryRoadWritesAMeasuredIntensityWithAnEsdAboveZeroInEachLayout) {
-    std::map<Kind, int> summation_entries;
+    std::map<Kind, int> summation_entries, unmeasured;
     for (const fitpass::ReflectionRoad& road : fitpass::REFLECTION_WRITE_ROADS()) {
         const auto it = walks().find(road.road);
         ASSERT_NE(it, walks().end()) << "no session walks the road: " << road.what;
@@ -180,28 +184,45 @@ TEST_F(MeasuredEntries, EveryRoadWritesAMeasuredIntensityWithAnEsdAboveZeroInEac
                     }
                 }
             }
-            EXPECT_TRUE(any_summation);
-            // The other layouts carry the same numbers, to the decimals each shows.
+            if (kind == Kind::NoIntensityEsd) {
+                EXPECT_TRUE(any_summation);
+            }
+            // The other layouts carry the same numbers, to the decimals each shows; the Shelx
+            // layout leaves out the entries without a measurement: no profile intensity, and the
+            // summation not made (intensity 0, its esd that of one count on the scan's scale).
+            std::vector<Entry> measured;
+            for (const Entry& e : extended) {
+                EXPECT_FALSE(e.fwhm < 0.0 && e.fit_intensity < 0.0) << "a fit left on the mirror side";
+                const bool profile = e.fwhm > 0.0 && e.intensity_esd > 0.0;
+                const bool unsummed = !profile && e.intensity == 0.0 && std::fabs(e.summed_esd - e.scale) < 1e-4;
+                if (unsummed) {
+                    EXPECT_EQ(e.flags[1], 'R');
+                    ++unmeasured[kind];
+                } else {
+                    measured.push_back(e);
+                }
+            }
             for (int layout : {1, 3}) {
                 std::vector<Entry> other;
                 session(kind, walk.menu, actions, layout, other);
-                ASSERT_EQ(other.size(), extended.size()) << "layout " << layout;
+                const std::vector<Entry>& same = layout == 3 ? measured : extended;
+                ASSERT_EQ(other.size(), same.size()) << "layout " << layout;
                 for (std::size_t k = 0; k < other.size(); ++k) {
                     SCOPED_TRACE(testing::Message() << "layout " << layout << ", entry " << k);
                     EXPECT_GT(other[k].esd, 0.0);
-                    EXPECT_NEAR(other[k].intensity, extended[k].intensity,
-                                std::pow(10.0, -std::min(other[k].decimals_i, extended[k].decimals_i)));
-                    EXPECT_NEAR(other[k].esd, extended[k].esd,
-                                std::pow(10.0, -std::min(other[k].decimals_e, extended[k].decimals_e)));
+                    EXPECT_NEAR(other[k].intensity, same[k].intensity,
+                                std::pow(10.0, -std::min(other[k].decimals_i, same[k].decimals_i)));
+                    EXPECT_NEAR(other[k].esd, same[k].esd,
+                                std::pow(10.0, -std::min(other[k].decimals_e, same[k].decimals_e)));
                     if (layout == 1) {
-                        EXPECT_EQ(other[k].flags, extended[k].flags);
+                        EXPECT_EQ(other[k].flags, same[k].flags);
                     }
                 }
             }
         }
     }
     EXPECT_GT(summation_entries[Kind::NoIntensityEsd], 0);
-    EXPECT_GT(summation_entries[Kind::MirrorWidth], 0);
+    EXPECT_GT(unmeasured[Kind::NoIntensityEsd], 0);
 }
 
 }  // namespace
