@@ -226,3 +226,38 @@ TEST_F(MeasuredEntries, EveryRoadWritesAMeasuredIntensityWithAnEsdAboveZeroInEac
 }
 
 }  // namespace
+
+namespace {
+
+// The automatic pass over the main road's data set with the intensity not refined, written in the
+// "Rfine extended" and then in the "Shelx hkl" layout: the Shelx file holds every reflection of the
+// extended file but those without a measured intensity, and the end box and the log's summary
+// count those left out, and why.
+TEST_F(MeasuredEntries, TheShelxFileLeavesOutWhatWasNotMeasuredAndTheEndBoxAndTheLogCountIt) {
+    std::vector<Entry> extended, shelx;
+    session(Kind::NoIntensityEsd, 322, {"press 118", "run"}, 2, extended);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(log().find("NOT MEASURED"), std::string::npos);
+    int unmeasured = 0;
+    for (const Entry& e : extended) {
+        const bool profile = e.fwhm > 0.0 && e.intensity_esd > 0.0;
+        unmeasured += !profile && e.intensity == 0.0 && std::fabs(e.summed_esd - e.scale) < 1e-4;
+    }
+    ASSERT_GT(unmeasured, 0);
+    session(Kind::NoIntensityEsd, 322, {"press 118", "run"}, 3, shelx);
+    if (HasFatalFailure()) return;
+    const int written = int(extended.size()) - unmeasured;
+    EXPECT_EQ(int(shelx.size()), written);
+    auto reflections = [](int n) { return std::to_string(n) + (n == 1 ? " reflection" : " reflections"); };
+    EXPECT_EQ(count(kvtest::BOX + "End of File: " + reflections(written) + " written to out.int. " +
+                    reflections(unmeasured) + (unmeasured == 1 ? " was" : " were") +
+                    " left out of out.int: rejected, with neither a profile intensity nor a summation to measure " +
+                    (unmeasured == 1 ? "it" : "them") + " (the Shelx hkl layout holds measured intensities only)"),
+              1);
+    // The log is printer-style: its first column is carriage control and is not written.
+    char line[64];
+    std::snprintf(line, sizeof line, "       %-31s%5d\r\n", "NOT MEASURED, NOT WRITTEN", unmeasured);
+    EXPECT_NE(log().find(line), std::string::npos) << line;
+}
+
+}  // namespace
