@@ -121,6 +121,26 @@ TEST_F(FitSummary, WholeBlockWithCellOutputFileAndCounts) {
     EXPECT_EQ(block(), kvtest::join(expected));
 }
 
+// Reflections left out of a Shelx file for want of a measured intensity, and entries written with
+// a value too wide for its field in exponent form, are counted only where there are any: a summary
+// without them is as it always was (above).
+TEST_F(FitSummary, ReflectionsNotMeasuredAndValuesInExponentFormAreCountedWhereThereAreAny) {
+    FILEINFO.OUTOPEN = 1;
+    FILEINFO.OUT_NAME = "scan.hkl";
+    TOTALS.NWRITTEN = 12;
+    TOTALS.NOTWRITTEN(5) = 3;
+    TOTALS.NEXPONENT = 2;
+    const std::string text = block();
+    EXPECT_NE(text.find("\r\n        WRITE FAILED, NOT WRITTEN          0\r\n"
+                        "        NOT MEASURED, NOT WRITTEN          3\r\n\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\r\n              12 REFLECTIONS WRITTEN TO: scan.hkl\r\n"
+                        "               2 OF THEM WITH A VALUE TOO WIDE FOR ITS FIELD, IN EXPONENT FORM\r\n"),
+              std::string::npos)
+        << text;
+}
+
 TEST_F(FitSummary, WithoutCellOrOutputFileThoseRecordsAreLeftOut) {
     const std::string text = block();
     EXPECT_EQ(text.find("CELL"), std::string::npos);
