@@ -261,3 +261,36 @@ TEST_F(MeasuredEntries, TheShelxFileLeavesOutWhatWasNotMeasuredAndTheEndBoxAndTh
 }
 
 }  // namespace
+
+namespace {
+
+// An entry with a value too wide for its field is written, in exponent form: the end box of the
+// pass and the counters of its summary count it, and the entry is in the file.
+TEST_F(MeasuredEntries, AnEntryWithAValueInExponentFormIsWrittenAndCounted) {
+    load();
+    ASSERT_EQ(RECIP_CELL(), 0);
+    open_output();
+    FILEINFO.OUT_FORMAT = 3;
+    FORGET_WRITTEN_REFLECTIONS(rt::unit_file_path(2));
+    fitpass::clear_outcome_counters();
+    fitpass::count_from_zero();
+    FITOPT.IINT = 2;
+    const auto strong = [] {
+        FITPAR.VALS(2) = 0.2f;
+        INTRES.PEAK = 5.0e8f;  // times the Lorentz-polarisation factor of this low angle, still above 1E6
+        INTRES.SIGPEAK = 2.0e3f;
+        REFLN.FLAG = "NF1   ";
+        fitpass::count_outcome();
+    };
+    fitpass::fit_begins();
+    EXPECT_EQ(fitpass::write_reflection(fitpass::WriteRoad::AutoTick, strong), fitpass::Offered::Written);
+    EXPECT_EQ(TOTALS.NWRITTEN, 1);
+    EXPECT_EQ(TOTALS.NEXPONENT, 1);
+    EXPECT_EQ(fitpass::end_of_file_text(),
+              "End of File: 1 reflection written to out.int (1 with a value too wide for its field, in exponent form)");
+    const std::vector<std::string> lines = written();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].substr(13, 7).find("E+"), std::string::npos) << lines[0];
+}
+
+}  // namespace
