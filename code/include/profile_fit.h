@@ -103,9 +103,10 @@ inline bool width_refined(float esd) { return esd > 0.0f && esd <= FLT_MAX; }
 // INT_WRITTEN it is in the file; INT_WRITTEN_EXPONENT it is in the file with a value in exponent
 // form; INT_NOT_MEASURED a Shelx entry without a measured intensity (ENTRY_INTENSITY), left out
 // without a box: the layout carries no status and holds measurements only; INT_LEFT_OUT nothing
-// was written (no file open, or an index too large for its field, named in a box); INT_WRITE_FAILED the file refused it: a box names the file
-// and the system's reason, the part of the entry that reached the file is cut off again (the file
-// keeps its whole entries) and the file is closed, so that the user can open another one.
+// was written (no file open, or an index too large for its field, named in a box);
+// INT_WRITE_FAILED the file refused it: a box names the file and the system's reason, the part of
+// the entry that reached the file is cut off again (the file keeps its whole entries) and the file
+// is closed, so that the user can open another one.
 // INT_LAYOUT_OUTGROWN: a field that the data set outgrows (the sequence number) does not fit;
 // a box names the reflection, the record and the field, nothing is written and the pass stops,
 // since every later reflection would not fit either.
@@ -137,7 +138,7 @@ struct EntryIntensity {
     float value, esd;
     EntrySource source;
     bool one_count;  // the summation esd was 0 or none: that of one count
-    bool measured;   // false: a summation that was not made
+    bool measured;   // false: a summation that was not made, or a value that is no finite number
 };
 EntryIntensity ENTRY_INTENSITY();
 // Every source of ENTRY_INTENSITY, with what it means.

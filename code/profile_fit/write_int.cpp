@@ -269,12 +269,18 @@ const std::vector<EntrySourceRow>& ENTRY_SOURCES() {
 }
 
 EntryIntensity ENTRY_INTENSITY() {
+    EntryIntensity e = summation_entry(EntrySource::Summation);
     if (FITOPT.IINT == 2) {
-        if (!WIDTH_MAKES_A_PEAK(FITPAR.VALS(2))) return summation_entry(EntrySource::NoPeakWidth);
-        if (!(INTRES.SIGPEAK > 0.0f && std::isfinite(INTRES.SIGPEAK))) return summation_entry(EntrySource::NoProfileEsd);
-        return {INTRES.PEAK, INTRES.SIGPEAK, EntrySource::Profile, false, true};
+        if (!WIDTH_MAKES_A_PEAK(FITPAR.VALS(2)))
+            e = summation_entry(EntrySource::NoPeakWidth);
+        else if (!(INTRES.SIGPEAK > 0.0f && std::isfinite(INTRES.SIGPEAK)))
+            e = summation_entry(EntrySource::NoProfileEsd);
+        else
+            e = {INTRES.PEAK, INTRES.SIGPEAK, EntrySource::Profile, false, true};
     }
-    return summation_entry(EntrySource::Summation);
+    // An intensity that is no finite number measures nothing either.
+    e.measured = e.measured && std::isfinite(e.value);
+    return e;
 }
 
 // Writes the current reflection as one entry of the integrated data file (nothing while no file
@@ -332,8 +338,9 @@ int WRITE_INT() {
         return INT_WRITTEN;
     };
 
-    // Every fixed field is checked before anything is written: a number never goes to the file
-    // as asterisks. The first field that does not fit is named in the box.
+    // A number never goes to the file as asterisks: every fixed-point value keeps its columns
+    // (field_text), and the integer fields are checked before anything is written; the first that
+    // does not fit is named in the box.
     if (!rfine && layout != 3) {
         GUIERR(PROGID.PROG_TITLE.view(), "No layout is chosen for " + FILEINFO.OUT_NAME.str() +
                                              ": choose one in Parameters, Output format. Reflection " +

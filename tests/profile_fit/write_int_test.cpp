@@ -945,7 +945,8 @@ TEST_F(IntegratedFile, FieldsTooWideKeepTheirColumnsAndEveryReflectionItsEntry) 
 // profile intensity is no measurement, and whose integration limits left the scan, so that there
 // is no summation either) is left out of it, without a box; the Rfine layouts write it, as every
 // reflection, with its status characters. A summation that was made is a measurement in every
-// layout, and so is a profile intensity that is one, whatever the summation.
+// layout, and so is a profile intensity that is one, whatever the summation; an intensity that is
+// no number is none.
 TEST_F(IntegratedFile, ShelxHoldsMeasuredIntensitiesOnly) {
     struct Case {
         const char* what;
@@ -958,6 +959,8 @@ TEST_F(IntegratedFile, ShelxHoldsMeasuredIntensitiesOnly) {
         {"summation chosen, none made", [] { FITOPT.IINT = 0; INTRES.UNSUMMED = true; }, false},
         {"a width of 0 or less, summed", [] { FITPAR.VALS(2) = -0.1f; REFLN.FLAG = "NRW   "; }, true},
         {"a profile intensity, no summation", [] { REFLN.FLAG = "NRP   "; INTRES.UNSUMMED = true; }, true},
+        {"a profile intensity that is no number",
+         [] { REFLN.FLAG = "NRE   "; INTRES.PEAK = std::numeric_limits<float>::quiet_NaN(); }, false},
     };
     for (const Case& c : cases) {
         for (int layout : {1, 2, 3}) {
@@ -973,7 +976,9 @@ TEST_F(IntegratedFile, ShelxHoldsMeasuredIntensitiesOnly) {
             rt::unit_close(2);
             ASSERT_EQ(open_integrated(path), rt::IOS_OK);
             const bool left_out = layout == 3 && !c.measured;
-            EXPECT_EQ(WRITE_INT(), left_out ? INT_NOT_MEASURED : INT_WRITTEN);
+            // An intensity that is no number goes to an Rfine line as "NaN", in place of a number.
+            const bool word = std::isnan(INTRES.PEAK) && FITOPT.IINT == 2;
+            EXPECT_EQ(WRITE_INT(), left_out ? INT_NOT_MEASURED : word ? INT_WRITTEN_EXPONENT : INT_WRITTEN);
             const auto lines = written();
             EXPECT_EQ(lines.size(), left_out ? 0u : layout == 2 ? 4u : 1u);
             if (layout != 3 && !lines.empty()) {

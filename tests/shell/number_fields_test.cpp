@@ -8,6 +8,8 @@
 //            record is written, and one that cannot be written is refused, naming record and field;
 //   cif      a CIF item: a value that cannot be written is the CIF's unknown "?";
 //   sized    the field is made as wide as the value needs;
+//   within   the field keeps its columns: a value too wide for it is written with fewer decimals,
+//            else in exponent form ("1.23E+6"), which readers of the layout take;
 //   bounded  the value cannot outgrow its field (the reason is given in the row);
 //   screen   a text for a box, a label or the window title, not a file;
 //   text     the write holds texts only.
@@ -61,6 +63,7 @@ const Row ROWS[] = {
     {"code/profile_fit/write_int.cpp", "LOG_WRITE(", "text"},
     {"code/profile_fit/write_int.cpp", "rt::fmt_write(\"(\" + desc + \")\", value)", "checked"},
     {"code/profile_fit/write_int.cpp", "rt::write_unit(LUN_INT", "checked"},
+    {"code/profile_fit/write_int.cpp", "rt::fmt_write(\"(\" + fdesc(w, dd) + \")\", value)", "within"},
     {"code/passes/export.cpp", "rt::fmt_write(desc, v)", "checked"},
     {"code/passes/export.cpp", "rt::write_unit(unit", "checked"},
     {"code/services/exitint.cpp", "LOG_WRITE(", "text"},
