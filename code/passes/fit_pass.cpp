@@ -177,6 +177,10 @@ namespace {
 bool SUMMARY_DUE = false;
 std::string SUMMARY_HEADING;
 
+// Why a reflection is left out of a Shelx file.
+const char* const NOT_MEASURED_WHY = "a rejected fit with neither a profile intensity nor a summation to measure "
+                                     "it (the Shelx hkl layout holds measured intensities only)";
+
 // Entries the pass under way has written, those of them with a value in exponent form, and the
 // reflections it left out of a Shelx file for want of a measured intensity.
 int WRITTEN = 0;
@@ -546,7 +550,9 @@ Offered write_reflection(WriteRoad road, void (*fit)()) {
         settle_not_written(5);
         ++NOT_MEASURED;
         // The user accepted it: told at once. A pass counts them in its end box and the log.
-        if (road == WriteRoad::ManualAccept) GUIERR(PROGID.PROG_TITLE.view(), not_measured_text(1));
+        if (road == WriteRoad::ManualAccept)
+            GUIERR(PROGID.PROG_TITLE.view(), "Reflection " + std::to_string(REFLN.ISEQ) + " not written to " +
+                                                 output_name() + ": " + NOT_MEASURED_WHY);
         return Offered::LeftOut;
     }
     settle_not_written(done == INT_LAYOUT_OUTGROWN ? 3 : 4);
@@ -713,9 +719,8 @@ std::string end_of_file_text() {
 }
 
 std::string not_measured_text(int n) {
-    return reflections(n) + (n == 1 ? " was" : " were") + " left out of " + output_name() +
-           ": rejected, with neither a profile intensity nor a summation to measure " + (n == 1 ? "it" : "them") +
-           " (the Shelx hkl layout holds measured intensities only)";
+    return reflections(n) + (n == 1 ? " was" : " were") + " left out of " + output_name() + (n == 1 ? ": " : ": each ") +
+           NOT_MEASURED_WHY;
 }
 
 int search(int mode, int number, const rt::FArray<int, 3>& hkl) {

@@ -251,8 +251,9 @@ TEST_F(MeasuredEntries, TheShelxFileLeavesOutWhatWasNotMeasuredAndTheEndBoxAndTh
     auto reflections = [](int n) { return std::to_string(n) + (n == 1 ? " reflection" : " reflections"); };
     EXPECT_EQ(count(kvtest::BOX + "End of File: " + reflections(written) + " written to out.int. " +
                     reflections(unmeasured) + (unmeasured == 1 ? " was" : " were") +
-                    " left out of out.int: rejected, with neither a profile intensity nor a summation to measure " +
-                    (unmeasured == 1 ? "it" : "them") + " (the Shelx hkl layout holds measured intensities only)"),
+                    " left out of out.int: " + (unmeasured == 1 ? "" : "each ") +
+                    "a rejected fit with neither a profile intensity nor a summation to measure it (the Shelx hkl "
+                    "layout holds measured intensities only)"),
               1);
     // The log is printer-style: its first column is carriage control and is not written.
     char line[64];
@@ -291,6 +292,38 @@ TEST_F(MeasuredEntries, AnEntryWithAValueInExponentFormIsWrittenAndCounted) {
     const std::vector<std::string> lines = written();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].substr(13, 7).find("E+"), std::string::npos) << lines[0];
+}
+
+}  // namespace
+
+namespace {
+
+// A reflection without a measured intensity that the user accepts in the manual pass is not
+// written to a Shelx file: a box says so at once, and the summary counts it.
+TEST_F(MeasuredEntries, AnAcceptedReflectionWithoutAMeasurementIsToldAndNotWrittenToAShelxFile) {
+    load();
+    ASSERT_EQ(RECIP_CELL(), 0);
+    open_output();
+    FILEINFO.OUT_FORMAT = 3;
+    FORGET_WRITTEN_REFLECTIONS(rt::unit_file_path(2));
+    fitpass::clear_outcome_counters();
+    fitpass::count_from_zero();
+    FITOPT.IINT = 2;
+    const auto unmeasured = [] {
+        FITPAR.VALS(2) = -0.1f;
+        INTRES.UNSUMMED = true;
+        REFLN.FLAG = "NRW1  ";
+        fitpass::count_outcome();
+    };
+    fitpass::fit_begins();
+    EXPECT_EQ(fitpass::write_reflection(fitpass::WriteRoad::ManualAccept, unmeasured), fitpass::Offered::LeftOut);
+    EXPECT_EQ(TOTALS.NWRITTEN, 0);
+    EXPECT_EQ(TOTALS.NOTWRITTEN(5), 1);
+    EXPECT_EQ(count(kvtest::BOX + "Reflection " + std::to_string(REFLN.ISEQ) +
+                    " not written to out.int: a rejected fit with neither a profile intensity nor a summation to "
+                    "measure it (the Shelx hkl layout holds measured intensities only)"),
+              1);
+    EXPECT_TRUE(written().empty());
 }
 
 }  // namespace
