@@ -27,9 +27,10 @@ char run_tests(int INV) {
     auto& P = FITPAR;
     auto& R = REFLN;
     if (INV != 0) return failed_fit(INV);
-    // A fit that ends at a width of 0 or less found no peak: its intensity carries the width's
-    // sign, so the tests that judge a peak's values have nothing to judge. It is rejected as a
-    // width out of range, before them, weak or not, with the width test on or off.
+    // A fit that ends at a width of 0 or less found no peak (one on the mirror side, width and
+    // intensity both below 0, went on from the physical side within the fit), so the tests that
+    // judge a peak's values have nothing to judge. It is rejected as a width out of range, before
+    // them, weak or not, with the width test on or off.
     if (!WIDTH_MAKES_A_PEAK(P.VALS(2))) return 'W';
     if (P.RWP > P.RWPMAX && P.TFLAG(7) == 1 && R.UNEQ == 0) return 'F';
     if (P.TFLAG(1) == 1 && P.IREF(1) == 1 && outside(P.VALS(1), P.FITLIM(1, 1), P.FITLIM(1, 2))) return 'B';
