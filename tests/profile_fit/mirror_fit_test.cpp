@@ -24,9 +24,9 @@ struct Outcome {
 };
 
 // The scan of n steps over 2 degrees about a peak of FWHM 0.2 at 2theta 40, fitted and judged by
-// FITSCAN from the given start width and intensity; width and intensity tests on, with limits
-// that a width or intensity below 0 fails.
-Outcome fit_from(int n, unsigned seed, float width, float intensity) {
+// FITSCAN from the given start width and intensity (the width held when `hold_width`, Iratio held);
+// width and intensity tests on, with limits that a width or intensity below 0 fails.
+Outcome fit_from(int n, unsigned seed, float width, float intensity, bool hold_width = false) {
     reset_shared_records();
     const sm::Params truth{50.0, 0.2, 2000.0, 0.01, 0.5, 0.5};
     sm::load(sm::make(truth, n, 2.0 / (n - 1), 40.0, seed));
@@ -34,36 +34,7 @@ Outcome fit_from(int n, unsigned seed, float width, float intensity) {
     const float start[NPAR] = {45.0f, width, intensity, 0.0f, 0.45f, 0.5f};
     for (int j = 1; j <= NPAR; ++j) {
         P.VALS(j) = start[j - 1];
-        P.IREF(j) = j <= 5 ? 1 : 0;
-    }
-    P.TFLAG(2) = 1;
-    P.FITLIM(2, 1) = 0.05f;
-    P.FITLIM(2, 2) = 1.0f;
-    P.TFLAG(3) = 1;
-    P.FITLIM(3, 1) = 0.0f;
-    P.RWPMAX = 1.0f;
-    FITOPT.IINT = 2;
-    int ierr = -1;
-    FITSCAN(0, ierr);
-    Outcome o;
-    o.flags = std::string(1, REFLN.FLAG(2)) + REFLN.FLAG(3);
-    o.vals = P.VALS;
-    o.sig = P.SIGVAL;
-    o.peak = INTRES.PEAK;
-    o.sigpeak = INTRES.SIGPEAK;
-    return o;
-}
-
-// The same scan fitted with the width held at WIDTH and the intensity started at +10.
-Outcome fit_held(int n, unsigned seed, float width) {
-    reset_shared_records();
-    const sm::Params truth{50.0, 0.2, 2000.0, 0.01, 0.5, 0.5};
-    sm::load(sm::make(truth, n, 2.0 / (n - 1), 40.0, seed));
-    auto& P = FITPAR;
-    const float start[NPAR] = {45.0f, width, 10.0f, 0.0f, 0.45f, 0.5f};
-    for (int j = 1; j <= NPAR; ++j) {
-        P.VALS(j) = start[j - 1];
-        P.IREF(j) = j == 2 || j == 6 ? 0 : 1;
+        P.IREF(j) = j == 6 || (j == 2 && hold_width) ? 0 : 1;
     }
     P.TFLAG(2) = 1;
     P.FITLIM(2, 1) = 0.05f;
@@ -136,9 +107,9 @@ TEST(MirrorFit, AFitThatReachesTheMirrorSideOnItsWayEndsAtThePositiveFit) {
     for (int n : {41, 96, 500}) {
         for (unsigned seed : {3u, 11u, 19u}) {
             SCOPED_TRACE(testing::Message() << n << " steps, seed " << seed);
-            const Outcome positive = fit_held(n, seed, 0.2f);
+            const Outcome positive = fit_from(n, seed, 0.2f, 10.0f, true);
             ASSERT_EQ(positive.flags, "F ");
-            const Outcome crossing = fit_held(n, seed, -0.2f);
+            const Outcome crossing = fit_from(n, seed, -0.2f, 10.0f, true);
             EXPECT_EQ(crossing.flags, "F ");
             EXPECT_EQ(crossing.vals(2), 0.2f);
             for (int j = 1; j <= 5; ++j) {
