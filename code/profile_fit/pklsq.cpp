@@ -678,6 +678,13 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
                 I = -I;
                 if (at[2] > 0) w.HX[ncyc][at[2] - 1] = W;
                 if (at[3] > 0) w.HX[ncyc][at[3] - 1] = I;
+                // With one of the two held, the states the refined one passed through belong to
+                // the held value's old sign: they are turned with it.
+                const int turned = at[2] > 0 && at[3] == 0 ? at[2] : at[3] > 0 && at[2] == 0 ? at[3] : 0;
+                for (int c = 1; turned > 0 && c <= ncyc; ++c) {
+                    if (c < ncyc) w.HX[c][turned - 1] = -w.HX[c][turned - 1];
+                    w.HFULL[c][turned - 1] = -w.HFULL[c][turned - 1];
+                }
             }
         }
         if (notconv == 0 && !esds_sound && !coming_to_rest(w, ncyc, NVAR)) notconv = 1;
