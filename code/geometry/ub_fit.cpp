@@ -157,5 +157,5 @@ void UB_FIT() {
     log_report(IUSEOFF, residual_ub);
     WAITBOX(0);
     RUN_RESULTS_BOX(FITVALS.NFIT);
-    gmSetWidgetStatus(GRAPHICS.IWID(3, MENU_DELTA_D), STATUS_ACTIVE);
+    gmSetWidgetStatus(GRAPHICS.IWID(GROUP_MENU, MENU_DELTA_D), STATUS_ACTIVE);
 }

@@ -37,7 +37,7 @@ namespace {
 void log_put(const std::string& record) { (void)rt::unit_write_record(LOG_UNIT, record); }
 }  // namespace
 
-int main_control(int k) { return GRAPHICS.IWID(1, k); }
+int main_control(int k) { return GRAPHICS.IWID(GROUP_MAIN, k); }
 void set_status(int k, int status) { gmSetWidgetStatus(main_control(k), status); }
 
 namespace {
@@ -64,26 +64,26 @@ bool show_fit_settings() {
     double typed[NPAR + 1] = {};
     bool waiting[NPAR + 1] = {};
     for (int p = 1; p <= NPAR; ++p) {
-        const int entry = GRAPHICS.IWID(4, FIT_START_FIRST + p);
+        const int entry = GRAPHICS.IWID(GROUP_FIT, FIT_START_FIRST + p);
         waiting[p] = START_TYPED(p);
         typed[p] = gmEnqValueSetting(entry);
     }
     WRITE_FIT_PARAMETERS();
     for (int p = 1; p <= NPAR; ++p)
-        if (waiting[p]) gmSetValueSetting(GRAPHICS.IWID(4, FIT_START_FIRST + p), typed[p]);
+        if (waiting[p]) gmSetValueSetting(GRAPHICS.IWID(GROUP_FIT, FIT_START_FIRST + p), typed[p]);
     const bool fit_scan = set_start_values();
     WRITE_FIT_PARAMETERS();
     return fit_scan;
 }
 
 void grey_dialog_controls() {
-    for (int k = 1; k <= 4; ++k) gmSetWidgetStatus(GRAPHICS.IWID(3, k), STATUS_GREYED);
+    for (int k = 1; k <= 4; ++k) gmSetWidgetStatus(GRAPHICS.IWID(GROUP_MENU, k), STATUS_GREYED);
 }
 
 void rule_start_entries(bool moving_on) {
     for (int p = 1; p <= NPAR; ++p) {
         const bool by_rule = p == 1 || p == 3 || p == 4 || FITPAR.IDEF(p) == 1;
-        gmSetWidgetStatus(GRAPHICS.IWID(4, FIT_START_FIRST + p), moving_on && by_rule ? STATUS_GREYED : STATUS_ACTIVE);
+        gmSetWidgetStatus(GRAPHICS.IWID(GROUP_FIT, FIT_START_FIRST + p), moving_on && by_rule ? STATUS_GREYED : STATUS_ACTIVE);
     }
 }
 

@@ -27,7 +27,7 @@ constexpr int TIMER_INTERVAL = 10;
 
 constexpr double LOWEST_SIGLIM = 3.0;  // the lowest I/sigma threshold its range allows
 
-int preprocess_dialog() { return GRAPHICS.IWID(5, PREPROCESS_WINDOW); }
+int preprocess_dialog() { return GRAPHICS.IWID(GROUP_PARAMETERS, PREPROCESS_WINDOW); }
 
 // The end of a pass that counts as finished: the window handed back, the number of rows stored
 // shown, the table offered to its users, and the summary in the log.

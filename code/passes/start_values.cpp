@@ -23,7 +23,7 @@
 
 namespace {
 
-int dialog_widget(int item) { return GRAPHICS.IWID(4, item); }
+int dialog_widget(int item) { return GRAPHICS.IWID(GROUP_FIT, item); }
 
 // A step number kept within the scan's storage, so that a reflection record that was never
 // filled (no scan read yet) cannot index outside the arrays.

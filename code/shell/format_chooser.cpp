@@ -5,6 +5,7 @@
 #include "gui_toolkit/f77gui_widgets.h"
 #include "gui_toolkit/menu_f90.h"
 #include "include/shared.h"
+#include "include/callbacks.h"
 #include "include/toolkit_services.h"
 #include "include/widget_slots.h"
 #include "shell/open_files.h"
@@ -19,9 +20,10 @@ struct FormatToggle {
     std::string_view ext;  // empty: no extension preselects it
 };
 constexpr FormatToggle kToggles[] = {
-    {3, 3, "DCA"}, {4, 2, ""}, {5, 7, "DAT"}, {6, 4, "P4T"}, {8, 5, "D00"}, {9, 6, "FEB"}, {10, 1, "RFL"},
+    {FORMAT_XCALIBUR, 3, "DCA"}, {FORMAT_VOSKET, 2, ""},   {FORMAT_CAD4, 7, "DAT"},     {FORMAT_XSCANS, 4, "P4T"},
+    {FORMAT_STOE, 5, "D00"},     {FORMAT_FEBO, 6, "FEB"}, {FORMAT_STANDARD, 1, "RFL"},
 };
-constexpr int kOk = 470;
+constexpr int kOk = CB_FORMAT_OK;
 
 }  // namespace
 
@@ -42,9 +44,9 @@ void GETFORMAT() {
     }
     const std::string_view e(ext, 3);
     for (const FormatToggle& t : kToggles)
-        if (!t.ext.empty() && e == t.ext) gmSetToggleSwitch(GRAPHICS.IWID(4, t.slot), 1);
+        if (!t.ext.empty() && e == t.ext) gmSetToggleSwitch(GRAPHICS.IWID(GROUP_FIT, t.slot), 1);
 
-    const int dialog = GRAPHICS.IWID(4, FORMAT_WINDOW);
+    const int dialog = GRAPHICS.IWID(GROUP_FIT, FORMAT_WINDOW);
     gmDrawWindow(dialog);
     gmSetActiveWindow(dialog);
     int icb = 0;
@@ -53,7 +55,7 @@ void GETFORMAT() {
     } while (icb != kOk);
     for (const FormatToggle& t : kToggles) {
         int state = 0;
-        TOGENQ(GRAPHICS.IWID(4, t.slot), state);
+        TOGENQ(GRAPHICS.IWID(GROUP_FIT, t.slot), state);
         if (state == 1) FILEINFO.IFORMAT = t.code;
     }
     ACTWIN(GRAPHICS.IMASTER);

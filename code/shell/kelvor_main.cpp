@@ -39,7 +39,7 @@ bool load_data_set() {
         FIRST_SCAN_READ = 0;
         CONVERT_FILE(status);
         if (status != 0) return true;
-        gmSetTextSetting(GRAPHICS.IWID(1, MAIN_TITLE), FILEINFO.TITLE.trimmed());
+        gmSetTextSetting(GRAPHICS.IWID(GROUP_MAIN, MAIN_TITLE), FILEINFO.TITLE.trimmed());
         SKIP_HEADER_STDDATA(FILEINFO.LUNSTD, status);
         if (status != 0) return true;
         const rt::FArray<int, 3> hkl;

@@ -202,17 +202,17 @@ void OPEN_IN() {
         OPEN_FAILED_BOX(WrittenFile::AutomaticLog, log, reason + ". Nothing is logged until a log is opened");
     }
     GETFORMAT();
-    gmSetTextSetting(GRAPHICS.IWID(1, MAIN_IN_NAME), fi.IN_NAME.trimmed());
+    gmSetTextSetting(GRAPHICS.IWID(GROUP_MAIN, MAIN_IN_NAME), fi.IN_NAME.trimmed());
 }
 
 namespace {
 
 // The main window shows no integrated data file.
 void clear_output_fields() {
-    gmSetTextSetting(GRAPHICS.IWID(1, MAIN_OUT_NAME), "");
-    gmSetTextSetting(GRAPHICS.IWID(1, MAIN_FORMAT_NAME), "");
-    gmSetWidgetStatus(GRAPHICS.IWID(1, MAIN_OUT_CAPTION), STATUS_HIDDEN);
-    gmSetWidgetStatus(GRAPHICS.IWID(1, MAIN_FORMAT_CAPTION), STATUS_HIDDEN);
+    gmSetTextSetting(GRAPHICS.IWID(GROUP_MAIN, MAIN_OUT_NAME), "");
+    gmSetTextSetting(GRAPHICS.IWID(GROUP_MAIN, MAIN_FORMAT_NAME), "");
+    gmSetWidgetStatus(GRAPHICS.IWID(GROUP_MAIN, MAIN_OUT_CAPTION), STATUS_HIDDEN);
+    gmSetWidgetStatus(GRAPHICS.IWID(GROUP_MAIN, MAIN_FORMAT_CAPTION), STATUS_HIDDEN);
 }
 
 }  // namespace
@@ -232,7 +232,7 @@ bool OUTPUT_FILE_HOLDS_RECORDS() {
 // is shown as none.
 void SHOW_OUTPUT_FORMAT() {
     const int code = FILEINFO.OUT_FORMAT;
-    gmSetTextSetting(GRAPHICS.IWID(1, MAIN_FORMAT_NAME), code == 3 ? "Shelx" : code == 1 || code == 2 ? "Rfine" : "");
+    gmSetTextSetting(GRAPHICS.IWID(GROUP_MAIN, MAIN_FORMAT_NAME), code == 3 ? "Shelx" : code == 1 || code == 2 ? "Rfine" : "");
 }
 
 int LAYOUT_OF_FILE(const std::string& path) {
@@ -270,7 +270,7 @@ void CLOSE_OUT() {
     FILEINFO.OUTOPEN = 0;
     (void)rt::unit_close(2);  // its failure has been reported
     clear_output_fields();
-    gmSetWidgetStatus(GRAPHICS.IWID(3, MENU_OUTPUT_FORMAT), STATUS_GREYED);
+    gmSetWidgetStatus(GRAPHICS.IWID(GROUP_MENU, MENU_OUTPUT_FORMAT), STATUS_GREYED);
     gmDrawWindow(GRAPHICS.IMASTER);
 }
 
@@ -290,7 +290,7 @@ void OPEN_OUT() {
         OPENERS.OUT_PATH = fi.OUT_NAME.str();
         fi.OUTOPEN = 0;
         rt::unit_close(2);
-        gmSetWidgetStatus(GRAPHICS.IWID(3, MENU_OUTPUT_FORMAT), STATUS_GREYED);
+        gmSetWidgetStatus(GRAPHICS.IWID(GROUP_MENU, MENU_OUTPUT_FORMAT), STATUS_GREYED);
         start = fi.OUT_DIR.str();
     }
     wl::FileRequest req;
@@ -382,11 +382,11 @@ void OPEN_OUT() {
         log_put("");
         log_put("  INTEGRATED DATA FILE OPENED: " + fi.OUT_NAME.str());
     }
-    gmSetTextSetting(GRAPHICS.IWID(1, MAIN_OUT_NAME), fi.OUT_NAME.trimmed());
-    gmSetWidgetStatus(GRAPHICS.IWID(1, MAIN_OUT_CAPTION), STATUS_ACTIVE);
+    gmSetTextSetting(GRAPHICS.IWID(GROUP_MAIN, MAIN_OUT_NAME), fi.OUT_NAME.trimmed());
+    gmSetWidgetStatus(GRAPHICS.IWID(GROUP_MAIN, MAIN_OUT_CAPTION), STATUS_ACTIVE);
     SHOW_OUTPUT_FORMAT();
-    gmSetWidgetStatus(GRAPHICS.IWID(1, MAIN_FORMAT_CAPTION), STATUS_ACTIVE);
-    gmSetWidgetStatus(GRAPHICS.IWID(3, MENU_OUTPUT_FORMAT), STATUS_ACTIVE);
+    gmSetWidgetStatus(GRAPHICS.IWID(GROUP_MAIN, MAIN_FORMAT_CAPTION), STATUS_ACTIVE);
+    gmSetWidgetStatus(GRAPHICS.IWID(GROUP_MENU, MENU_OUTPUT_FORMAT), STATUS_ACTIVE);
     gmDrawWindow(GRAPHICS.IMASTER);
 }
 

@@ -23,7 +23,7 @@
 namespace {
 
 
-int widget(int item) { return GRAPHICS.IWID(5, item); }
+int widget(int item) { return GRAPHICS.IWID(GROUP_PARAMETERS, item); }
 
 // The toggle of a model code; 0 for a code outside 0..3 (a parameter file may give any
 // integer), which has no toggle of its own.

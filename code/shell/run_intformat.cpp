@@ -21,7 +21,7 @@
 namespace {
 
 
-int widget(int item) { return GRAPHICS.IWID(5, item); }
+int widget(int item) { return GRAPHICS.IWID(GROUP_PARAMETERS, item); }
 
 // The toggle of an output format code 1 to FORMAT_TOGGLE_COUNT.
 int format_toggle(int code) { return widget(FORMAT_TOGGLE_FIRST + code); }

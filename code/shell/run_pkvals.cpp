@@ -18,7 +18,7 @@
 namespace {
 
 
-int widget(int item) { return GRAPHICS.IWID(5, item); }
+int widget(int item) { return GRAPHICS.IWID(GROUP_PARAMETERS, item); }
 float read_value(int item) { return entry_real(gmEnqValueSetting(widget(item))); }
 void show(int item, float v) { SHOW_CHECKED(widget(item), v); }
 

@@ -173,17 +173,17 @@ constexpr MenuDef kMenus[] = {
 
 // ---- dialogs ----
 
-constexpr Slot kFormatRadio{4, 2};
+constexpr Slot kFormatRadio{GROUP_FIT, FORMAT_RADIO};
 constexpr WidgetDef kFormatDialog[] = {
     radio_box(kFormatRadio, 1, 2, 7, 3),
-    toggle({4, 3}, "Xcalibur", 1, 6, 6, 1, 1, 0, kFormatRadio),
-    toggle({4, 4}, "Old Vosket", 1, 5, 6, 1, 0, 0, kFormatRadio),
-    toggle({4, 5}, "Enraf CAD4", 1, 4, 6, 1, 0, 0, kFormatRadio),
-    toggle({4, 6}, "Xscans", 1, 3, 6, 1, 0, 0, kFormatRadio),
-    toggle({4, 8}, "Stoe", 1, 2, 6, 1, 0, 0, kFormatRadio),
-    toggle({4, 9}, "Phillips Febo", 1, 1, 6, 1, 0, 0, kFormatRadio),
-    toggle({4, 10}, "Standard", 1, 0, 6, 1, 0, 0, kFormatRadio),
-    button({4, 7}, "OK", 4, 1, 2, 1, CB_FORMAT_OK),
+    toggle({GROUP_FIT, FORMAT_XCALIBUR}, "Xcalibur", 1, 6, 6, 1, 1, 0, kFormatRadio),
+    toggle({GROUP_FIT, FORMAT_VOSKET}, "Old Vosket", 1, 5, 6, 1, 0, 0, kFormatRadio),
+    toggle({GROUP_FIT, FORMAT_CAD4}, "Enraf CAD4", 1, 4, 6, 1, 0, 0, kFormatRadio),
+    toggle({GROUP_FIT, FORMAT_XSCANS}, "Xscans", 1, 3, 6, 1, 0, 0, kFormatRadio),
+    toggle({GROUP_FIT, FORMAT_STOE}, "Stoe", 1, 2, 6, 1, 0, 0, kFormatRadio),
+    toggle({GROUP_FIT, FORMAT_FEBO}, "Phillips Febo", 1, 1, 6, 1, 0, 0, kFormatRadio),
+    toggle({GROUP_FIT, FORMAT_STANDARD}, "Standard", 1, 0, 6, 1, 0, 0, kFormatRadio),
+    button({GROUP_FIT, FORMAT_OK}, "OK", 4, 1, 2, 1, CB_FORMAT_OK),
 };
 
 // The fitting dialog: a table of the six profile parameters (p as in FITPAR: 1 background,
