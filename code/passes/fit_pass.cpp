@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "include/box_codes.h"
 #include "include/callbacks.h"
 #include "include/passes.h"
 #include "include/profile_fit.h"
@@ -371,7 +372,7 @@ bool write_again(WriteRoad road, const std::string& file) {
                    ". Append it again (Yes) or leave it out (No)?";
             break;
     }
-    return gmDisplayMessageBox(PROGID.PROG_TITLE.view(), text, 1, 4 + MB_DEFAULT_SECOND) == 6;
+    return gmDisplayMessageBox(PROGID.PROG_TITLE.view(), text, MB_ICON_STOP, MB_BUTTONS_YES_NO_CANCEL + MB_DEFAULT_SECOND) == 6;
 }
 
 // The sequence numbers of the data set in use that this session wrote to the integrated data
@@ -573,7 +574,7 @@ bool may_go_on_from_found(int shown_iseq) {
     what += " Go on from reflection " + std::to_string(iseq) + " (Yes) or stay on reflection " +
             std::to_string(shown_iseq) + " (No)?";
     // Enter presses "No": staying changes nothing in the file.
-    if (gmDisplayMessageBox(PROGID.PROG_TITLE.view(), what, 1, 4 + MB_DEFAULT_SECOND) != 6) return false;
+    if (gmDisplayMessageBox(PROGID.PROG_TITLE.view(), what, MB_ICON_STOP, MB_BUTTONS_YES_NO_CANCEL + MB_DEFAULT_SECOND) != 6) return false;
     note_agreed();
     return true;
 }
@@ -622,7 +623,7 @@ bool may_start_on_empty_file() {
                              " out of the file. Go on from reflection " + std::to_string(shown) +
                              " (Yes) or from the first reflection, " + std::to_string(first) + " (No)?";
     // Enter presses "No": the file holds the data set from its start.
-    if (gmDisplayMessageBox(PROGID.PROG_TITLE.view(), what, 1, 4 + MB_DEFAULT_SECOND) == 6) {
+    if (gmDisplayMessageBox(PROGID.PROG_TITLE.view(), what, MB_ICON_STOP, MB_BUTTONS_YES_NO_CANCEL + MB_DEFAULT_SECOND) == 6) {
         put_back_on_display(shown, on_display, fitted);
         note_agreed();  // a Start there again (its entry not written) asks nothing more
         return true;
@@ -649,7 +650,7 @@ bool may_start_from_display() {
                              " out of the file. Go on from reflection " + std::to_string(iseq) +
                              " (Yes) or from the one after reflection " + std::to_string(last.iseq) + " (No)?";
     // Enter presses "No": the file goes on where it stopped.
-    if (gmDisplayMessageBox(PROGID.PROG_TITLE.view(), what, 1, 4 + MB_DEFAULT_SECOND) == 6) {
+    if (gmDisplayMessageBox(PROGID.PROG_TITLE.view(), what, MB_ICON_STOP, MB_BUTTONS_YES_NO_CANCEL + MB_DEFAULT_SECOND) == 6) {
         note_agreed();
         return true;
     }

@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <string>
 
+#include "include/box_codes.h"
 #include "include/callbacks.h"
 #include "include/passes.h"
 #include "include/profile_fit.h"
@@ -34,7 +35,7 @@ int preprocess_dialog() { return GRAPHICS.IWID(GROUP_PARAMETERS, PREPROCESS_WIND
 void finish_pass() {
     END_GRAPHICS();
     const std::string text = rt::fmt_write("(I5,' Reflections stored for fitting')", FITVALS.NFIT);
-    gmDisplayMessageBox(PROGID.PROG_TITLE.view(), text, 3, 0);
+    gmDisplayMessageBox(PROGID.PROG_TITLE.view(), text, MB_ICON_INFORMATION, MB_BUTTONS_ONE);
     SET_PREPROCESS(1, 0);
     pass_summary();
 }

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "include/box_codes.h"
 #include "include/fwhm_rule.h"
 #include "include/geometry.h"
 #include "include/scan_input.h"
@@ -60,7 +61,7 @@ void take_lunstd() {
     rt::unit_move(LOADING_UNIT, lunstd);
 }
 
-void notice(std::string_view text) { gmDisplayMessageBox(PROGID.PROG_TITLE.view(), text, 3, 0); }
+void notice(std::string_view text) { gmDisplayMessageBox(PROGID.PROG_TITLE.view(), text, MB_ICON_INFORMATION, MB_BUTTONS_ONE); }
 
 // The scratch working file could not be made or written (a full disk, a file size limit, a
 // temporary folder that is gone): the load is given up as for a damaged file, and the user hears

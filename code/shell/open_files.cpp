@@ -13,6 +13,7 @@
 
 #include "gui_toolkit/f77gui.h"
 #include "gui_toolkit/menu_f90.h"
+#include "include/box_codes.h"
 #include "include/passes.h"
 #include "include/profile_fit.h"
 #include "include/scan_input.h"
@@ -368,7 +369,7 @@ void OPEN_OUT() {
                                 fi.OUT_NAME.str() + " holds " + NAMES[found - 1] +
                                     " lines, and a file holds one layout: reflections are appended in the " +
                                     NAMES[found - 1] + " layout",
-                                3, 0);
+                                MB_ICON_INFORMATION, MB_BUTTONS_ONE);
     } else if (named != 0) {
         fi.OUT_FORMAT = named;
     } else {

@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "include/box_codes.h"
 #include "include/callbacks.h"
 #include "include/geometry.h"
 #include "include/shared.h"
@@ -97,7 +98,7 @@ void RUN_REFINEMENT_BOX(int& go, int& offsets, int& zero, int& system) {
                 int entries = 0, selected = 0;
                 gmEnqListStatus(list, entries, selected, chosen);
                 if (chosen < 1 || chosen > entries) {
-                    gmDisplayMessageBox(PROGID.PROG_TITLE.view(), NO_SYSTEM_CHOSEN, 3, 0);
+                    gmDisplayMessageBox(PROGID.PROG_TITLE.view(), NO_SYSTEM_CHOSEN, MB_ICON_INFORMATION, MB_BUTTONS_ONE);
                     gmDrawWindow(dialog);
                     continue;
                 }
