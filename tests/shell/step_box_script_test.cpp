@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../scan_input/test_files.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -23,11 +24,12 @@ TEST(StepBoxScript, WhatTheStepBoxCannotUseIsRefusedAndTheStepTypedNextIsWritten
     fs::create_directories(dir / "module");
     // Old Vosket; a decimal comma, letters, a number beyond a 32-bit real and a step of 500
     // degrees that makes no scan, then 0.03; "Write Std datafile"; exit.
-    kvtest::write_bytes(dir / "go.txt", "file example.dat\ntoggle 4 4 1\npress 470\nfile example.par\n"
-                                        "set 6 71 0,03\npress 672\nset 6 71 abc\npress 672\n"
-                                        "set 6 71 1e400\npress 672\nset 6 71 500\npress 672\n"
-                                        "set 6 71 0.03\npress 672\n"
-                                        "press 319\nfile written.rfl\npress 316\nanswer 2\n");
+    std::string go = "file example.dat\n" + kvs::toggle(GROUP_FIT, FORMAT_VOSKET, 1) + "\n" + kvs::press(CB_FORMAT_OK) +
+                     "\nfile example.par\n";
+    for (const char* step : {"0,03", "abc", "1e400", "500", "0.03"})
+        go += kvs::set(GROUP_RESULTS, STEPSIZE_WIDTH, step) + "\n" + kvs::press(CB_STEP_SIZE_OK) + "\n";
+    go += kvs::press(CB_WRITE_STD) + "\nfile written.rfl\n" + kvs::press(CB_EXIT_PROGRAM) + "\nanswer 2\n";
+    kvtest::write_bytes(dir / "go.txt", go);
     ASSERT_EQ(kvtest::run_kelvor_script(dir), 0) << kvtest::read_bytes(dir / "stderr.txt");
 
     const std::string box = "box Kelvorantide v3.72 | ";
