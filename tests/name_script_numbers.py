@@ -19,6 +19,8 @@ tests/gui_toolkit) drive test windows of their own, not the program, and are lef
     tests/name_script_numbers.py --check    change nothing; list every raw number left and
                                             end with status 1 when there is one
     --root DIR                              work on the source tree DIR
+    tests/name_script_numbers.py --reference
+                                            write the number tables of docs/scripting.md
 """
 import argparse
 import os
@@ -224,6 +226,81 @@ class Rewriter:
         return found
 
 
+# ---- the scripting reference's tables ----
+
+REFERENCE = "docs/scripting.md"
+BEGIN = "<!-- The tables below are written by tests/name_script_numbers.py --reference from the program's headers. -->"
+END = "<!-- End of the written tables. -->"
+
+
+def header_rows(path):
+    """(section, name, value, comment) of each constant of a header, in order: a section is the
+    first sentence of a comment that follows code."""
+    rows, section, after_comment = [], "", False
+    for line in read(path).splitlines():
+        comment = line.startswith("// ")
+        if comment and not after_comment:
+            section = re.split(r"(?<=[a-z)])[.:] ", line[3:] + " ")[0].strip().rstrip(".")
+        after_comment = comment
+        m = re.match(r"inline constexpr int (\w+) = (-?\d+);\s*(?://\s*(.*))?$", line)
+        if m:
+            rows.append((section, m.group(1), int(m.group(2)), (m.group(3) or "").strip()))
+    return rows
+
+
+def cell(text):
+    return text.replace("|", "\\|")
+
+
+def reference_tables():
+    out = [BEGIN, "", "### Callback numbers (`press N`)", "",
+           "From `code/include/callbacks.h`. A name ending in `_0` is the base of a row: the row's item p "
+           "delivers the base + p.", "",
+           "| number | name | where | what |", "|---|---|---|---|"]
+    for section, name, value, comment in header_rows("code/include/callbacks.h"):
+        out.append(f"| {value} | `{name}` | {cell(section.rstrip('.'))} | {cell(comment)} |")
+    out += ["", "### Widget slots (`set G K`, `toggle G K`, `select G K`)", "",
+            "From `code/include/widget_slots.h`: slot IWID(G, K) is item K of group G. A name ending in "
+            "`_FIRST` is the base of a row: the row's item k sits in the base + k; `_COUNT` is the row's length.",
+            "", "| G | K | name | what |", "|---|---|---|---|"]
+    text = read("code/include/widget_slots.h")
+    groups = {name: value for name, value in constants(text) if name.startswith("GROUP_")}
+    group = None
+    for line in text.splitlines():
+        m = re.match(r"// ---- .*IWID\((GROUP_\w+), \.\.\.\)", line)
+        if m:
+            group = m.group(1)
+            continue
+        m = re.match(r"inline constexpr int (\w+) = (-?\d+);\s*(?://\s*(.*))?$", line)
+        if not m or group is None or m.group(1).startswith("GROUP_"):
+            continue
+        g = f"{groups[group]} (`{group}`)"
+        out.append(f"| {g} | {m.group(2)} | `{m.group(1)}` | {cell((m.group(3) or '').strip())} |")
+    out += ["", "The groups: " + ", ".join(f"{v} `{n}`" for n, v in groups.items()) + ".", "",
+            "### Filters of the input data file dialog (`file PATH N`)", "",
+            "From `code/shell/open_files.cpp`. Filter n, 1 to 7, is the format of code n; the format dialog "
+            "proposes the format of the filter a file was chosen under when the file's extension is the filter's.",
+            "", "| N | pattern | name |", "|---|---|---|"]
+    body = read("code/shell/open_files.cpp")
+    at = body.find("INPUT_FILE_FILTERS() {")
+    for k, m in enumerate(re.finditer(r'\{"([^"]+)", "([^"]+)"\}', body[at:body.find("};", at)]), 1):
+        out.append(f"| {k} | `{m.group(1)}` | {m.group(2)} |")
+    out += ["", END]
+    return "\n".join(out)
+
+
+def write_reference():
+    path = os.path.join(ROOT, REFERENCE)
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    a, b = text.find(BEGIN), text.find(END)
+    new = (text[:a] + reference_tables() + text[b + len(END):]) if a >= 0 and b > a else \
+        text.rstrip("\n") + "\n\n" + reference_tables() + "\n"
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(new)
+    return 0 if new == text else 1
+
+
 def include_line(path):
     rel = os.path.relpath(os.path.join(ROOT, HELPERS), os.path.dirname(os.path.join(ROOT, path)))
     return f'#include "{rel}"'
@@ -257,7 +334,13 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--check", action="store_true", help="change nothing; fail on a raw number left")
     ap.add_argument("--root", help="the source tree (default: the one this tool lies in)")
+    ap.add_argument("--reference", action="store_true",
+                    help=f"write the tables of {REFERENCE} from the program's headers, and nothing else")
     args = ap.parse_args()
+    if args.reference:
+        changed = write_reference()
+        print(f"{REFERENCE}: " + ("tables written anew" if changed else "tables as the headers give them"))
+        return 0
     if args.root:
         global ROOT
         ROOT = os.path.abspath(args.root)

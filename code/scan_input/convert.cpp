@@ -319,8 +319,17 @@ void CONVERT_FILE(int& status) {
         else
             convert_instrument_file(status);
     } catch (const rt::InputError& e) {
-        give_up("REFUSED", e.message());
-        throw;
+        // A file whose first line is already not of the format it was read in is likely of
+        // another: the format (proposed from its extension or its filter) is named.
+        constexpr const char* DIALOG_NAMES[7] = {"Standard", "Old Vosket",    "Xcalibur",  "Xscans",
+                                                 "Stoe",     "Phillips Febo", "Enraf CAD4"};
+        const int format = FILEINFO.IFORMAT;
+        rt::InputError named = e;
+        if (format >= 1 && format <= 7 && e.line == 1 && e.what.find(" format") == std::string::npos)
+            named.what += std::string(" (read in the ") + DIALOG_NAMES[format - 1] +
+                          " format: if the file is of another format, choose that one in the format dialog)";
+        give_up("REFUSED", named.message());
+        throw named;
     } catch (const rt::WorkingFileError& e) {
         give_up("NOT LOADED", e.message());
         throw;

@@ -353,9 +353,9 @@ constexpr WidgetDef kFwhmDialog[] = {
 constexpr Slot kOutFormatRadio{5, 91};
 constexpr WidgetDef kOutFormatDialog[] = {
     radio_box(kOutFormatRadio, 1, 1, 6, 4),
-    toggle({5, 94}, "Rfine", 0, 3, 5, 1, 1, 594, kOutFormatRadio),
-    toggle({5, 95}, "Rfine extended", 0, 2, 5, 1, 0, 595, kOutFormatRadio),
-    toggle({5, 96}, "Shelx hkl", 0, 1, 5, 1, 0, 596, kOutFormatRadio),
+    toggle({5, 94}, "Rfine", 0, 3, 5, 1, 1, CB_LAYOUT_TOGGLE_0 + 1, kOutFormatRadio),
+    toggle({5, 95}, "Rfine extended", 0, 2, 5, 1, 0, CB_LAYOUT_TOGGLE_0 + 2, kOutFormatRadio),
+    toggle({5, 96}, "Shelx hkl", 0, 1, 5, 1, 0, CB_LAYOUT_TOGGLE_0 + 3, kOutFormatRadio),
     button({5, OUTFORMAT_QUIT}, "Quit", 1, 0, 2, 1, CB_INTFORMAT_QUIT),
     button({5, OUTFORMAT_SAVE}, "Save + Exit", 4, 0, 4, 1, CB_INTFORMAT_SAVE),
 };
