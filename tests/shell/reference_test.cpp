@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -332,6 +333,64 @@ TEST(SetUpScripts, TakeTheJobCountSayTheStepsAndTellAMissingDisplayFirst) {
     const std::string test = kvtest::read_bytes(SRC / "scripts/test.sh");
     EXPECT_NE(test.find("export KV_JOBS"), std::string::npos);
     EXPECT_NE(test.find("ctest --output-on-failure -j\"$jobs\""), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The width of a record of Fortran edit descriptors as the layouts reference writes them
+// ("3I3, 2F8.4, 1X, F11.d, A6"; d stands for decimals chosen at run time).
+int record_width(const std::string& descriptors) {
+    int width = 0;
+    std::istringstream in(descriptors);
+    for (std::string d; std::getline(in, d, ',');) {
+        d.erase(0, d.find_first_not_of(' '));
+        std::size_t at = 0;
+        int repeat = 1;
+        if (std::isdigit(static_cast<unsigned char>(d[0]))) repeat = std::stoi(d, &at);
+        const char kind = d[at];
+        const int w = kind == 'X' ? 1 : std::stoi(d.substr(at + 1));
+        width += repeat * w;
+    }
+    return width;
+}
+
+// The Rfine entry the layouts reference states is the one the README's first run writes: every line
+// of example.int as wide as the descriptors make it, ending in the count of lines that follow, 0.
+TEST(LayoutsReference, TheFirstRunWritesTheRfineEntryItStates) {
+    if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
+    const std::string doc = kvtest::read_bytes(SRC / "docs/layouts.md");
+    const std::string head = "| \"Rfine\" | one line, in Fortran edit descriptors `";
+    const std::size_t at = doc.find(head);
+    ASSERT_NE(at, std::string::npos) << doc;
+    const std::string descriptors = doc.substr(at + head.size(), doc.find('`', at + head.size()) - at - head.size());
+    EXPECT_EQ(record_width(descriptors), 79) << descriptors;
+    // The fixed parts of the descriptors are the writer's.
+    const std::string writer = kvtest::read_bytes(SRC / "code/profile_fit/write_int.cpp");
+    EXPECT_NE(writer.find("\"(3I3, 2F8.4, 2F8.3, 1X, \""), std::string::npos);
+    EXPECT_NE(writer.find("\", F7.0, 2X, A6, I3)\""), std::string::npos);
+    EXPECT_NE(doc.find("`3I4, 1X, F7.d, 1X, F7.d`"), std::string::npos);
+    EXPECT_NE(writer.find("\"(3I4, 1X, \""), std::string::npos);
+    EXPECT_NE(doc.find("(`6F8.5`)"), std::string::npos);
+    EXPECT_NE(writer.find("\", 6F8.5)\""), std::string::npos);
+    EXPECT_NE(doc.find("a data set of 100000 reflections or more needs the Shelx hkl layout"), std::string::npos);
+    EXPECT_NE(writer.find("A data set of 100000 reflections or more needs the Shelx hkl layout"), std::string::npos);
+
+    const fs::path dir = kvtest::test_dir();
+    for (const char* name : {"example.rfl", "example.par", "walkthrough.script"})
+        fs::copy_file(SRC / "examples" / name, dir / name);
+    fs::create_directories(dir / "module");
+    ASSERT_EQ(kvtest::run_kelvor_script(dir, "walkthrough.script"), 0) << kvtest::read_bytes(dir / "stderr.txt");
+    std::istringstream in(kvtest::read_bytes(dir / "example.int"));
+    int entries = 0;
+    for (std::string line; std::getline(in, line); ++entries) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        SCOPED_TRACE(line);
+        ASSERT_EQ(line.size(), 79u);
+        EXPECT_EQ(line.substr(76), "  0");
+    }
+    EXPECT_EQ(entries, 50);
 }
 
 }  // namespace
