@@ -17,12 +17,14 @@ scripts/install-deps.sh
 step "building the programs (the first build takes several minutes)"
 scripts/build.sh release kelvorantide kelvor-script kelvor-gen kelvor-bench
 if [ "$display" = no ]; then
-  cat <<'ADVICE'
+  cat <<ADVICE
 == The programs are built. To see the window, start it where there is a display:
-     build/code/shell/apps/kelvorantide
+     $PWD/build/code/shell/apps/kelvorantide
    (at the machine's own screen, or through "ssh -X" from one). Here, without a display, the
-   scripted driver runs the same program on a script of user actions; the README's first run is
-     cd examples && ../build/code/shell/apps/kelvor-script --script walkthrough.script --transcript /tmp/walkthrough.txt
+   scripted driver runs the same program on a script of user actions. The README's first run, in a
+   copy of the example (the run writes its files beside the data):
+     cp -r $PWD/examples /tmp/kv-example
+     cd /tmp/kv-example && $PWD/build/code/shell/apps/kelvor-script --script walkthrough.script --transcript shown.txt
    (docs/scripting.md describes the scripts; kelvor-script --help lists their lines).
 ADVICE
   exit 0
