@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../scan_input/test_files.h"
 #include "../script_lines.h"
@@ -24,12 +25,12 @@ TEST(StepBoxScript, WhatTheStepBoxCannotUseIsRefusedAndTheStepTypedNextIsWritten
     fs::create_directories(dir / "module");
     // Old Vosket; a decimal comma, letters, a number beyond a 32-bit real and a step of 500
     // degrees that makes no scan, then 0.03; "Write Std datafile"; exit.
-    std::string go = "file example.dat\n" + kvs::toggle(GROUP_FIT, FORMAT_VOSKET, 1) + "\n" + kvs::press(CB_FORMAT_OK) +
-                     "\nfile example.par\n";
+    std::vector<std::string> go = {"file example.dat", kvs::toggle(GROUP_FIT, FORMAT_VOSKET, 1), kvs::press(CB_FORMAT_OK),
+                                   "file example.par"};
     for (const char* step : {"0,03", "abc", "1e400", "500", "0.03"})
-        go += kvs::set(GROUP_RESULTS, STEPSIZE_WIDTH, step) + "\n" + kvs::press(CB_STEP_SIZE_OK) + "\n";
-    go += kvs::press(CB_WRITE_STD) + "\nfile written.rfl\n" + kvs::press(CB_EXIT_PROGRAM) + "\nanswer 2\n";
-    kvtest::write_bytes(dir / "go.txt", go);
+        go.insert(go.end(), {kvs::set(GROUP_RESULTS, STEPSIZE_WIDTH, step), kvs::press(CB_STEP_SIZE_OK)});
+    go.insert(go.end(), {kvs::press(CB_WRITE_STD), "file written.rfl", kvs::press(CB_EXIT_PROGRAM), "answer 2"});
+    kvtest::write_bytes(dir / "go.txt", kvtest::join(go, "\n"));
     ASSERT_EQ(kvtest::run_kelvor_script(dir), 0) << kvtest::read_bytes(dir / "stderr.txt");
 
     const std::string box = "box Kelvorantide v3.72 | ";
