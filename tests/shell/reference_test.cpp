@@ -394,3 +394,29 @@ TEST(LayoutsReference, TheFirstRunWritesTheRfineEntryItStates) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every link of the README and of the reference beside it leads to a file of the checkout, the
+// picture of the window included, and every file of docs/ is reached from the README.
+TEST(ScriptingReference, EveryLinkOfTheReadmeAndTheReferenceLeadsToAFile) {
+    std::vector<fs::path> pages = {SRC / "README.md"};
+    for (const auto& e : fs::directory_iterator(SRC / "docs"))
+        if (e.path().extension() == ".md") pages.push_back(e.path());
+    ASSERT_GE(pages.size(), 8u);
+    const std::regex link(R"(\]\(([^)#\s]+)\))");
+    std::set<fs::path> reached;
+    for (const fs::path& page : pages) {
+        const std::string text = kvtest::read_bytes(page);
+        for (auto m = std::sregex_iterator(text.begin(), text.end(), link); m != std::sregex_iterator(); ++m) {
+            const fs::path target = fs::weakly_canonical(page.parent_path() / (*m)[1].str());
+            EXPECT_TRUE(fs::is_regular_file(target)) << page << " links " << (*m)[1].str();
+            if (page.filename() == "README.md") reached.insert(target);
+        }
+    }
+    for (const fs::path& page : pages)
+        if (page.filename() != "README.md") EXPECT_TRUE(reached.count(fs::weakly_canonical(page))) << page;
+    EXPECT_TRUE(reached.count(fs::weakly_canonical(SRC / "docs/window.png")));
+}
+
+}  // namespace
