@@ -117,6 +117,9 @@ std::vector<ui::WidgetDef> every_widget() {
 
 TEST(ScriptingReference, EveryCallbackSlotAndFilterOfTheProgramIsListedWithItsName) {
     const std::string text = reference();
+    // The tables are written from the headers by tests/name_script_numbers.py --reference: a
+    // failure here is mended by running it.
+    SCOPED_TRACE("tests/name_script_numbers.py --reference writes the tables anew");
 
     // Callback numbers: each name of the header, with its number, in one row.
     std::map<int, std::set<std::string>> callbacks;  // number -> names
