@@ -11,6 +11,7 @@
 #include "include/FITVALS.h"
 #include "include/GRAPHICS.h"
 #include "include/UNITCELL.h"
+#include "include/box_codes.h"
 #include "include/geometry.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
@@ -117,7 +118,7 @@ void UB_FIT() {
     if (ICRSTP != 0) {
         constrained = true;
         if (IUSEOFF == 1)
-            gmDisplayMessageBox(title, "Warning: Crystal offsets not refined with symmetry-constrained cell", 3, 0);
+            gmDisplayMessageBox(title, "Warning: Crystal offsets not refined with symmetry-constrained cell", MB_ICON_INFORMATION, MB_BUTTONS_ONE);
         // The residuals reported are those of the constrained cell, not of the stored free matrix.
         LSVEC(ICRSTP, IERR, residual_ub);
         if (IERR == 0) {
@@ -157,5 +158,5 @@ void UB_FIT() {
     log_report(IUSEOFF, residual_ub);
     WAITBOX(0);
     RUN_RESULTS_BOX(FITVALS.NFIT);
-    gmSetWidgetStatus(GRAPHICS.IWID(3, MENU_DELTA_D), STATUS_ACTIVE);
+    gmSetWidgetStatus(GRAPHICS.IWID(GROUP_MENU, MENU_DELTA_D), STATUS_ACTIVE);
 }

@@ -12,6 +12,7 @@
 
 #include "include/FILES.h"
 #include "include/FITVALS.h"
+#include "include/box_codes.h"
 #include "include/degrees.h"
 #include "include/geometry.h"
 #include "include/shared.h"
@@ -239,7 +240,7 @@ void RUN_ZREF() {
     WAITBOX(0);
     const std::string_view title = PROGID.PROG_TITLE.trimmed();
     if (ngood == 0) {
-        gmDisplayMessageBox(title, "No reflections processed by ZREF", 3, 0);
+        gmDisplayMessageBox(title, "No reflections processed by ZREF", MB_ICON_INFORMATION, MB_BUTTONS_ONE);
         return;
     }
     FITVALS.NFIT = ngood;
@@ -252,5 +253,5 @@ void RUN_ZREF() {
         FITVALS.BACKFIT(i) = BACKSTORE(i);
     }
     const rt::FText<50> text(rt::fmt_write("(I5 ' Reflection groups processed by Zref')", ngood));
-    gmDisplayMessageBox(title, text.view(), 3, 0);
+    gmDisplayMessageBox(title, text.view(), MB_ICON_INFORMATION, MB_BUTTONS_ONE);
 }

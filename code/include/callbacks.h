@@ -90,6 +90,7 @@ inline constexpr int CB_BACKGROUND_SAVE = 579;       // "Save + Exit"
 // The output format dialog.
 inline constexpr int CB_INTFORMAT_QUIT = 592;  // "Quit"
 inline constexpr int CB_INTFORMAT_SAVE = 593;  // "Save + Exit"
+inline constexpr int CB_LAYOUT_TOGGLE_0 = 593;  // the layout toggles 594..596, "Rfine", "Rfine extended", "Shelx hkl"
 
 // The cell refinement dialog and its results.
 inline constexpr int CB_SYMMETRY_CONSTRAINED = 621;  // "Symmetry constrained"

@@ -15,7 +15,15 @@ struct Slot {
 
 }  // namespace ui
 
-// ---- The main window, IWID(1, ...) ----
+// The slot groups, the first index of IWID.
+inline constexpr int GROUP_MAIN = 1;        // the main window's controls and file line
+inline constexpr int GROUP_MENU = 3;        // the menu bar
+inline constexpr int GROUP_FIT = 4;         // the input format chooser and the fitting dialog
+inline constexpr int GROUP_PARAMETERS = 5;  // the parameter dialogs
+inline constexpr int GROUP_RESULTS = 6;     // the refined cell, the FWHM values, the wait and step boxes
+inline constexpr int GROUP_NOTICES = 8;     // the two notices
+
+// ---- The main window, IWID(GROUP_MAIN, ...) ----
 inline constexpr int MAIN_HKL = 5;              // the h k l search text
 inline constexpr int MAIN_SEQUENCE = 7;         // the sequence-number search
 inline constexpr int MAIN_IN_NAME = 40;         // the input file's name
@@ -29,14 +37,23 @@ inline constexpr int MAIN_ICON = 99;            // the program's icon
 inline constexpr int MAIN_ANGLE_FIRST = 12;
 inline constexpr int MAIN_ANGLE_COUNT = 4;
 
-// ---- The menu items, IWID(3, ...) ----
+// ---- The menu items, IWID(GROUP_MENU, ...) ----
 inline constexpr int MENU_DELTA_D = 36;        // Utilities > "Delta-d/d"
 inline constexpr int MENU_OUTPUT_FORMAT = 44;  // "Output format", usable once an output file is open
 
-// ---- The input format chooser, IWID(4, ...) ----
+// ---- The input format chooser, IWID(GROUP_FIT, ...) ----
 inline constexpr int FORMAT_WINDOW = 1;  // the dialog itself
+inline constexpr int FORMAT_RADIO = 2;     // the radio box of the seven toggles
+inline constexpr int FORMAT_XCALIBUR = 3;  // the toggles, one a format
+inline constexpr int FORMAT_VOSKET = 4;    // "Old Vosket"
+inline constexpr int FORMAT_CAD4 = 5;      // "Enraf CAD4"
+inline constexpr int FORMAT_XSCANS = 6;
+inline constexpr int FORMAT_OK = 7;        // "OK"
+inline constexpr int FORMAT_STOE = 8;
+inline constexpr int FORMAT_FEBO = 9;      // "Phillips Febo"
+inline constexpr int FORMAT_STANDARD = 10;
 
-// ---- The fitting dialog, IWID(4, ...) ----
+// ---- The fitting dialog, IWID(GROUP_FIT, ...) ----
 // Parameter p of a column (1 to FIT_PARAMETER_COUNT, as in FITPAR: 1 background, 2 FWHM,
 // 3 intensity, 4 position, 5 eta, 6 Iratio) sits in the column's first slot + p; the tests and
 // their lower limits have a seventh row, the Rwp (FIT_RWP_TEST, FIT_RWP_LIMIT).
@@ -56,7 +73,7 @@ inline constexpr int FIT_LOWER_FIRST = 80;     // the lower limits, 81..86
 inline constexpr int FIT_UPPER_FIRST = 90;     // the upper limits, 91..96
 inline constexpr int FIT_RWP_LIMIT = 97;
 
-// ---- The parameter dialogs, IWID(5, ...) ----
+// ---- The parameter dialogs, IWID(GROUP_PARAMETERS, ...) ----
 // The preprocessing dialog.
 inline constexpr int PREPROCESS_WINDOW = 1;  // the dialog itself
 inline constexpr int PREPROCESS_ISIGMA = 2;  // the I/sigma threshold
@@ -101,7 +118,7 @@ inline constexpr int BACKGROUND_EXP_COUNT = 3;
 inline constexpr int FORMAT_TOGGLE_FIRST = 93;
 inline constexpr int FORMAT_TOGGLE_COUNT = 3;
 
-// ---- The refined cell, IWID(6, ...) ----
+// ---- The refined cell, IWID(GROUP_RESULTS, ...) ----
 // The FWHM values from the data set: FWHM = A + B tan(theta).
 inline constexpr int FWHM_WINDOW = 1;  // the dialog itself
 inline constexpr int FWHM_DIALOG_A = 2;
@@ -132,6 +149,6 @@ inline constexpr int CELL_ROW_COUNT = 7;
 inline constexpr int CRYSTAL_OFFSET_FIRST = 45;
 inline constexpr int CRYSTAL_OFFSET_COUNT = 3;
 
-// ---- The notices, IWID(8, ...) ----
+// ---- The notices, IWID(GROUP_NOTICES, ...) ----
 inline constexpr int NOOUTPUT_WINDOW = 1;   // "No output datafile is open"
 inline constexpr int NOPARFILE_WINDOW = 10;  // "No parameter file has been opened."

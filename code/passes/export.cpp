@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "include/box_codes.h"
 #include "include/passes.h"
 #include "include/profile_fit.h"
 #include "passes/fit_pass.h"
@@ -20,7 +21,7 @@ void EXPORT_SCAN() {
     int status = 0;
     OPEN_SCANDATA(status);
     if (status != 0) {
-        gmDisplayMessageBox(PROGID.PROG_TITLE.view(), "Data file not opened", 3, 0);
+        gmDisplayMessageBox(PROGID.PROG_TITLE.view(), "Data file not opened", MB_ICON_INFORMATION, MB_BUTTONS_ONE);
         return;
     }
     // The same profile exported to the same file again is appended only when the user says so.

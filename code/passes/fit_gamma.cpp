@@ -16,13 +16,14 @@
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
+#include "include/widget_slots.h"
 
 namespace {
 
 
 constexpr float HALF_DEGREE_IN_RADIANS = 0.008726646f;  // pi / 360: tan of theta from 2theta
 
-int fwhm_widget(int k) { return GRAPHICS.IWID(6, k); }
+int fwhm_widget(int k) { return GRAPHICS.IWID(GROUP_RESULTS, k); }
 
 bool fits_a_float(double v) { return std::isfinite(v) && std::fabs(v) <= double(FLT_MAX); }
 

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "include/box_codes.h"
 #include "include/callbacks.h"
 #include "include/passes.h"
 #include "include/profile_fit.h"
@@ -37,7 +38,7 @@ namespace {
 void log_put(const std::string& record) { (void)rt::unit_write_record(LOG_UNIT, record); }
 }  // namespace
 
-int main_control(int k) { return GRAPHICS.IWID(1, k); }
+int main_control(int k) { return GRAPHICS.IWID(GROUP_MAIN, k); }
 void set_status(int k, int status) { gmSetWidgetStatus(main_control(k), status); }
 
 namespace {
@@ -64,26 +65,26 @@ bool show_fit_settings() {
     double typed[NPAR + 1] = {};
     bool waiting[NPAR + 1] = {};
     for (int p = 1; p <= NPAR; ++p) {
-        const int entry = GRAPHICS.IWID(4, FIT_START_FIRST + p);
+        const int entry = GRAPHICS.IWID(GROUP_FIT, FIT_START_FIRST + p);
         waiting[p] = START_TYPED(p);
         typed[p] = gmEnqValueSetting(entry);
     }
     WRITE_FIT_PARAMETERS();
     for (int p = 1; p <= NPAR; ++p)
-        if (waiting[p]) gmSetValueSetting(GRAPHICS.IWID(4, FIT_START_FIRST + p), typed[p]);
+        if (waiting[p]) gmSetValueSetting(GRAPHICS.IWID(GROUP_FIT, FIT_START_FIRST + p), typed[p]);
     const bool fit_scan = set_start_values();
     WRITE_FIT_PARAMETERS();
     return fit_scan;
 }
 
 void grey_dialog_controls() {
-    for (int k = 1; k <= 4; ++k) gmSetWidgetStatus(GRAPHICS.IWID(3, k), STATUS_GREYED);
+    for (int k = 1; k <= 4; ++k) gmSetWidgetStatus(GRAPHICS.IWID(GROUP_MENU, k), STATUS_GREYED);
 }
 
 void rule_start_entries(bool moving_on) {
     for (int p = 1; p <= NPAR; ++p) {
         const bool by_rule = p == 1 || p == 3 || p == 4 || FITPAR.IDEF(p) == 1;
-        gmSetWidgetStatus(GRAPHICS.IWID(4, FIT_START_FIRST + p), moving_on && by_rule ? STATUS_GREYED : STATUS_ACTIVE);
+        gmSetWidgetStatus(GRAPHICS.IWID(GROUP_FIT, FIT_START_FIRST + p), moving_on && by_rule ? STATUS_GREYED : STATUS_ACTIVE);
     }
 }
 
@@ -383,7 +384,7 @@ bool write_again(WriteRoad road, const std::string& file) {
                    ". Append it again (Yes) or leave it out (No)?";
             break;
     }
-    return gmDisplayMessageBox(PROGID.PROG_TITLE.view(), text, 1, 4 + MB_DEFAULT_SECOND) == 6;
+    return gmDisplayMessageBox(PROGID.PROG_TITLE.view(), text, MB_ICON_STOP, MB_BUTTONS_YES_NO_CANCEL + MB_DEFAULT_SECOND) == 6;
 }
 
 // The sequence numbers of the data set in use that this session wrote to the integrated data
@@ -595,7 +596,7 @@ bool may_go_on_from_found(int shown_iseq) {
     what += " Go on from reflection " + std::to_string(iseq) + " (Yes) or stay on reflection " +
             std::to_string(shown_iseq) + " (No)?";
     // Enter presses "No": staying changes nothing in the file.
-    if (gmDisplayMessageBox(PROGID.PROG_TITLE.view(), what, 1, 4 + MB_DEFAULT_SECOND) != 6) return false;
+    if (gmDisplayMessageBox(PROGID.PROG_TITLE.view(), what, MB_ICON_STOP, MB_BUTTONS_YES_NO_CANCEL + MB_DEFAULT_SECOND) != 6) return false;
     note_agreed();
     return true;
 }
@@ -644,7 +645,7 @@ bool may_start_on_empty_file() {
                              " out of the file. Go on from reflection " + std::to_string(shown) +
                              " (Yes) or from the first reflection, " + std::to_string(first) + " (No)?";
     // Enter presses "No": the file holds the data set from its start.
-    if (gmDisplayMessageBox(PROGID.PROG_TITLE.view(), what, 1, 4 + MB_DEFAULT_SECOND) == 6) {
+    if (gmDisplayMessageBox(PROGID.PROG_TITLE.view(), what, MB_ICON_STOP, MB_BUTTONS_YES_NO_CANCEL + MB_DEFAULT_SECOND) == 6) {
         put_back_on_display(shown, on_display, fitted);
         note_agreed();  // a Start there again (its entry not written) asks nothing more
         return true;
@@ -671,7 +672,7 @@ bool may_start_from_display() {
                              " out of the file. Go on from reflection " + std::to_string(iseq) +
                              " (Yes) or from the one after reflection " + std::to_string(last.iseq) + " (No)?";
     // Enter presses "No": the file goes on where it stopped.
-    if (gmDisplayMessageBox(PROGID.PROG_TITLE.view(), what, 1, 4 + MB_DEFAULT_SECOND) == 6) {
+    if (gmDisplayMessageBox(PROGID.PROG_TITLE.view(), what, MB_ICON_STOP, MB_BUTTONS_YES_NO_CANCEL + MB_DEFAULT_SECOND) == 6) {
         note_agreed();
         return true;
     }

@@ -23,7 +23,7 @@ void set_status(int k, int status);
 
 // The start of a pass: the fitting dialog shows the settings for the reflection on display (false
 // when a start value does not fit its scan, as set_start_values); and the four menu-bar
-// titles IWID(3, 1..4) are greyed.
+// titles IWID(GROUP_MENU, 1..4) are greyed.
 bool show_fit_settings();
 // The start values for the reflection just brought on display (SET_FIT_PARAMETERS). False when
 // one does not fit its scan (a typed one, or the width from the rule or kept from the last scan): the box has named it, and the reflection stays on display

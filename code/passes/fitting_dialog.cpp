@@ -1,7 +1,7 @@
 // The fitting dialog ": Fitting Controls & Results" bound to the fit-parameter record.
 //
 // The dialog lists the six profile parameters (1 background, 2 FWHM, 3 intensity, 4 position,
-// 5 eta, 6 Iratio); the widgets of parameter p sit in the slots IWID(4, FIRST + p), each column's
+// 5 eta, 6 Iratio); the widgets of parameter p sit in the slots IWID(GROUP_FIT, FIRST + p), each column's
 // first slot named in include/widget_slots.h (FIT_START_FIRST the start values, FIT_REFINE_FIRST
 // the "R" toggles, FIT_DEFAULT_FIRST the "D" toggles, FIT_REFINED_FIRST the refined values,
 // FIT_ESD_FIRST the esds, FIT_TEST_FIRST the test toggles, FIT_LOWER_FIRST and FIT_UPPER_FIRST
@@ -26,7 +26,7 @@
 
 namespace {
 
-int widget(int item) { return GRAPHICS.IWID(4, item); }
+int widget(int item) { return GRAPHICS.IWID(GROUP_FIT, item); }
 
 void show_value(int item, float v) { gmSetValueSetting(widget(item), v); }
 // The editable entries: start values and limits are judged by their quantity when typed.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <string>
 
+#include "include/box_codes.h"
 #include "include/callbacks.h"
 #include "include/geometry.h"
 #include "include/passes.h"
@@ -60,7 +61,7 @@ void end_pass(bool end_of_file) {
     rule_start_entries(false);
     set_status(1, STATUS_ACTIVE);
     const bool lost = report_deleted_output();
-    if (end_of_file && !lost) gmDisplayMessageBox(PROGID.PROG_TITLE.view(), end_of_file_text(), 3, 0);
+    if (end_of_file && !lost) gmDisplayMessageBox(PROGID.PROG_TITLE.view(), end_of_file_text(), MB_ICON_INFORMATION, MB_BUTTONS_ONE);
     END_GRAPHICS();
     pass_summary();
 }
@@ -199,7 +200,7 @@ void START_AUTO_FIT() {
     FILEINFO_t& fi = FILEINFO;
     while (fi.OUTOPEN == 0) {
         const int answer = gmDisplayMessageBox(
-            PROGID.PROG_TITLE.view(), "No output datafile is open. Do you want to open a file?", 2, 4);
+            PROGID.PROG_TITLE.view(), "No output datafile is open. Do you want to open a file?", MB_ICON_QUESTION, MB_BUTTONS_YES_NO_CANCEL);
         if (answer == 1) return;
         if (answer != 6) break;  // No: the pass runs without an output file
         OPEN_OUT();

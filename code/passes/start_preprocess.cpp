@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <string>
 
+#include "include/box_codes.h"
 #include "include/callbacks.h"
 #include "include/passes.h"
 #include "include/profile_fit.h"
@@ -27,14 +28,14 @@ constexpr int TIMER_INTERVAL = 10;
 
 constexpr double LOWEST_SIGLIM = 3.0;  // the lowest I/sigma threshold its range allows
 
-int preprocess_dialog() { return GRAPHICS.IWID(5, PREPROCESS_WINDOW); }
+int preprocess_dialog() { return GRAPHICS.IWID(GROUP_PARAMETERS, PREPROCESS_WINDOW); }
 
 // The end of a pass that counts as finished: the window handed back, the number of rows stored
 // shown, the table offered to its users, and the summary in the log.
 void finish_pass() {
     END_GRAPHICS();
     const std::string text = rt::fmt_write("(I5,' Reflections stored for fitting')", FITVALS.NFIT);
-    gmDisplayMessageBox(PROGID.PROG_TITLE.view(), text, 3, 0);
+    gmDisplayMessageBox(PROGID.PROG_TITLE.view(), text, MB_ICON_INFORMATION, MB_BUTTONS_ONE);
     SET_PREPROCESS(1, 0);
     pass_summary();
 }

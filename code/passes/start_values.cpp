@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "include/box_codes.h"
 #include "include/fwhm_rule.h"
 #include "include/geometry.h"
 #include "include/passes.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-int dialog_widget(int item) { return GRAPHICS.IWID(4, item); }
+int dialog_widget(int item) { return GRAPHICS.IWID(GROUP_FIT, item); }
 
 // A step number kept within the scan's storage, so that a reflection record that was never
 // filled (no scan read yet) cannot index outside the arrays.
@@ -121,7 +122,7 @@ bool SET_FIT_PARAMETERS() {
         gmDisplayMessageBox(PROGID.PROG_TITLE.view(),
                             "Start values typed but not yet fitted are replaced by their rules for reflection " +
                                 std::to_string(REFLN.ISEQ) + ": " + said,
-                            3, 0);
+                            MB_ICON_INFORMATION, MB_BUTTONS_ONE);
     return fit_scan;
 }
 

@@ -35,6 +35,7 @@ public:
     void load(const std::vector<std::string>& lines) {
         lines_.clear();
         next_ = 0;
+        answered_file_ = nullptr;
         transcript::clear();
         exhausted_ = false;
         ticks_left_ = 0;
@@ -111,22 +112,43 @@ public:
         script_error(*l, "the box offers " + codes + " (or \"answer enter\")");
     }
 
-    FileAnswer file_dialog(Model&, const FileRequest& r) override {
+    FileAnswer file_dialog(Model& m, const FileRequest& r) override {
         const std::string what = "a file dialog waits for a file: " + rtrim(r.caption);
+        // The file line just before, when it answered this same dialog: the program could not use
+        // that file and asks again, so a line that does not answer the dialog is not the fault.
+        const Line* asked_again = answered_file_ && answered_caption_ == r.caption ? answered_file_ : nullptr;
+        const std::size_t boxes_before = boxes_at_answer_;
         const Line* l = take(what);
         FileAnswer a;
         a.filter_index = r.filter_index;
         if (l->words[0] == "cancel" && l->words.size() == 1) return a;
-        if (l->words[0] != "file" || l->words.size() < 2 || l->words.size() > 3)
+        if (l->words[0] == "file" && l->words.size() > 3)
+            script_error(*l, "expected \"file PATH [N]\": a path cannot hold a blank (the words of a line are "
+                             "separated by blanks)");
+        if (l->words[0] != "file" || l->words.size() < 2 || l->words.size() > 3) {
+            if (asked_again) {
+                std::string said;
+                if (m.boxes.size() > boxes_before) said = " (it said: " + rtrim(m.boxes.back().text) + ")";
+                script_error(*asked_again, "the program could not use this file and offers the dialog \"" +
+                                               rtrim(r.caption) + "\" again" + said + "; line " +
+                                               std::to_string(l->number) + " (" + l->text + ") does not answer it");
+            }
             script_error(*l, "expected \"file PATH [N]\" or \"cancel\" for " + what.substr(what.find(':') + 2));
+        }
         if (l->words.size() == 3) {
             int n = 0;
-            if (!to_int(l->words[2], n) || n < 1 || n > std::max<int>(1, int(r.filters.size())))
+            if (!to_int(l->words[2], n))
+                script_error(*l, "\"" + l->words[2] + "\" is no filter number (a path cannot hold a blank: the words of a "
+                                 "line are separated by blanks)");
+            if (n < 1 || n > std::max<int>(1, int(r.filters.size())))
                 script_error(*l, "no such filter in this dialog");
             a.filter_index = n;
         }
         a.cancelled = false;
         a.path = absolute(l->words[1]);
+        answered_file_ = l;
+        answered_caption_ = r.caption;
+        boxes_at_answer_ = m.boxes.size();
         return a;
     }
 
@@ -176,6 +198,11 @@ private:
     long long run_count_ = 0;
     std::string base_;
     PostScriptFile printer_;
+    // The last line taken when it answered a file dialog with a file: the dialog's caption and the
+    // count of boxes shown then.
+    const Line* answered_file_ = nullptr;
+    std::string answered_caption_;
+    std::size_t boxes_at_answer_ = 0;
 
     // A path of the script: a relative one is taken from the directory the script was loaded in.
     std::string absolute(const std::string& given) const {
@@ -195,6 +222,7 @@ private:
 
     // The next line, or the end of the run when there is none.
     const Line* take(const std::string& what) {
+        answered_file_ = nullptr;
         if (next_ < lines_.size()) return &lines_[next_++];
         exhaust(what);
     }

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "include/box_codes.h"
 #include "include/fwhm_rule.h"
 #include "include/geometry.h"
 #include "include/scan_input.h"
@@ -60,7 +61,7 @@ void take_lunstd() {
     rt::unit_move(LOADING_UNIT, lunstd);
 }
 
-void notice(std::string_view text) { gmDisplayMessageBox(PROGID.PROG_TITLE.view(), text, 3, 0); }
+void notice(std::string_view text) { gmDisplayMessageBox(PROGID.PROG_TITLE.view(), text, MB_ICON_INFORMATION, MB_BUTTONS_ONE); }
 
 // The scratch working file could not be made or written (a full disk, a file size limit, a
 // temporary folder that is gone): the load is given up as for a damaged file, and the user hears
@@ -318,8 +319,17 @@ void CONVERT_FILE(int& status) {
         else
             convert_instrument_file(status);
     } catch (const rt::InputError& e) {
-        give_up("REFUSED", e.message());
-        throw;
+        // A file whose first line is already not of the format it was read in is likely of
+        // another: the format (proposed from its extension or its filter) is named.
+        constexpr const char* DIALOG_NAMES[7] = {"Standard", "Old Vosket",    "Xcalibur",  "Xscans",
+                                                 "Stoe",     "Phillips Febo", "Enraf CAD4"};
+        const int format = FILEINFO.IFORMAT;
+        rt::InputError named = e;
+        if (format >= 1 && format <= 7 && e.line == 1 && e.what.find(" format") == std::string::npos)
+            named.what += std::string(" (read in the ") + DIALOG_NAMES[format - 1] +
+                          " format: if the file is of another format, choose that one in the format dialog)";
+        give_up("REFUSED", named.message());
+        throw named;
     } catch (const rt::WorkingFileError& e) {
         give_up("NOT LOADED", e.message());
         throw;

@@ -13,6 +13,7 @@
 #include <vector>
 #include <string_view>
 
+#include "include/box_codes.h"
 #include "include/degrees.h"
 #include "include/geometry.h"
 #include "include/scan_input.h"
@@ -277,7 +278,7 @@ void take_reflection(const RecordFields& r, const rt::FArray<float, MAXSTEP>& co
 }
 
 void notice(const char* text) {
-    gmDisplayMessageBox(PROGID.PROG_TITLE.view(), text, 3, 0);
+    gmDisplayMessageBox(PROGID.PROG_TITLE.view(), text, MB_ICON_INFORMATION, MB_BUTTONS_ONE);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // make its plot frame ready for a new plot (the scan plot and the delta-d/d plot both start
 // there), and set the preprocessed flag IPREPROC with the "Utilities" entries that need the
 // fitted-reflection table: "Calc Unit Cell", "Calc Background", "Calc FWHM", "Zref" and
-// "Delta-d/d". The wait box works on its dialog built once at start-up (IWID(6, WAIT_WINDOW)); before the
+// "Delta-d/d". The wait box works on its dialog built once at start-up (IWID(GROUP_RESULTS, WAIT_WINDOW)); before the
 // dialog exists (a handle of 0) it keeps only its state.
 #include "gui_toolkit/frames.h"
 #include "gui_toolkit/menu_f90.h"
@@ -16,7 +16,7 @@ namespace {
 bool wait_box_up = false;  // the wait box is up
 
 // A "Utilities" entry in the menu bar.
-void set_entry(int item, int status) { gmSetWidgetStatus(GRAPHICS.IWID(3, item), status); }
+void set_entry(int item, int status) { gmSetWidgetStatus(GRAPHICS.IWID(GROUP_MENU, item), status); }
 
 }  // namespace
 
@@ -28,7 +28,7 @@ bool waitbox_shown() { return wait_box_up; }
 // (also when it is not shown) and makes the master window active again.
 void WAITBOX(int flag) {
     wait_box_up = flag == 1;
-    const int box = GRAPHICS.IWID(6, WAIT_WINDOW);
+    const int box = GRAPHICS.IWID(GROUP_RESULTS, WAIT_WINDOW);
     if (box == 0) return;
     if (flag == 1) {
         gmDrawWindow(box);

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "include/box_codes.h"
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
@@ -143,5 +144,5 @@ void CREATE_CIF_KELVOR() {
     put(item("_diffrn_reflns_number", 33) + number);
     if (!FINISH_WRITTEN(kCifUnit)) return;  // the old file is whole, and the box has said why
 
-    gmDisplayMessageBox(PROGID.PROG_TITLE.view(), "Cif created successfully", 3, 0);
+    gmDisplayMessageBox(PROGID.PROG_TITLE.view(), "Cif created successfully", MB_ICON_INFORMATION, MB_BUTTONS_ONE);
 }

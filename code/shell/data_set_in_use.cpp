@@ -52,7 +52,7 @@ DataSetInUse::DataSetInUse() : kept_(std::make_unique<Kept>()) {
     Kept& k = *kept_;
     if (FILEINFO.LOGOPEN == 1) k.log = rt::unit_file_path(LOG_UNIT);
     for (std::size_t i = 0; i < std::size(kUtilityItems); ++i)
-        k.utility_status[i] = gmEnqWidgetStatus(GRAPHICS.IWID(3, kUtilityItems[i]));
+        k.utility_status[i] = gmEnqWidgetStatus(GRAPHICS.IWID(GROUP_MENU, kUtilityItems[i]));
     move_if_connected(kInputUnit, kKeptInputUnit);
     move_if_connected(kParameterUnit, kKeptParameterUnit);
 }
@@ -91,7 +91,7 @@ void DataSetInUse::put_back() {
             OPEN_FAILED_BOX(WrittenFile::AutomaticLog, k.log, reason + ". Nothing is logged until a log is opened");
     }
 
-    gmSetTextSetting(GRAPHICS.IWID(1, MAIN_IN_NAME), FILEINFO.IN_NAME.trimmed());
+    gmSetTextSetting(GRAPHICS.IWID(GROUP_MAIN, MAIN_IN_NAME), FILEINFO.IN_NAME.trimmed());
     for (std::size_t i = 0; i < std::size(kUtilityItems); ++i)
-        gmSetWidgetStatus(GRAPHICS.IWID(3, kUtilityItems[i]), k.utility_status[i]);
+        gmSetWidgetStatus(GRAPHICS.IWID(GROUP_MENU, kUtilityItems[i]), k.utility_status[i]);
 }

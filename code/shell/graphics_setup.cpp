@@ -141,11 +141,11 @@ void GRAPHICS_SETUP() {
     const std::string status_text = std::string(PROGID.PROG_TITLE.view()) + std::string(ui::OWNERSHIP_NOTICE);
     gmCreateStatusBar(GRAPHICS.IMASTER, {.second_text = status_text});
 
-    GRAPHICS.IWID(1, MAIN_ICON) = gmCreateIcon(GRAPHICS.IMASTER, 0, 0, 2, 2, "#102", 4, 0, {.icon_type = 1});
+    GRAPHICS.IWID(GROUP_MAIN, MAIN_ICON) = gmCreateIcon(GRAPHICS.IMASTER, 0, 0, 2, 2, "#102", 4, 0, {.icon_type = 1});
 
     create_widgets(ui::main_controls(), GRAPHICS.IMASTER);
     GRAPHICS.NWIDMAIN = 20;
-    for (int k = 2; k <= GRAPHICS.NWIDMAIN; ++k) gmSetWidgetStatus(GRAPHICS.IWID(1, k), STATUS_HIDDEN);
+    for (int k = 2; k <= GRAPHICS.NWIDMAIN; ++k) gmSetWidgetStatus(GRAPHICS.IWID(GROUP_MAIN, k), STATUS_HIDDEN);
 
     create_widgets(ui::file_line(), GRAPHICS.IMASTER);
     create_menu_bar();
@@ -156,8 +156,8 @@ void GRAPHICS_SETUP() {
 
 void END_GRAPHICS() {
     FRACLE(GRAPHICS.IFRAME);
-    gmRemoveWindow(GRAPHICS.IWID(4, FIT_DIALOG));
-    for (int k = 2; k <= GRAPHICS.NWIDMAIN; ++k) gmSetWidgetStatus(GRAPHICS.IWID(1, k), STATUS_HIDDEN);
-    for (int k = 1; k <= 4; ++k) gmSetWidgetStatus(GRAPHICS.IWID(3, k), STATUS_ACTIVE);
+    gmRemoveWindow(GRAPHICS.IWID(GROUP_FIT, FIT_DIALOG));
+    for (int k = 2; k <= GRAPHICS.NWIDMAIN; ++k) gmSetWidgetStatus(GRAPHICS.IWID(GROUP_MAIN, k), STATUS_HIDDEN);
+    for (int k = 1; k <= 4; ++k) gmSetWidgetStatus(GRAPHICS.IWID(GROUP_MENU, k), STATUS_ACTIVE);
     gmDrawWindow(GRAPHICS.IMASTER);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gui_toolkit/menu_f90.h"
+#include "include/box_codes.h"
 #include "include/callbacks.h"
 #include "include/geometry.h"
 #include "include/passes.h"
@@ -39,7 +40,7 @@ bool load_data_set() {
         FIRST_SCAN_READ = 0;
         CONVERT_FILE(status);
         if (status != 0) return true;
-        gmSetTextSetting(GRAPHICS.IWID(1, MAIN_TITLE), FILEINFO.TITLE.trimmed());
+        gmSetTextSetting(GRAPHICS.IWID(GROUP_MAIN, MAIN_TITLE), FILEINFO.TITLE.trimmed());
         SKIP_HEADER_STDDATA(FILEINFO.LUNSTD, status);
         if (status != 0) return true;
         const rt::FArray<int, 3> hkl;
@@ -97,7 +98,7 @@ void keep_output_file_for_new_data_set() {
     const std::string text = out + " holds " + output_file_contents() + ". Write the reflections of " +
                              FILEINFO.IN_NAME.str() + " to " + out +
                              " as well (Yes), or close it and open another output file for them (No)?";
-    if (gmDisplayMessageBox(PROGID.PROG_TITLE.view(), text, 1, 4 + MB_DEFAULT_SECOND) == 6) return;
+    if (gmDisplayMessageBox(PROGID.PROG_TITLE.view(), text, MB_ICON_STOP, MB_BUTTONS_YES_NO_CANCEL + MB_DEFAULT_SECOND) == 6) return;
     if (FILEINFO.LOGOPEN == 1) LOG_WRITE("(/1X,A)", "INTEGRATED DATA FILE CLOSED: " + out);
     CLOSE_OUT();
 }
@@ -222,8 +223,8 @@ bool HAS_WORK(int callback) {
 
 void EXIT_PROGRAM() {
     // Enter presses "No": a close box followed by Enter keeps the session.
-    const int answer = gmDisplayMessageBox(PROGID.PROG_TITLE.view(), "Are you sure you want to exit the program?", 1,
-                                           3 + MB_DEFAULT_SECOND);
+    const int answer = gmDisplayMessageBox(PROGID.PROG_TITLE.view(), "Are you sure you want to exit the program?", MB_ICON_STOP,
+                                           MB_BUTTONS_YES_NO + MB_DEFAULT_SECOND);
     if (answer == 3) return;
     EXITINT("");
 }

@@ -4,7 +4,10 @@
 // through the toolkit's file browser. Errors of an open are reported and the choice is offered
 // again; a path longer than the field that keeps it is refused the same way, never cut.
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,6 +16,7 @@
 
 #include "gui_toolkit/f77gui.h"
 #include "gui_toolkit/menu_f90.h"
+#include "include/box_codes.h"
 #include "include/passes.h"
 #include "include/profile_fit.h"
 #include "include/scan_input.h"
@@ -37,6 +41,23 @@ const char* const kTryAgain = "Error opening file: Try again";
 const char* const kTooLong = "File path longer than 255 characters: Try again";
 
 void log_put(const std::string& rec) { put_record(LOG_UNIT, rec); }
+
+// Why a file chosen to be read could not be opened (ios the open's status), as the system gives it.
+std::string read_refusal(const std::string& path, int ios) {
+    if (ios == rt::IOS_IN_USE) return "the file is in use by the program";
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
+    if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+    if (::access(path.c_str(), R_OK) != 0) return std::strerror(errno);
+    return "the file could not be opened";
+}
+
+// The box of a file that could not be opened for reading: the file, the system's reason and what
+// the user can do, after the words the box always began with.
+std::string try_again_text(const std::string& path, int ios) {
+    return std::string(kTryAgain) + " (" + path + ": " + read_refusal(path, ios) +
+           "). Check the folder and the name, or choose another file.";
+}
 
 rt::OpenSpec spec_of(rt::FileStatus status, rt::FileAction action, bool append = false, bool cc = false) {
     rt::OpenSpec s;
@@ -152,6 +173,13 @@ std::string path_before_name_dot(const std::string& path) {
 // and the automatic log (the path up to the first "." of the file name, then "_Kelvor.log") on
 // unit 20. LOADED = 1 once a file is open, 0 when
 // the dialog was cancelled (the previous data set stays in use).
+const std::vector<std::pair<std::string, std::string>>& INPUT_FILE_FILTERS() {
+    static const std::vector<std::pair<std::string, std::string>> filters = {
+        {"*.rfl", "Standard"}, {"*.dat", "Old Vosket"},    {"*.dca", "Xcalibur Ascii"}, {"*.p4t", "Xscans"},
+        {"*.d00", "Stoe"},     {"*.feb", "Phillips Febo"}, {"*.dat", "CAD4"},           {"*.*", "All Formats"}};
+    return filters;
+}
+
 void OPEN_IN() {
     FILEINFO_t& fi = FILEINFO;
     if (fi.LOADED == 1) {
@@ -161,24 +189,25 @@ void OPEN_IN() {
     }
     wl::FileRequest req;
     req.caption = title_with(": Open Input Data File");
-    req.filters = {{"*.rfl", "Standard"}, {"*.dat", "Old Vosket"}, {"*.dca", "Xcalibur Ascii"},
-                   {"*.p4t", "Xscans"},   {"*.d00", "Stoe"},       {"*.feb", "Phillips Febo"},
-                   {"*.dat", "CAD4"},     {"*.*", "All Formats"}};
+    req.filters = INPUT_FILE_FILTERS();
     req.filter_index = fi.IFORMAT >= 1 && fi.IFORMAT <= 8 ? fi.IFORMAT : 1;
     req.default_extension = "rfl";
     req.directory = fi.IN_DIR.str();
     std::string path;
+    int picked_filter = 0;
     for (;;) {
         req.name = OPENERS.IN_PATH;
         const wl::FileAnswer ans = ask_file(req);
         if (ans.cancelled || ans.path.empty()) return;
         path = OPENERS.IN_PATH = ans.path;
+        picked_filter = ans.filter_index;
         if (path.size() > kNameField) {
             GUIERR(PROGID.PROG_TITLE.view(), kTooLong);
             continue;
         }
-        if (rt::unit_open(1, path, spec_of(rt::FileStatus::Old, rt::FileAction::Read)) == rt::IOS_OK) break;
-        GUIERR(PROGID.PROG_TITLE.view(), kTryAgain);
+        const int ios = rt::unit_open(1, path, spec_of(rt::FileStatus::Old, rt::FileAction::Read));
+        if (ios == rt::IOS_OK) break;
+        GUIERR(PROGID.PROG_TITLE.view(), try_again_text(path, ios));
         fi.LOADED = 0;
     }
     fi.IN_DIR = dir_of(path);
@@ -201,18 +230,18 @@ void OPEN_IN() {
     } else if (opened == WRITE_REFUSED) {
         OPEN_FAILED_BOX(WrittenFile::AutomaticLog, log, reason + ". Nothing is logged until a log is opened");
     }
-    GETFORMAT();
-    gmSetTextSetting(GRAPHICS.IWID(1, MAIN_IN_NAME), fi.IN_NAME.trimmed());
+    GETFORMAT(picked_filter);
+    gmSetTextSetting(GRAPHICS.IWID(GROUP_MAIN, MAIN_IN_NAME), fi.IN_NAME.trimmed());
 }
 
 namespace {
 
 // The main window shows no integrated data file.
 void clear_output_fields() {
-    gmSetTextSetting(GRAPHICS.IWID(1, MAIN_OUT_NAME), "");
-    gmSetTextSetting(GRAPHICS.IWID(1, MAIN_FORMAT_NAME), "");
-    gmSetWidgetStatus(GRAPHICS.IWID(1, MAIN_OUT_CAPTION), STATUS_HIDDEN);
-    gmSetWidgetStatus(GRAPHICS.IWID(1, MAIN_FORMAT_CAPTION), STATUS_HIDDEN);
+    gmSetTextSetting(GRAPHICS.IWID(GROUP_MAIN, MAIN_OUT_NAME), "");
+    gmSetTextSetting(GRAPHICS.IWID(GROUP_MAIN, MAIN_FORMAT_NAME), "");
+    gmSetWidgetStatus(GRAPHICS.IWID(GROUP_MAIN, MAIN_OUT_CAPTION), STATUS_HIDDEN);
+    gmSetWidgetStatus(GRAPHICS.IWID(GROUP_MAIN, MAIN_FORMAT_CAPTION), STATUS_HIDDEN);
 }
 
 }  // namespace
@@ -232,7 +261,7 @@ bool OUTPUT_FILE_HOLDS_RECORDS() {
 // is shown as none.
 void SHOW_OUTPUT_FORMAT() {
     const int code = FILEINFO.OUT_FORMAT;
-    gmSetTextSetting(GRAPHICS.IWID(1, MAIN_FORMAT_NAME), code == 3 ? "Shelx" : code == 1 || code == 2 ? "Rfine" : "");
+    gmSetTextSetting(GRAPHICS.IWID(GROUP_MAIN, MAIN_FORMAT_NAME), code == 3 ? "Shelx" : code == 1 || code == 2 ? "Rfine" : "");
 }
 
 int LAYOUT_OF_FILE(const std::string& path) {
@@ -270,7 +299,7 @@ void CLOSE_OUT() {
     FILEINFO.OUTOPEN = 0;
     (void)rt::unit_close(2);  // its failure has been reported
     clear_output_fields();
-    gmSetWidgetStatus(GRAPHICS.IWID(3, MENU_OUTPUT_FORMAT), STATUS_GREYED);
+    gmSetWidgetStatus(GRAPHICS.IWID(GROUP_MENU, MENU_OUTPUT_FORMAT), STATUS_GREYED);
     gmDrawWindow(GRAPHICS.IMASTER);
 }
 
@@ -290,7 +319,7 @@ void OPEN_OUT() {
         OPENERS.OUT_PATH = fi.OUT_NAME.str();
         fi.OUTOPEN = 0;
         rt::unit_close(2);
-        gmSetWidgetStatus(GRAPHICS.IWID(3, MENU_OUTPUT_FORMAT), STATUS_GREYED);
+        gmSetWidgetStatus(GRAPHICS.IWID(GROUP_MENU, MENU_OUTPUT_FORMAT), STATUS_GREYED);
         start = fi.OUT_DIR.str();
     }
     wl::FileRequest req;
@@ -368,7 +397,7 @@ void OPEN_OUT() {
                                 fi.OUT_NAME.str() + " holds " + NAMES[found - 1] +
                                     " lines, and a file holds one layout: reflections are appended in the " +
                                     NAMES[found - 1] + " layout",
-                                3, 0);
+                                MB_ICON_INFORMATION, MB_BUTTONS_ONE);
     } else if (named != 0) {
         fi.OUT_FORMAT = named;
     } else {
@@ -382,11 +411,11 @@ void OPEN_OUT() {
         log_put("");
         log_put("  INTEGRATED DATA FILE OPENED: " + fi.OUT_NAME.str());
     }
-    gmSetTextSetting(GRAPHICS.IWID(1, MAIN_OUT_NAME), fi.OUT_NAME.trimmed());
-    gmSetWidgetStatus(GRAPHICS.IWID(1, MAIN_OUT_CAPTION), STATUS_ACTIVE);
+    gmSetTextSetting(GRAPHICS.IWID(GROUP_MAIN, MAIN_OUT_NAME), fi.OUT_NAME.trimmed());
+    gmSetWidgetStatus(GRAPHICS.IWID(GROUP_MAIN, MAIN_OUT_CAPTION), STATUS_ACTIVE);
     SHOW_OUTPUT_FORMAT();
-    gmSetWidgetStatus(GRAPHICS.IWID(1, MAIN_FORMAT_CAPTION), STATUS_ACTIVE);
-    gmSetWidgetStatus(GRAPHICS.IWID(3, MENU_OUTPUT_FORMAT), STATUS_ACTIVE);
+    gmSetWidgetStatus(GRAPHICS.IWID(GROUP_MAIN, MAIN_FORMAT_CAPTION), STATUS_ACTIVE);
+    gmSetWidgetStatus(GRAPHICS.IWID(GROUP_MENU, MENU_OUTPUT_FORMAT), STATUS_ACTIVE);
     gmDrawWindow(GRAPHICS.IMASTER);
 }
 
@@ -441,10 +470,14 @@ void OPEN_PAR(int& status) {
                     "*.par|(Parameter File)|*.*|(All Files)",
                     "",
                     kTryAgain,
-                    [](const std::string& name, std::string&) {
-                        return rt::unit_open(3, name, spec_of(rt::FileStatus::Old, rt::FileAction::Read)) == rt::IOS_OK
-                                   ? WRITE_READY
-                                   : WRITE_REFUSED;
+                    [](const std::string& name, std::string& reason) {
+                        const int ios = rt::unit_open(3, name, spec_of(rt::FileStatus::Old, rt::FileAction::Read));
+                        if (ios == rt::IOS_OK) return WRITE_READY;
+                        std::error_code ec;
+                        const std::string folder = std::filesystem::current_path(ec).string();
+                        reason = read_refusal(name, ios) + " in the folder " + folder +
+                                 ". Check the folder and the name, or choose another file";
+                        return WRITE_REFUSED;
                     }};
     for (;;) {
         const std::string name = browse_and_open(b, start);

@@ -1,13 +1,20 @@
 // Shell routines of the file choice that only the shell calls.
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 // The path up to the first "." of its file name (a dot in a folder name does not count); the
 // whole path when the file name has none. The automatic log and the CIF are named from it.
 std::string path_before_name_dot(const std::string& path);
 
-// Asks the user to confirm the format of the input data file just opened (IFORMAT).
-void GETFORMAT();
+// The input file dialog's filters (pattern, name): filter n, 1 to 7, is the format of code n;
+// the last one shows every file.
+const std::vector<std::pair<std::string, std::string>>& INPUT_FILE_FILTERS();
+// Asks the user to confirm the format of the input data file just opened (IFORMAT); the format
+// of the filter the file was chosen under (picked_filter, 0 none) is proposed when the file's
+// extension is the filter's.
+void GETFORMAT(int picked_filter = 0);
 // The output-format dialog (built with the parameter dialogs).
 void RUN_INTFORMAT();
 // The dialog alone, for a file that holds no layout yet: "Save + Exit" sets OUT_FORMAT from the

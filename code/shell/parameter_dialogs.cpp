@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "gui_toolkit/menu_f90.h"
+#include "include/box_codes.h"
 #include "include/callbacks.h"
 #include "include/shared.h"
 #include "include/shell_services.h"
@@ -23,7 +24,7 @@
 namespace {
 
 
-int widget(int item) { return GRAPHICS.IWID(5, item); }
+int widget(int item) { return GRAPHICS.IWID(GROUP_PARAMETERS, item); }
 
 // The toggle of a model code; 0 for a code outside 0..3 (a parameter file may give any
 // integer), which has no toggle of its own.
@@ -88,8 +89,8 @@ void tell_set_aside() {
     }
     if (!said.empty())
         gmDisplayMessageBox(PROGID.PROG_TITLE.view(),
-                            "Numbers typed for a background model not in force are set aside, not stored: " + said, 3,
-                            0);
+                            "Numbers typed for a background model not in force are set aside, not stored: " + said, MB_ICON_INFORMATION,
+                            MB_BUTTONS_ONE);
 }
 
 }  // namespace

@@ -57,9 +57,9 @@ void show_reflection_fields() {
     const REFLN_t& r = REFLN;
     char hkl[9];
     for (int i = 1; i <= 3; ++i) put_int(hkl + 3 * (i - 1), 3, r.IH(i));
-    gmSetTextSetting(GRAPHICS.IWID(1, MAIN_HKL), std::string_view(hkl, 9));
-    SHOW_CHECKED(GRAPHICS.IWID(1, MAIN_SEQUENCE), double(r.ISEQ));  // the exact number, beyond 2^24 too
-    for (int k = 1; k <= MAIN_ANGLE_COUNT; ++k) gmSetValueSetting(GRAPHICS.IWID(1, MAIN_ANGLE_FIRST + k), r.ANGL(k));
+    gmSetTextSetting(GRAPHICS.IWID(GROUP_MAIN, MAIN_HKL), std::string_view(hkl, 9));
+    SHOW_CHECKED(GRAPHICS.IWID(GROUP_MAIN, MAIN_SEQUENCE), double(r.ISEQ));  // the exact number, beyond 2^24 too
+    for (int k = 1; k <= MAIN_ANGLE_COUNT; ++k) gmSetValueSetting(GRAPHICS.IWID(GROUP_MAIN, MAIN_ANGLE_FIRST + k), r.ANGL(k));
 }
 
 // Draws the part of the segment that lies in the plot's box, 0 to XMAX across and the base line

@@ -11,7 +11,7 @@
 namespace {
 
 
-int widget(int item) { return GRAPHICS.IWID(5, item); }
+int widget(int item) { return GRAPHICS.IWID(GROUP_PARAMETERS, item); }
 
 }  // namespace
 

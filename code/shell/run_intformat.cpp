@@ -10,6 +10,7 @@
 #include <string>
 
 #include "gui_toolkit/menu_f90.h"
+#include "include/box_codes.h"
 #include "include/callbacks.h"
 #include "include/shared.h"
 #include "include/shell_services.h"
@@ -21,7 +22,7 @@
 namespace {
 
 
-int widget(int item) { return GRAPHICS.IWID(5, item); }
+int widget(int item) { return GRAPHICS.IWID(GROUP_PARAMETERS, item); }
 
 // The toggle of an output format code 1 to FORMAT_TOGGLE_COUNT.
 int format_toggle(int code) { return widget(FORMAT_TOGGLE_FIRST + code); }
@@ -42,7 +43,7 @@ void keep_layout_of_open_file(int in_force, int chosen) {
         name + " holds reflections in the " + format_name(in_force) + " layout, and a file holds one layout: open a new output file for the " +
             format_name(chosen) + " layout now (Yes), or go on writing " + format_name(in_force) + " to " + name +
             " and use " + format_name(chosen) + " for the next output file (No)",
-        2, 3 + MB_DEFAULT_SECOND);
+        MB_ICON_QUESTION, MB_BUTTONS_YES_NO + MB_DEFAULT_SECOND);
     if (answer == 2) OPEN_OUT();
 }
 
@@ -71,7 +72,7 @@ void CHOOSE_OUTPUT_FORMAT() {
     gmSetActiveWindow(GRAPHICS.IMASTER);
     if (FILEINFO.OUT_FORMAT == 3 && UNITCELL.UBOK == 0)
         gmDisplayMessageBox(PROGID.PROG_TITLE.view(), "Warning: Refine UB to obtain direction cosines for SHELX output",
-                            3, 0);
+                            MB_ICON_INFORMATION, MB_BUTTONS_ONE);
 }
 
 void RUN_INTFORMAT() {

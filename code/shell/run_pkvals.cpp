@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "gui_toolkit/menu_f90.h"
+#include "include/box_codes.h"
 #include "include/callbacks.h"
 #include "include/shared.h"
 #include "include/shell_services.h"
@@ -18,7 +19,7 @@
 namespace {
 
 
-int widget(int item) { return GRAPHICS.IWID(5, item); }
+int widget(int item) { return GRAPHICS.IWID(GROUP_PARAMETERS, item); }
 float read_value(int item) { return entry_real(gmEnqValueSetting(widget(item))); }
 void show(int item, float v) { SHOW_CHECKED(widget(item), v); }
 
@@ -106,7 +107,7 @@ void RUN_PKVALS(int& quit) {
                                     "The alpha2 wavelength typed is set aside, not stored: it counts only with an "
                                     "Iratio above 0.01; " +
                                         shown_number(gmEnqValueSetting(widget(PKVALS_WAVE2))),
-                                    3, 0);
+                                    MB_ICON_INFORMATION, MB_BUTTONS_ONE);
             READ_PKVALS();
             quit = 0;
             break;

@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "include/box_codes.h"
 #include "include/callbacks.h"
 #include "include/geometry.h"
 #include "include/shared.h"
@@ -24,14 +25,14 @@ float step_field = 0.02f;  // what the step-size field holds while the dialog is
 // number outside the step widths a diffractometer drives is refused with a box, and the field
 // shows the step in force before again.
 void GET_STEP_SIZE(float& step) {
-    const int dialog = GRAPHICS.IWID(6, STEPSIZE_WINDOW);
+    const int dialog = GRAPHICS.IWID(GROUP_RESULTS, STEPSIZE_WINDOW);
     if (dialog == 0) {
         if (!in_range(Quantity::StepWidth, step_field)) step_field = 0.02f;
         step = step_field;
         return;
     }
     // The two formats that ask: their files give the number of steps but not their width.
-    gmSetTextSetting(GRAPHICS.IWID(6, STEPSIZE_NOTE), FILEINFO.IFORMAT == 6 ? "Phillips Febo files hold no step width"
+    gmSetTextSetting(GRAPHICS.IWID(GROUP_RESULTS, STEPSIZE_NOTE), FILEINFO.IFORMAT == 6 ? "Phillips Febo files hold no step width"
                                                                   : "Old Vosket files hold no step width");
     gmDrawWindow(dialog);
     gmSetActiveWindow(dialog);
@@ -74,11 +75,11 @@ void open_dialog(int dialog) {
 // constrained" on and no system selected refines nothing: a box asks for a system and the dialog
 // stays open until one is chosen or the toggle is switched off.
 void RUN_REFINEMENT_BOX(int& go, int& offsets, int& zero, int& system) {
-    const int dialog = GRAPHICS.IWID(6, CELLREFINE_WINDOW);
-    const int symmetry = GRAPHICS.IWID(6, CELLREFINE_SYMMETRY);
-    const int list = GRAPHICS.IWID(6, CELLREFINE_SYSTEMS);
-    gmSetWidgetStatus(GRAPHICS.IWID(6, CELLREFINE_QUIT), STATUS_ACTIVE);
-    gmSetWidgetStatus(GRAPHICS.IWID(6, CELLREFINE_REFINE), STATUS_ACTIVE);
+    const int dialog = GRAPHICS.IWID(GROUP_RESULTS, CELLREFINE_WINDOW);
+    const int symmetry = GRAPHICS.IWID(GROUP_RESULTS, CELLREFINE_SYMMETRY);
+    const int list = GRAPHICS.IWID(GROUP_RESULTS, CELLREFINE_SYSTEMS);
+    gmSetWidgetStatus(GRAPHICS.IWID(GROUP_RESULTS, CELLREFINE_QUIT), STATUS_ACTIVE);
+    gmSetWidgetStatus(GRAPHICS.IWID(GROUP_RESULTS, CELLREFINE_REFINE), STATUS_ACTIVE);
     const auto show_list = [&] {
         gmSetWidgetStatus(list, gmEnqToggleSwitch(symmetry) == 1 ? STATUS_ACTIVE : STATUS_HIDDEN);
     };
@@ -97,14 +98,14 @@ void RUN_REFINEMENT_BOX(int& go, int& offsets, int& zero, int& system) {
                 int entries = 0, selected = 0;
                 gmEnqListStatus(list, entries, selected, chosen);
                 if (chosen < 1 || chosen > entries) {
-                    gmDisplayMessageBox(PROGID.PROG_TITLE.view(), NO_SYSTEM_CHOSEN, 3, 0);
+                    gmDisplayMessageBox(PROGID.PROG_TITLE.view(), NO_SYSTEM_CHOSEN, MB_ICON_INFORMATION, MB_BUTTONS_ONE);
                     gmDrawWindow(dialog);
                     continue;
                 }
             }
             system = chosen;
-            offsets = gmEnqToggleSwitch(GRAPHICS.IWID(6, CELLREFINE_OFFSETS));
-            zero = gmEnqToggleSwitch(GRAPHICS.IWID(6, CELLREFINE_OMEGA_ZERO));
+            offsets = gmEnqToggleSwitch(GRAPHICS.IWID(GROUP_RESULTS, CELLREFINE_OFFSETS));
+            zero = gmEnqToggleSwitch(GRAPHICS.IWID(GROUP_RESULTS, CELLREFINE_OMEGA_ZERO));
             go = 1;
             break;
         }
@@ -118,18 +119,18 @@ void RUN_REFINEMENT_BOX(int& go, int& offsets, int& zero, int& system) {
 // refinement held; each value to its esd's last digit), the crystal offsets, the omega zero and the number of
 // reflections used, until "Ok".
 void RUN_RESULTS_BOX(int n) {
-    const int dialog = GRAPHICS.IWID(6, CELLRESULTS_WINDOW);
-    gmSetWidgetStatus(GRAPHICS.IWID(6, CELLRESULTS_OK), STATUS_ACTIVE);
+    const int dialog = GRAPHICS.IWID(GROUP_RESULTS, CELLRESULTS_WINDOW);
+    gmSetWidgetStatus(GRAPHICS.IWID(GROUP_RESULTS, CELLRESULTS_OK), STATUS_ACTIVE);
     // Each value to its esd's last digit, as the log and the CIF write it.
     for (int k = 1; k <= CELL_ROW_COUNT; ++k) {
         const ShownValueEsd shown = SHOWN_VALUE_ESD(UNITCELL.CELL(k), UNITCELL.ESD(k));
-        gmSetTextSetting(GRAPHICS.IWID(6, CELL_VALUE_FIRST + k), shown.value);
-        gmSetTextSetting(GRAPHICS.IWID(6, CELL_ESD_FIRST + k), shown.esd);
+        gmSetTextSetting(GRAPHICS.IWID(GROUP_RESULTS, CELL_VALUE_FIRST + k), shown.value);
+        gmSetTextSetting(GRAPHICS.IWID(GROUP_RESULTS, CELL_ESD_FIRST + k), shown.esd);
     }
     for (int k = 1; k <= CRYSTAL_OFFSET_COUNT; ++k)
-        gmSetValueSetting(GRAPHICS.IWID(6, CRYSTAL_OFFSET_FIRST + k), XTALOFF.DELX(k));
-    gmSetValueSetting(GRAPHICS.IWID(6, CELLRESULTS_OMEGA_ZERO), XTALOFF.OMZERO);
-    gmSetValueSetting(GRAPHICS.IWID(6, CELLRESULTS_REFLECTIONS), n);
+        gmSetValueSetting(GRAPHICS.IWID(GROUP_RESULTS, CRYSTAL_OFFSET_FIRST + k), XTALOFF.DELX(k));
+    gmSetValueSetting(GRAPHICS.IWID(GROUP_RESULTS, CELLRESULTS_OMEGA_ZERO), XTALOFF.OMZERO);
+    gmSetValueSetting(GRAPHICS.IWID(GROUP_RESULTS, CELLRESULTS_REFLECTIONS), n);
     open_dialog(dialog);
     int icb = 0;
     do {
@@ -142,7 +143,7 @@ void RUN_RESULTS_BOX(int n) {
 // parameter file has been opened and read; 1: the user chose "Exit Program". A cancelled file
 // choice leaves the box up.
 void NOPARFILE(int& flag) {
-    const int dialog = GRAPHICS.IWID(8, NOPARFILE_WINDOW);
+    const int dialog = GRAPHICS.IWID(GROUP_NOTICES, NOPARFILE_WINDOW);
     open_dialog(dialog);
     int icb = 0;
     for (;;) {
@@ -168,7 +169,7 @@ void NOPARFILE(int& flag) {
 // Offers "Open File", "Continue" and "Exit" while no integrated data file is open. flag 0 after
 // "Continue" or once a file is open; 1 after "Exit".
 void RUN_NOOUTPUT(int& flag) {
-    const int dialog = GRAPHICS.IWID(8, NOOUTPUT_WINDOW);
+    const int dialog = GRAPHICS.IWID(GROUP_NOTICES, NOOUTPUT_WINDOW);
     open_dialog(dialog);
     int icb = 0;
     for (;;) {

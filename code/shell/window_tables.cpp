@@ -96,37 +96,37 @@ constexpr WidgetDef list_box(Slot s, int x, int y, int w, int h, After after) {
 // ---- main window ----
 
 constexpr WidgetDef kMainControls[] = {
-    button({1, 1}, "Exit", 16, 0, 2, 1, CB_EXIT),
-    button({1, 2}, "Previous", 5, 2, 3, 1, CB_PREVIOUS),
-    button({1, 3}, "Next", 13, 2, 3, 1, CB_NEXT),
-    button({1, 4}, "Refit", 9, 2, 3, 1, CB_REFIT),
-    text({1, 9}, "HKL = ", 3, 1, 2, 1, 6, 19),
-    text({1, MAIN_HKL}, "", 5, 1, 3, 1, 20, 0, NOT_PASSED, NOT_PASSED, CB_SEARCH_HKL),
-    button({1, 6}, "Go", 8, 1, 1, 1, CB_SEARCH_HKL, After::GoFont),
-    text({1, 10}, "ISEQ = ", 11, 1, 2, 1, 7, 19),
-    value({1, MAIN_SEQUENCE}, 0.0f, 13, 1, 2, 1, 5, 0, 0, CB_SEARCH_SEQ),
-    button({1, 8}, "Go", 15, 1, 1, 1, CB_SEARCH_SEQ, After::GoFont),
-    button({1, 11}, "Accept", 16, 2, 3, 1, CB_ACCEPT),
-    button({1, 12}, "Reject", 16, 1, 3, 1, CB_REJECT),
-    value({1, 13}, 0.0f, 6, 0, 2, 1, 7, 2, 19),
-    value({1, 14}, 0.0f, 8, 0, 2, 1, 7, 2, 19),
-    value({1, 15}, 0.0f, 10, 0, 2, 1, 7, 2, 19),
-    value({1, 16}, 0.0f, 12, 0, 2, 1, 7, 2, 19),
-    text({1, 17}, "ANGLES:", 3, 0, 3, 1, 7, 19),
-    button({1, 18}, "Start", 16, 2, 2, 1, CB_START),
-    button({1, 19}, "Stop", 16, 1, 2, 1, CB_STOP),
-    button({1, 20}, "Export", 14, 0, 2, 1, CB_EXPORT),
+    button({GROUP_MAIN, 1}, "Exit", 16, 0, 2, 1, CB_EXIT),
+    button({GROUP_MAIN, 2}, "Previous", 5, 2, 3, 1, CB_PREVIOUS),
+    button({GROUP_MAIN, 3}, "Next", 13, 2, 3, 1, CB_NEXT),
+    button({GROUP_MAIN, 4}, "Refit", 9, 2, 3, 1, CB_REFIT),
+    text({GROUP_MAIN, 9}, "HKL = ", 3, 1, 2, 1, 6, 19),
+    text({GROUP_MAIN, MAIN_HKL}, "", 5, 1, 3, 1, 20, 0, NOT_PASSED, NOT_PASSED, CB_SEARCH_HKL),
+    button({GROUP_MAIN, 6}, "Go", 8, 1, 1, 1, CB_SEARCH_HKL, After::GoFont),
+    text({GROUP_MAIN, 10}, "ISEQ = ", 11, 1, 2, 1, 7, 19),
+    value({GROUP_MAIN, MAIN_SEQUENCE}, 0.0f, 13, 1, 2, 1, 5, 0, 0, CB_SEARCH_SEQ),
+    button({GROUP_MAIN, 8}, "Go", 15, 1, 1, 1, CB_SEARCH_SEQ, After::GoFont),
+    button({GROUP_MAIN, 11}, "Accept", 16, 2, 3, 1, CB_ACCEPT),
+    button({GROUP_MAIN, 12}, "Reject", 16, 1, 3, 1, CB_REJECT),
+    value({GROUP_MAIN, 13}, 0.0f, 6, 0, 2, 1, 7, 2, 19),
+    value({GROUP_MAIN, 14}, 0.0f, 8, 0, 2, 1, 7, 2, 19),
+    value({GROUP_MAIN, 15}, 0.0f, 10, 0, 2, 1, 7, 2, 19),
+    value({GROUP_MAIN, 16}, 0.0f, 12, 0, 2, 1, 7, 2, 19),
+    text({GROUP_MAIN, 17}, "ANGLES:", 3, 0, 3, 1, 7, 19),
+    button({GROUP_MAIN, 18}, "Start", 16, 2, 2, 1, CB_START),
+    button({GROUP_MAIN, 19}, "Stop", 16, 1, 2, 1, CB_STOP),
+    button({GROUP_MAIN, 20}, "Export", 14, 0, 2, 1, CB_EXPORT),
 };
 
 constexpr WidgetDef kFileLine[] = {
     caption("Data from", 1, 17, 3, 1, 10, 7),
-    text({1, MAIN_IN_NAME}, "", 4, 17, 6, 1, 30, 19, 2),
+    text({GROUP_MAIN, MAIN_IN_NAME}, "", 4, 17, 6, 1, 30, 19, 2),
     // The title's field ends where "Format:" begins, so a new title never overdraws the format.
-    text({1, MAIN_TITLE}, "", 1, 16, 10, 1, 60, 19, 2),
-    text({1, MAIN_OUT_CAPTION}, "Output:", 11, 17, 2, 1, 7, 19, 7, NOT_PASSED, 0, After::Hide),
-    text({1, MAIN_OUT_NAME}, "", 13, 17, 6, 1, 30, 19, 2),
-    text({1, MAIN_FORMAT_CAPTION}, "Format:", 11, 16, 2, 1, 7, 19, 7, NOT_PASSED, 0, After::Hide),
-    text({1, MAIN_FORMAT_NAME}, "", 13, 16, 6, 1, 30, 19, 2),
+    text({GROUP_MAIN, MAIN_TITLE}, "", 1, 16, 10, 1, 60, 19, 2),
+    text({GROUP_MAIN, MAIN_OUT_CAPTION}, "Output:", 11, 17, 2, 1, 7, 19, 7, NOT_PASSED, 0, After::Hide),
+    text({GROUP_MAIN, MAIN_OUT_NAME}, "", 13, 17, 6, 1, 30, 19, 2),
+    text({GROUP_MAIN, MAIN_FORMAT_CAPTION}, "Format:", 11, 16, 2, 1, 7, 19, 7, NOT_PASSED, 0, After::Hide),
+    text({GROUP_MAIN, MAIN_FORMAT_NAME}, "", 13, 16, 6, 1, 30, 19, 2),
 };
 
 // ---- menus ----
@@ -134,56 +134,56 @@ constexpr WidgetDef kFileLine[] = {
 constexpr MenuEntryDef kSeparator{};
 
 constexpr MenuEntryDef kFileMenu[] = {
-    {{3, 11}, "Open data file", CB_OPEN_DATA_FILE},
-    {{3, 12}, "Open parameter file", CB_OPEN_PARAMETER_FILE},
-    {{3, 13}, "Open output file", CB_OPEN_OUTPUT_FILE},
-    {{3, 14}, "Open log file", CB_OPEN_LOG_FILE},
+    {{GROUP_MENU, 11}, "Open data file", CB_OPEN_DATA_FILE},
+    {{GROUP_MENU, 12}, "Open parameter file", CB_OPEN_PARAMETER_FILE},
+    {{GROUP_MENU, 13}, "Open output file", CB_OPEN_OUTPUT_FILE},
+    {{GROUP_MENU, 14}, "Open log file", CB_OPEN_LOG_FILE},
     kSeparator,
-    {{3, 17}, "Create Exp file", CB_CREATE_EXP},
-    {{3, 18}, "Create Cif", CB_CREATE_CIF},
-    {{3, 19}, "Write Std datafile", CB_WRITE_STD},
+    {{GROUP_MENU, 17}, "Create Exp file", CB_CREATE_EXP},
+    {{GROUP_MENU, 18}, "Create Cif", CB_CREATE_CIF},
+    {{GROUP_MENU, 19}, "Write Std datafile", CB_WRITE_STD},
     kSeparator,
-    {{3, 16}, "Exit", CB_EXIT_PROGRAM},
+    {{GROUP_MENU, 16}, "Exit", CB_EXIT_PROGRAM},
 };
 constexpr MenuEntryDef kIntegrateMenu[] = {
-    {{3, 21}, "Manual profile fit", CB_MANUAL_FIT},
-    {{3, 22}, "Auto profile fit", CB_AUTO_FIT},
+    {{GROUP_MENU, 21}, "Manual profile fit", CB_MANUAL_FIT},
+    {{GROUP_MENU, 22}, "Auto profile fit", CB_AUTO_FIT},
 };
 constexpr MenuEntryDef kUtilitiesMenu[] = {
-    {{3, 31}, "Preprocess", CB_PREPROCESS},
-    {{3, 35}, "Zref", CB_ZREF},
-    {{3, 32}, "Calc Unit Cell", CB_CALC_UNIT_CELL},
-    {{3, 33}, "Calc Background", CB_CALC_BACKGROUND},
-    {{3, 34}, "Calc FWHM", CB_CALC_FWHM},
-    {{3, MENU_DELTA_D}, "Delta-d/d", CB_DELTA_D},
+    {{GROUP_MENU, 31}, "Preprocess", CB_PREPROCESS},
+    {{GROUP_MENU, 35}, "Zref", CB_ZREF},
+    {{GROUP_MENU, 32}, "Calc Unit Cell", CB_CALC_UNIT_CELL},
+    {{GROUP_MENU, 33}, "Calc Background", CB_CALC_BACKGROUND},
+    {{GROUP_MENU, 34}, "Calc FWHM", CB_CALC_FWHM},
+    {{GROUP_MENU, MENU_DELTA_D}, "Delta-d/d", CB_DELTA_D},
 };
 constexpr MenuEntryDef kParametersMenu[] = {
-    {{3, 41}, "Pkvals", CB_PKVALS},
-    {{3, 42}, "Diffractometer", CB_DIFFRACTOMETER},
-    {{3, 43}, "Backgrounds", CB_BACKGROUNDS},
-    {{3, MENU_OUTPUT_FORMAT}, "Output format", CB_OUTPUT_FORMAT, true},  // usable once an integrated data file is open
+    {{GROUP_MENU, 41}, "Pkvals", CB_PKVALS},
+    {{GROUP_MENU, 42}, "Diffractometer", CB_DIFFRACTOMETER},
+    {{GROUP_MENU, 43}, "Backgrounds", CB_BACKGROUNDS},
+    {{GROUP_MENU, MENU_OUTPUT_FORMAT}, "Output format", CB_OUTPUT_FORMAT, true},  // usable once an integrated data file is open
 };
 
 constexpr MenuDef kMenus[] = {
-    {{3, 1}, "File", 'F', {3, 10}, kFileMenu},
-    {{3, 2}, "Integrate", 0, {3, 20}, kIntegrateMenu},
-    {{3, 3}, "Utilities", 0, {3, 30}, kUtilitiesMenu},
-    {{3, 4}, "Parameters", 0, {3, 40}, kParametersMenu},
+    {{GROUP_MENU, 1}, "File", 'F', {GROUP_MENU, 10}, kFileMenu},
+    {{GROUP_MENU, 2}, "Integrate", 0, {GROUP_MENU, 20}, kIntegrateMenu},
+    {{GROUP_MENU, 3}, "Utilities", 0, {GROUP_MENU, 30}, kUtilitiesMenu},
+    {{GROUP_MENU, 4}, "Parameters", 0, {GROUP_MENU, 40}, kParametersMenu},
 };
 
 // ---- dialogs ----
 
-constexpr Slot kFormatRadio{4, 2};
+constexpr Slot kFormatRadio{GROUP_FIT, FORMAT_RADIO};
 constexpr WidgetDef kFormatDialog[] = {
     radio_box(kFormatRadio, 1, 2, 7, 3),
-    toggle({4, 3}, "Xcalibur", 1, 6, 6, 1, 1, 0, kFormatRadio),
-    toggle({4, 4}, "Old Vosket", 1, 5, 6, 1, 0, 0, kFormatRadio),
-    toggle({4, 5}, "Enraf CAD4", 1, 4, 6, 1, 0, 0, kFormatRadio),
-    toggle({4, 6}, "Xscans", 1, 3, 6, 1, 0, 0, kFormatRadio),
-    toggle({4, 8}, "Stoe", 1, 2, 6, 1, 0, 0, kFormatRadio),
-    toggle({4, 9}, "Phillips Febo", 1, 1, 6, 1, 0, 0, kFormatRadio),
-    toggle({4, 10}, "Standard", 1, 0, 6, 1, 0, 0, kFormatRadio),
-    button({4, 7}, "OK", 4, 1, 2, 1, CB_FORMAT_OK),
+    toggle({GROUP_FIT, FORMAT_XCALIBUR}, "Xcalibur", 1, 6, 6, 1, 1, 0, kFormatRadio),
+    toggle({GROUP_FIT, FORMAT_VOSKET}, "Old Vosket", 1, 5, 6, 1, 0, 0, kFormatRadio),
+    toggle({GROUP_FIT, FORMAT_CAD4}, "Enraf CAD4", 1, 4, 6, 1, 0, 0, kFormatRadio),
+    toggle({GROUP_FIT, FORMAT_XSCANS}, "Xscans", 1, 3, 6, 1, 0, 0, kFormatRadio),
+    toggle({GROUP_FIT, FORMAT_STOE}, "Stoe", 1, 2, 6, 1, 0, 0, kFormatRadio),
+    toggle({GROUP_FIT, FORMAT_FEBO}, "Phillips Febo", 1, 1, 6, 1, 0, 0, kFormatRadio),
+    toggle({GROUP_FIT, FORMAT_STANDARD}, "Standard", 1, 0, 6, 1, 0, 0, kFormatRadio),
+    button({GROUP_FIT, FORMAT_OK}, "OK", 4, 1, 2, 1, CB_FORMAT_OK),
 };
 
 // The fitting dialog: a table of the six profile parameters (p as in FITPAR: 1 background,
@@ -212,7 +212,7 @@ constexpr FitColumn kUpperColumn{FIT_UPPER_FIRST, Kind::ValueEntry, 15, 2, 0, CB
 
 constexpr WidgetDef fit_cell(const FitColumn& c, int row) {
     const int p = kFitRowParam[row];
-    const Slot s{4, c.base + p};
+    const Slot s{GROUP_FIT, c.base + p};
     const int cb = c.cb_base ? c.cb_base + p : 0;
     if (c.kind == Kind::Toggle)
         return toggle(s, "", c.x, fit_row_y(row), c.w, 1, 0, cb, {},
@@ -254,21 +254,21 @@ constexpr std::array<WidgetDef, kFittingCount> make_fitting_dialog() {
     // Start values ("Input"), from the top; they deliver nothing.
     for (int row = 0; row < kFitRows; ++row) {
         const int p = kFitRowParam[row];
-        add(value({4, FIT_START_FIRST + p}, 0.0f, 4, fit_row_y(row), 2, 1, 6, fit_decimals(p), 0));
+        add(value({GROUP_FIT, FIT_START_FIRST + p}, 0.0f, 4, fit_row_y(row), 2, 1, 6, fit_decimals(p), 0));
     }
-    add(toggle({4, FIT_SKIP_WEAK}, "Skip weak reflns", 1, 0, 5, 1, 0, CB_SKIP_WEAK));
-    add(button({4, 29}, "Reset to Defaults", 12, 0, 5, 1, CB_RESET_DEFAULTS));
+    add(toggle({GROUP_FIT, FIT_SKIP_WEAK}, "Skip weak reflns", 1, 0, 5, 1, 0, CB_SKIP_WEAK));
+    add(button({GROUP_FIT, 29}, "Reset to Defaults", 12, 0, 5, 1, CB_RESET_DEFAULTS));
     column(kRefineColumn);
     column(kDefaultColumn);
     column(kRefinedColumn);
-    add(value({4, FIT_RWP}, 0.0f, 8, 2, 2, 1, 6, 3, 19));            // refined Rwp
-    add(text({4, FIT_STATUS}, "", 8, 1, 3, 1, 6, 19));                   // the six status characters
+    add(value({GROUP_FIT, FIT_RWP}, 0.0f, 8, 2, 2, 1, 6, 3, 19));            // refined Rwp
+    add(text({GROUP_FIT, FIT_STATUS}, "", 8, 1, 3, 1, 6, 19));                   // the six status characters
     column(kEsdColumn);
     column(kTestColumn);
-    add(toggle({4, FIT_RWP_TEST}, "", 12, 2, 1, 1, 0, CB_RWP_TEST));               // Rwp test switch
+    add(toggle({GROUP_FIT, FIT_RWP_TEST}, "", 12, 2, 1, 1, 0, CB_RWP_TEST));               // Rwp test switch
     column(kLowerColumn);
     column(kUpperColumn);
-    add(value({4, FIT_RWP_LIMIT}, 0.0f, 15, 2, 2, 1, 6, 3, 0, CB_RWP_LIMIT));        // Rwp limit
+    add(value({GROUP_FIT, FIT_RWP_LIMIT}, 0.0f, 15, 2, 2, 1, 6, 3, 0, CB_RWP_LIMIT));        // Rwp limit
     if (n != kFittingCount) throw "fitting dialog table too short";
     return t;
 }
@@ -277,28 +277,28 @@ constexpr std::array<WidgetDef, kFittingCount> kFittingDialog = make_fitting_dia
 constexpr WidgetDef kPreprocessDialog[] = {
     caption("Set the profile parameters and refinement flags", 0, 4, 12, 1, 50, 2, 0),
     caption("Use params when I/sigma >", 0, 3, 8, 1, 45, 7, 1),
-    value({5, PREPROCESS_ISIGMA}, 10.0f, 8, 3, 2, 1, 5, 1, 0),
+    value({GROUP_PARAMETERS, PREPROCESS_ISIGMA}, 10.0f, 8, 3, 2, 1, 5, 1, 0),
     caption("Then select GO button", 0, 2, 12, 1, 30, 2, 0),
-    button({5, 3}, "Go", 6, 1, 2, 1, CB_PREPROCESS_GO),
-    button({5, 4}, "Quit", 3, 1, 2, 1, CB_PREPROCESS_QUIT),
+    button({GROUP_PARAMETERS, 3}, "Go", 6, 1, 2, 1, CB_PREPROCESS_GO),
+    button({GROUP_PARAMETERS, 4}, "Quit", 3, 1, 2, 1, CB_PREPROCESS_QUIT),
 };
 
 constexpr WidgetDef kDiffractometerDialog[] = {
     caption("Parities", 1, 7, 3, 1, 10, 2),
-    value({5, 13}, 1.0f, 4, 7, 1, 1, 2, 0, 19),
-    value({5, 14}, 1.0f, 5, 7, 1, 1, 2, 0, 19),
-    value({5, 15}, 1.0f, 6, 7, 1, 1, 2, 0, 19),
-    value({5, 16}, 1.0f, 7, 7, 1, 1, 2, 0, 19),
-    text({5, MONO_CAPTION}, "Monochromator 2Theta:", 1, 6, 6, 1, 30, 19, 2),
-    value({5, MONO_TWO_THETA}, 0.0f, 7, 6, 2, 1, 4, 1, 19),
-    text({5, 19}, "Dihedral angle = ", 1, 5, 4, 1, 20, 19, 2),
-    value({5, MONO_DIHEDRAL_ANGLE}, 0.0f, 7, 5, 2, 1, 4, 1, 19),
-    text({5, MONO_SENSE_TEXT}, "Parallel", 9, 5, 3, 1, 15, 19),
+    value({GROUP_PARAMETERS, 13}, 1.0f, 4, 7, 1, 1, 2, 0, 19),
+    value({GROUP_PARAMETERS, 14}, 1.0f, 5, 7, 1, 1, 2, 0, 19),
+    value({GROUP_PARAMETERS, 15}, 1.0f, 6, 7, 1, 1, 2, 0, 19),
+    value({GROUP_PARAMETERS, 16}, 1.0f, 7, 7, 1, 1, 2, 0, 19),
+    text({GROUP_PARAMETERS, MONO_CAPTION}, "Monochromator 2Theta:", 1, 6, 6, 1, 30, 19, 2),
+    value({GROUP_PARAMETERS, MONO_TWO_THETA}, 0.0f, 7, 6, 2, 1, 4, 1, 19),
+    text({GROUP_PARAMETERS, 19}, "Dihedral angle = ", 1, 5, 4, 1, 20, 19, 2),
+    value({GROUP_PARAMETERS, MONO_DIHEDRAL_ANGLE}, 0.0f, 7, 5, 2, 1, 4, 1, 19),
+    text({GROUP_PARAMETERS, MONO_SENSE_TEXT}, "Parallel", 9, 5, 3, 1, 15, 19),
     caption("Attenuator", 1, 3, 3, 1, 10, 2),
-    value({5, ATTENUATION_FACTOR}, 1.0f, 7, 3, 1, 1, 4, 2, 19),
+    value({GROUP_PARAMETERS, ATTENUATION_FACTOR}, 1.0f, 7, 3, 1, 1, 4, 2, 19),
     caption("RS", 1, 2, 2, 1, 2, 2),
-    value({5, GONIO_CONSTANT}, 200.0f, 7, 2, 1, 1, 5, 1, 19),
-    button({5, DIFFRACTOMETER_OK}, "OK", 5, 1, 2, 1, CB_DIFFRACTOMETER_OK),
+    value({GROUP_PARAMETERS, GONIO_CONSTANT}, 200.0f, 7, 2, 1, 1, 5, 1, 19),
+    button({GROUP_PARAMETERS, DIFFRACTOMETER_OK}, "OK", 5, 1, 2, 1, CB_DIFFRACTOMETER_OK),
 };
 
 constexpr WidgetDef kPkvalsDialog[] = {
@@ -309,31 +309,31 @@ constexpr WidgetDef kPkvalsDialog[] = {
     caption("a", 8, 6, 1, 1, 1, 7),
     caption("b", 10, 6, 1, 1, 1, 7),
     caption("c", 12, 6, 1, 1, 1, 7),
-    value({5, PKVALS_FWHM_A}, 0.0f, 7, 5, 2, 1, 6, 3, 0),
-    value({5, PKVALS_FWHM_B}, 0.0f, 9, 5, 2, 1, 6, 3, 0),
-    value({5, PKVALS_ETA}, 0.0f, 7, 4, 2, 1, 6, 3, 0),
-    value({5, PKVALS_IRATIO}, 0.0f, 7, 3, 2, 1, 6, 3, 0),
-    value({5, PKVALS_WAVE1}, 0.0f, 7, 2, 2, 1, 8, 6, 0),
-    value({5, PKVALS_WAVE2}, 0.0f, 9, 2, 2, 1, 8, 6, 0),
-    button({5, PKVALS_QUIT}, "Quit", 3, 0, 2, 1, CB_PKVALS_QUIT),
-    button({5, PKVALS_SAVE}, "Save + Exit", 6, 0, 4, 1, CB_PKVALS_SAVE),
+    value({GROUP_PARAMETERS, PKVALS_FWHM_A}, 0.0f, 7, 5, 2, 1, 6, 3, 0),
+    value({GROUP_PARAMETERS, PKVALS_FWHM_B}, 0.0f, 9, 5, 2, 1, 6, 3, 0),
+    value({GROUP_PARAMETERS, PKVALS_ETA}, 0.0f, 7, 4, 2, 1, 6, 3, 0),
+    value({GROUP_PARAMETERS, PKVALS_IRATIO}, 0.0f, 7, 3, 2, 1, 6, 3, 0),
+    value({GROUP_PARAMETERS, PKVALS_WAVE1}, 0.0f, 7, 2, 2, 1, 8, 6, 0),
+    value({GROUP_PARAMETERS, PKVALS_WAVE2}, 0.0f, 9, 2, 2, 1, 8, 6, 0),
+    button({GROUP_PARAMETERS, PKVALS_QUIT}, "Quit", 3, 0, 2, 1, CB_PKVALS_QUIT),
+    button({GROUP_PARAMETERS, PKVALS_SAVE}, "Save + Exit", 6, 0, 4, 1, CB_PKVALS_SAVE),
 };
 
-constexpr Slot kBackgroundRadio{5, 61};
+constexpr Slot kBackgroundRadio{GROUP_PARAMETERS, 61};
 constexpr WidgetDef kBackgroundDialog[] = {
     radio_box(kBackgroundRadio, 1, 3, 9, 3),
-    toggle({5, 62}, "None", 1, 6, 7, 1, 1, CB_BACKGROUND_NONE, kBackgroundRadio),
-    toggle({5, 63}, "Spline", 1, 5, 7, 1, 0, CB_BACKGROUND_SPLINE, kBackgroundRadio),
-    toggle({5, 64}, "Exp: BG = a exp(-b.2th) + c", 1, 4, 7, 1, 0, CB_BACKGROUND_EXP, kBackgroundRadio),
-    toggle({5, 65}, "From scan using nstep_bg =", 1, 1, 7, 1, 0, CB_BACKGROUND_FROM_SCAN, kBackgroundRadio),
-    value({5, BACKGROUND_EXP_FIRST + 1}, 0.0f, 3, 2, 2, 1, 6, 3, 0),
-    value({5, BACKGROUND_EXP_FIRST + 2}, 0.0f, 5, 2, 2, 1, 6, 3, 0),
-    value({5, BACKGROUND_EXP_FIRST + 3}, 0.0f, 7, 2, 2, 1, 6, 3, 0),
+    toggle({GROUP_PARAMETERS, 62}, "None", 1, 6, 7, 1, 1, CB_BACKGROUND_NONE, kBackgroundRadio),
+    toggle({GROUP_PARAMETERS, 63}, "Spline", 1, 5, 7, 1, 0, CB_BACKGROUND_SPLINE, kBackgroundRadio),
+    toggle({GROUP_PARAMETERS, 64}, "Exp: BG = a exp(-b.2th) + c", 1, 4, 7, 1, 0, CB_BACKGROUND_EXP, kBackgroundRadio),
+    toggle({GROUP_PARAMETERS, 65}, "From scan using nstep_bg =", 1, 1, 7, 1, 0, CB_BACKGROUND_FROM_SCAN, kBackgroundRadio),
+    value({GROUP_PARAMETERS, BACKGROUND_EXP_FIRST + 1}, 0.0f, 3, 2, 2, 1, 6, 3, 0),
+    value({GROUP_PARAMETERS, BACKGROUND_EXP_FIRST + 2}, 0.0f, 5, 2, 2, 1, 6, 3, 0),
+    value({GROUP_PARAMETERS, BACKGROUND_EXP_FIRST + 3}, 0.0f, 7, 2, 2, 1, 6, 3, 0),
     // Shares the cell of the coefficient c (BACKGROUND_EXP_FIRST + 3): one of them is shown.
-    value({5, BACKGROUND_END_STEPS}, 0.0f, 7, 2, 2, 1, 2, 0, 0),
-    text({5, 74}, "Parameters:", 0, 2, 3, 1, 12, 19, 7),
-    button({5, BACKGROUND_QUIT}, "Quit", 1, 0, 2, 1, CB_BACKGROUND_QUIT),
-    button({5, BACKGROUND_SAVE}, "Save + Exit", 4, 0, 4, 1, CB_BACKGROUND_SAVE),
+    value({GROUP_PARAMETERS, BACKGROUND_END_STEPS}, 0.0f, 7, 2, 2, 1, 2, 0, 0),
+    text({GROUP_PARAMETERS, 74}, "Parameters:", 0, 2, 3, 1, 12, 19, 7),
+    button({GROUP_PARAMETERS, BACKGROUND_QUIT}, "Quit", 1, 0, 2, 1, CB_BACKGROUND_QUIT),
+    button({GROUP_PARAMETERS, BACKGROUND_SAVE}, "Save + Exit", 4, 0, 4, 1, CB_BACKGROUND_SAVE),
 };
 
 constexpr WidgetDef kFwhmDialog[] = {
@@ -341,39 +341,39 @@ constexpr WidgetDef kFwhmDialog[] = {
     caption("+", 5, 3, 1, 1, 1, 2, 0),
     caption("tan(theta)", 8, 3, 3, 1, 7, 2),
     caption("ESDs:", 1, 2, 2, 1, 5, 2),
-    value({6, FWHM_DIALOG_A}, 0.0f, 3, 3, 2, 1, 6, 3, 0),
-    value({6, FWHM_DIALOG_B}, 0.0f, 6, 3, 2, 1, 6, 3, 0),
+    value({GROUP_RESULTS, FWHM_DIALOG_A}, 0.0f, 3, 3, 2, 1, 6, 3, 0),
+    value({GROUP_RESULTS, FWHM_DIALOG_B}, 0.0f, 6, 3, 2, 1, 6, 3, 0),
     // The esds are display-only texts, each as the program's esd rule rounds it.
-    text({6, 6}, "", 3, 2, 2, 1, 10, 19),
-    text({6, 7}, "", 6, 2, 2, 1, 10, 19),
-    button({6, 4}, "Quit", 2, 1, 2, 1, CB_FWHM_QUIT),
-    button({6, 5}, "Save values", 5, 1, 4, 1, CB_FWHM_SAVE_VALUES),
+    text({GROUP_RESULTS, 6}, "", 3, 2, 2, 1, 10, 19),
+    text({GROUP_RESULTS, 7}, "", 6, 2, 2, 1, 10, 19),
+    button({GROUP_RESULTS, 4}, "Quit", 2, 1, 2, 1, CB_FWHM_QUIT),
+    button({GROUP_RESULTS, 5}, "Save values", 5, 1, 4, 1, CB_FWHM_SAVE_VALUES),
 };
 
-constexpr Slot kOutFormatRadio{5, 91};
+constexpr Slot kOutFormatRadio{GROUP_PARAMETERS, 91};
 constexpr WidgetDef kOutFormatDialog[] = {
     radio_box(kOutFormatRadio, 1, 1, 6, 4),
-    toggle({5, 94}, "Rfine", 0, 3, 5, 1, 1, 594, kOutFormatRadio),
-    toggle({5, 95}, "Rfine extended", 0, 2, 5, 1, 0, 595, kOutFormatRadio),
-    toggle({5, 96}, "Shelx hkl", 0, 1, 5, 1, 0, 596, kOutFormatRadio),
-    button({5, OUTFORMAT_QUIT}, "Quit", 1, 0, 2, 1, CB_INTFORMAT_QUIT),
-    button({5, OUTFORMAT_SAVE}, "Save + Exit", 4, 0, 4, 1, CB_INTFORMAT_SAVE),
+    toggle({GROUP_PARAMETERS, 94}, "Rfine", 0, 3, 5, 1, 1, CB_LAYOUT_TOGGLE_0 + 1, kOutFormatRadio),
+    toggle({GROUP_PARAMETERS, 95}, "Rfine extended", 0, 2, 5, 1, 0, CB_LAYOUT_TOGGLE_0 + 2, kOutFormatRadio),
+    toggle({GROUP_PARAMETERS, 96}, "Shelx hkl", 0, 1, 5, 1, 0, CB_LAYOUT_TOGGLE_0 + 3, kOutFormatRadio),
+    button({GROUP_PARAMETERS, OUTFORMAT_QUIT}, "Quit", 1, 0, 2, 1, CB_INTFORMAT_QUIT),
+    button({GROUP_PARAMETERS, OUTFORMAT_SAVE}, "Save + Exit", 4, 0, 4, 1, CB_INTFORMAT_SAVE),
 };
 
 constexpr std::string_view kCrystalSystems[] = {"Monoclinic-b", "Monoclinic-c", "Orthorhombic",
                                                 "Tetragonal",   "Hexagonal",    "Cubic"};
 
 constexpr WidgetDef kCellRefineDialog[] = {
-    toggle({6, CELLREFINE_SYMMETRY}, "Symmetry constrained", 1, 4, 6, 1, 0, CB_SYMMETRY_CONSTRAINED),
-    toggle({6, CELLREFINE_OFFSETS}, "Refine crystal offsets", 1, 3, 9, 1, 0, CB_REFINE_OFFSETS),
-    toggle({6, CELLREFINE_OMEGA_ZERO}, "Refine omega zero", 1, 2, 9, 1, 0, CB_REFINE_OMEGA_ZERO),
-    list_box({6, CELLREFINE_SYSTEMS}, 7, 4, 5, 1, After::Crystals),
-    button({6, CELLREFINE_QUIT}, "Quit", 1, 0, 2, 1, CB_REFINEMENT_QUIT),
-    button({6, CELLREFINE_REFINE}, "Refine", 4, 0, 4, 1, CB_REFINE),
+    toggle({GROUP_RESULTS, CELLREFINE_SYMMETRY}, "Symmetry constrained", 1, 4, 6, 1, 0, CB_SYMMETRY_CONSTRAINED),
+    toggle({GROUP_RESULTS, CELLREFINE_OFFSETS}, "Refine crystal offsets", 1, 3, 9, 1, 0, CB_REFINE_OFFSETS),
+    toggle({GROUP_RESULTS, CELLREFINE_OMEGA_ZERO}, "Refine omega zero", 1, 2, 9, 1, 0, CB_REFINE_OMEGA_ZERO),
+    list_box({GROUP_RESULTS, CELLREFINE_SYSTEMS}, 7, 4, 5, 1, After::Crystals),
+    button({GROUP_RESULTS, CELLREFINE_QUIT}, "Quit", 1, 0, 2, 1, CB_REFINEMENT_QUIT),
+    button({GROUP_RESULTS, CELLREFINE_REFINE}, "Refine", 4, 0, 4, 1, CB_REFINE),
 };
 
 constexpr WidgetDef kCellResultsDialog[] = {
-    button({6, CELLRESULTS_OK}, "Ok", 4, 0, 2, 1, CB_RESULTS_OK),
+    button({GROUP_RESULTS, CELLRESULTS_OK}, "Ok", 4, 0, 2, 1, CB_RESULTS_OK),
     caption("Value", 3, 11, 2, 1, 5, 2),
     caption("Esd", 7, 11, 2, 1, 3, 2),
     caption("a", 1, 10, 2, 1, 1, 2),
@@ -388,27 +388,27 @@ constexpr WidgetDef kCellResultsDialog[] = {
     caption("Nreflections", 1, 1, 3, 1, 12, 2),
     // a, b, c, alpha, beta, gamma, volume, then their esds. The values are texts too: each to
     // its esd's last digit.
-    text({6, 32}, "", 3, 10, 3, 1, 12, 19),
-    text({6, 33}, "", 3, 9, 3, 1, 12, 19),
-    text({6, 34}, "", 3, 8, 3, 1, 12, 19),
-    text({6, 35}, "", 3, 7, 3, 1, 12, 19),
-    text({6, 36}, "", 3, 6, 3, 1, 12, 19),
-    text({6, 37}, "", 3, 5, 3, 1, 12, 19),
-    text({6, 38}, "", 3, 4, 3, 1, 12, 19),
+    text({GROUP_RESULTS, 32}, "", 3, 10, 3, 1, 12, 19),
+    text({GROUP_RESULTS, 33}, "", 3, 9, 3, 1, 12, 19),
+    text({GROUP_RESULTS, 34}, "", 3, 8, 3, 1, 12, 19),
+    text({GROUP_RESULTS, 35}, "", 3, 7, 3, 1, 12, 19),
+    text({GROUP_RESULTS, 36}, "", 3, 6, 3, 1, 12, 19),
+    text({GROUP_RESULTS, 37}, "", 3, 5, 3, 1, 12, 19),
+    text({GROUP_RESULTS, 38}, "", 3, 4, 3, 1, 12, 19),
     // The esds are texts: each by its first significant digit, or "fixed".
-    text({6, 39}, "", 7, 10, 3, 1, 12, 19),
-    text({6, 40}, "", 7, 9, 3, 1, 12, 19),
-    text({6, 41}, "", 7, 8, 3, 1, 12, 19),
-    text({6, 42}, "", 7, 7, 3, 1, 12, 19),
-    text({6, 43}, "", 7, 6, 3, 1, 12, 19),
-    text({6, 44}, "", 7, 5, 3, 1, 12, 19),
-    text({6, 45}, "", 7, 4, 3, 1, 12, 19),
-    value({6, 46}, 0.0f, 4, 3, 2, 1, 7, 4, 19),  // crystal offsets
-    value({6, 47}, 0.0f, 6, 3, 2, 1, 7, 4, 19),
-    value({6, 48}, 0.0f, 8, 3, 2, 1, 7, 4, 19),
+    text({GROUP_RESULTS, 39}, "", 7, 10, 3, 1, 12, 19),
+    text({GROUP_RESULTS, 40}, "", 7, 9, 3, 1, 12, 19),
+    text({GROUP_RESULTS, 41}, "", 7, 8, 3, 1, 12, 19),
+    text({GROUP_RESULTS, 42}, "", 7, 7, 3, 1, 12, 19),
+    text({GROUP_RESULTS, 43}, "", 7, 6, 3, 1, 12, 19),
+    text({GROUP_RESULTS, 44}, "", 7, 5, 3, 1, 12, 19),
+    text({GROUP_RESULTS, 45}, "", 7, 4, 3, 1, 12, 19),
+    value({GROUP_RESULTS, 46}, 0.0f, 4, 3, 2, 1, 7, 4, 19),  // crystal offsets
+    value({GROUP_RESULTS, 47}, 0.0f, 6, 3, 2, 1, 7, 4, 19),
+    value({GROUP_RESULTS, 48}, 0.0f, 8, 3, 2, 1, 7, 4, 19),
     // Omega zero and the reflection count are values, not esds: under "Value".
-    value({6, CELLRESULTS_OMEGA_ZERO}, 0.0f, 4, 2, 2, 1, 7, 4, 19),
-    value({6, CELLRESULTS_REFLECTIONS}, 0.0f, 4, 1, 2, 1, 5, 0, 19),
+    value({GROUP_RESULTS, CELLRESULTS_OMEGA_ZERO}, 0.0f, 4, 2, 2, 1, 7, 4, 19),
+    value({GROUP_RESULTS, CELLRESULTS_REFLECTIONS}, 0.0f, 4, 1, 2, 1, 5, 0, 19),
 };
 
 constexpr WidgetDef kWaitDialog[] = {
@@ -417,52 +417,52 @@ constexpr WidgetDef kWaitDialog[] = {
 
 constexpr WidgetDef kStepSizeDialog[] = {
     // What the file lacks: GET_STEP_SIZE names the format in (6,73).
-    text({6, STEPSIZE_NOTE}, "", 1, 2, 9, 1, 45, 19, 7),
+    text({GROUP_RESULTS, STEPSIZE_NOTE}, "", 1, 2, 9, 1, 45, 19, 7),
     caption("Omega step size, degrees:", 1, 1, 6, 1, 25, 7),
-    value({6, STEPSIZE_WIDTH}, 0.02f, 7, 1, 2, 1, 6, 4, 0),
-    button({6, 72}, "Ok", 4, 0, 2, 1, CB_STEP_SIZE_OK),
+    value({GROUP_RESULTS, STEPSIZE_WIDTH}, 0.02f, 7, 1, 2, 1, 6, 4, 0),
+    button({GROUP_RESULTS, 72}, "Ok", 4, 0, 2, 1, CB_STEP_SIZE_OK),
 };
 
 constexpr WidgetDef kNoOutputDialog[] = {
     caption("No output data file has been opened.", 0, 4, 10, 1, 50, 2, 0),
     caption("Select action!", 0, 3, 10, 1, 50, 2, 0),
-    button({8, 2}, "Open File", 0, 1, 3, 1, CB_NO_OUTPUT_OPEN),
-    button({8, 3}, "Continue", 4, 1, 3, 1, CB_NO_OUTPUT_CONTINUE),
-    button({8, 4}, "Exit", 8, 1, 2, 1, CB_NO_OUTPUT_EXIT),
+    button({GROUP_NOTICES, 2}, "Open File", 0, 1, 3, 1, CB_NO_OUTPUT_OPEN),
+    button({GROUP_NOTICES, 3}, "Continue", 4, 1, 3, 1, CB_NO_OUTPUT_CONTINUE),
+    button({GROUP_NOTICES, 4}, "Exit", 8, 1, 2, 1, CB_NO_OUTPUT_EXIT),
 };
 
 constexpr WidgetDef kNoParFileDialog[] = {
     caption("No parameter file has been opened.", 0, 4, 10, 1, 50, 2, 0),
     caption("Select action!", 0, 3, 10, 1, 50, 2, 0),
-    button({8, 11}, "Open File", 1, 1, 3, 1, CB_NO_PARFILE_OPEN),
-    button({8, 12}, "Exit Program", 5, 1, 4, 1, CB_NO_PARFILE_EXIT),
+    button({GROUP_NOTICES, 11}, "Open File", 1, 1, 3, 1, CB_NO_PARFILE_OPEN),
+    button({GROUP_NOTICES, 12}, "Exit Program", 5, 1, 4, 1, CB_NO_PARFILE_EXIT),
 };
 
 constexpr DialogDef kDialogs[] = {
-    {"FORMAT_DIALOG", {4, FORMAT_WINDOW}, 10, 12, 10, 11, Title::Own, "Input Data file Format", kFormatDialog},
+    {"FORMAT_DIALOG", {GROUP_FIT, FORMAT_WINDOW}, 10, 12, 10, 11, Title::Own, "Input Data file Format", kFormatDialog},
     // The dialogs with column headings hold their widgets with a cell to spare at the right and
     // at the top, so that no heading or field ends at the window's edge.
-    {"FITTING_DIALOG", {4, FIT_DIALOG}, 24, 10, 18, 11, Title::ProgramPrefix, ": Fitting Controls & Results",
+    {"FITTING_DIALOG", {GROUP_FIT, FIT_DIALOG}, 24, 10, 18, 11, Title::ProgramPrefix, ": Fitting Controls & Results",
      kFittingDialog},
-    {"PREPROCESS_DIALOG", {5, PREPROCESS_WINDOW}, 10, 12, 10, 6, Title::ProgramPrefix, ": Preprocessing Control",
+    {"PREPROCESS_DIALOG", {GROUP_PARAMETERS, PREPROCESS_WINDOW}, 10, 12, 10, 6, Title::ProgramPrefix, ": Preprocessing Control",
      kPreprocessDialog},
-    {"DIFFRACTOMETER_DIALOG", {5, DIFFRACTOMETER_WINDOW}, 5, 10, 12, 9, Title::ProgramPrefix,
+    {"DIFFRACTOMETER_DIALOG", {GROUP_PARAMETERS, DIFFRACTOMETER_WINDOW}, 5, 10, 12, 9, Title::ProgramPrefix,
      ": Diffractometer constants", kDiffractometerDialog},
-    {"PKVALS_DIALOG", {5, PKVALS_WINDOW}, 5, 7, 14, 8, Title::ProgramPrefix, ": Peak parameter default values",
+    {"PKVALS_DIALOG", {GROUP_PARAMETERS, PKVALS_WINDOW}, 5, 7, 14, 8, Title::ProgramPrefix, ": Peak parameter default values",
      kPkvalsDialog},
-    {"BACKGROUND_DIALOG", {5, BACKGROUND_WINDOW}, 10, 10, 10, 10, Title::ProgramPrefix, ": Fixed Background Options",
+    {"BACKGROUND_DIALOG", {GROUP_PARAMETERS, BACKGROUND_WINDOW}, 10, 10, 10, 10, Title::ProgramPrefix, ": Fixed Background Options",
      kBackgroundDialog},
-    {"FWHM_DIALOG", {6, FWHM_WINDOW}, 5, 10, 10, 5, Title::ProgramPrefix, ": FWHM values from dataset", kFwhmDialog},
-    {"OUTFORMAT_DIALOG", {5, OUTFORMAT_WINDOW}, 10, 10, 9, 6, Title::ProgramPrefix, ": Output Format",
+    {"FWHM_DIALOG", {GROUP_RESULTS, FWHM_WINDOW}, 5, 10, 10, 5, Title::ProgramPrefix, ": FWHM values from dataset", kFwhmDialog},
+    {"OUTFORMAT_DIALOG", {GROUP_PARAMETERS, OUTFORMAT_WINDOW}, 10, 10, 9, 6, Title::ProgramPrefix, ": Output Format",
      kOutFormatDialog},
-    {"CELLREFINE_DIALOG", {6, CELLREFINE_WINDOW}, 20, 10, 10, 5, Title::ProgramPrefix, ": Unit Cell Refinement",
+    {"CELLREFINE_DIALOG", {GROUP_RESULTS, CELLREFINE_WINDOW}, 20, 10, 10, 5, Title::ProgramPrefix, ": Unit Cell Refinement",
      kCellRefineDialog},
-    {"CELLRESULTS_DIALOG", {6, CELLRESULTS_WINDOW}, 10, 10, 11, 13, Title::ProgramPrefix, ": Cell Refinement Results",
+    {"CELLRESULTS_DIALOG", {GROUP_RESULTS, CELLRESULTS_WINDOW}, 10, 10, 11, 13, Title::ProgramPrefix, ": Cell Refinement Results",
      kCellResultsDialog},
-    {"WAIT_DIALOG", {6, WAIT_WINDOW}, 10, 10, 10, 2, Title::Program, "", kWaitDialog},
-    {"STEPSIZE_DIALOG", {6, STEPSIZE_WINDOW}, 10, 10, 10, 3, Title::Program, "", kStepSizeDialog},
-    {"NOOUTPUT_DIALOG", {8, NOOUTPUT_WINDOW}, 10, 12, 10, 6, Title::Program, "", kNoOutputDialog},
-    {"NOPARFILE_DIALOG", {8, NOPARFILE_WINDOW}, 10, 12, 10, 6, Title::Program, "", kNoParFileDialog},
+    {"WAIT_DIALOG", {GROUP_RESULTS, WAIT_WINDOW}, 10, 10, 10, 2, Title::Program, "", kWaitDialog},
+    {"STEPSIZE_DIALOG", {GROUP_RESULTS, STEPSIZE_WINDOW}, 10, 10, 10, 3, Title::Program, "", kStepSizeDialog},
+    {"NOOUTPUT_DIALOG", {GROUP_NOTICES, NOOUTPUT_WINDOW}, 10, 12, 10, 6, Title::Program, "", kNoOutputDialog},
+    {"NOPARFILE_DIALOG", {GROUP_NOTICES, NOPARFILE_WINDOW}, 10, 12, 10, 6, Title::Program, "", kNoParFileDialog},
 };
 
 // ---- images ----

@@ -4,6 +4,7 @@
 // and the box that names the file and the reason of a failure. Files are buffered, so a full disk
 // often shows only when a buffer goes out or at the close: nothing is reported as written before
 // it has reached the file.
+#include "include/box_codes.h"
 #include "include/written_files.h"
 
 #include <sys/stat.h>
@@ -192,8 +193,8 @@ int ask(const Entry& x, const std::string& path, bool existed, WriteAsk how) {
         if (!existed) return 0;
         // Enter presses "No": the answer that keeps what the file holds.
         const int answer = gmDisplayMessageBox(PROGID.PROG_TITLE.str() + x.q.title,
-                                               "Output file already exists: Overwrite (YES) or Append (No)", 1,
-                                               4 + MB_DEFAULT_SECOND);
+                                               "Output file already exists: Overwrite (YES) or Append (No)", MB_ICON_STOP,
+                                               MB_BUTTONS_YES_NO_CANCEL + MB_DEFAULT_SECOND);
         return answer == 1 ? 2 : answer == 6 ? 3 : 0;
     }
     if (how == WriteAsk::Never || !holds_something(path)) return 0;
@@ -213,11 +214,11 @@ int ask(const Entry& x, const std::string& path, bool existed, WriteAsk how) {
     const std::string title = PROGID.PROG_TITLE.str() + x.q.title;
     if (how == WriteAsk::OfferOther) {
         text += std::string("choose another file (No) or ") + x.q.nothing + " (Cancel)";
-        const int answer = gmDisplayMessageBox(title, text, 2, 4 + MB_DEFAULT_SECOND);
+        const int answer = gmDisplayMessageBox(title, text, MB_ICON_QUESTION, MB_BUTTONS_YES_NO_CANCEL + MB_DEFAULT_SECOND);
         return answer == 6 ? 0 : answer == 1 ? 2 : 1;
     }
     text += std::string("or ") + x.q.nothing + " (No)";
-    return gmDisplayMessageBox(title, text, 2, 3 + MB_DEFAULT_SECOND) == 2 ? 0 : 2;
+    return gmDisplayMessageBox(title, text, MB_ICON_QUESTION, MB_BUTTONS_YES_NO + MB_DEFAULT_SECOND) == 2 ? 0 : 2;
 }
 
 // An appended file that this writing made and that holds none of its records when it fails goes

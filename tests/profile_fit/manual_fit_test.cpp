@@ -10,6 +10,7 @@
 #include "include/passes.h"
 #include "manual_loaded_set.h"
 #include "runtime/format.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -334,7 +335,7 @@ TEST_F(AutoFit, ASecondPassThatRecoversTheReflectionIsWrittenAsAccepted) {
     // position test is on, and the position starts from its default rule.
     XTALOFF.OMZERO = 0.07f;
     std::vector<std::string> lines = {"press 541", "toggle 4 64 1"};
-    for (int t : {71, 72, 73, 75, 76, 77}) lines.push_back("toggle 4 " + std::to_string(t) + " 0");
+    for (int p : {1, 2, 3, 5, 6, 7}) lines.push_back(kvs::toggle(GROUP_FIT, FIT_TEST_FIRST + p, 0));
     lines.push_back("toggle 4 74 1");
     lines.push_back("set 4 84 0.3");
     lines.push_back("press 484");  // the edit of the limit reaches the record

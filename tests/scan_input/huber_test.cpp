@@ -216,7 +216,10 @@ TEST_F(VosketReader, MalformedFilesNameTheDamagedLine) {
         wl::script::load_lines({});
         EXPECT_EQ(load(c.lines), kvtest::DAMAGED);
         EXPECT_TRUE(boxes().empty());
-        EXPECT_EQ(kvtest::damaged_message(), c.damaged);
+        // A file whose first line is not of the format is told the format it was read in.
+        const bool first = c.damaged.find(" at line 1: ") != std::string::npos;
+        EXPECT_EQ(kvtest::damaged_message(),
+                  c.damaged + (first ? " (read in the Old Vosket format: if the file is of another format, choose that one in the format dialog)" : ""));
     }
 }
 

@@ -246,7 +246,9 @@ TEST_F(StoeReader, MalformedFilesNameTheDamagedLine) {
         wl::script::load_lines({});
         EXPECT_EQ(load(c.lines), c.exit_status);
         EXPECT_EQ(boxes(), c.boxes);
-        EXPECT_EQ(kvtest::damaged_message(), c.damaged);
+        // A file whose first line is not of the format is told the format it was read in.
+        const bool first = c.damaged.find(" at line 1: ") != std::string::npos;
+        EXPECT_EQ(kvtest::damaged_message(), c.damaged + (first ? " (read in the Stoe format: if the file is of another format, choose that one in the format dialog)" : ""));
         EXPECT_FALSE(rt::unit_connected(STD));  // the scratch file is gone
     }
 }

@@ -574,7 +574,9 @@ TEST_F(DamagedInput, ANonDataFileWithThePreselectedFormatEndsInTheBox) {
     const Run r = run({"file notes.txt", "press 470", "file small.par"});
     EXPECT_EQ(r.status, 3);  // waiting in the input-file dialog
     ASSERT_FALSE(r.transcript.empty());
-    EXPECT_EQ(r.transcript.back(), BOX + "Error reading notes.txt at line 1: unreadable value in the reflection line");
+    // The box names the format the file was read in, the one the dialog preselected.
+    EXPECT_EQ(r.transcript.back(), BOX + "Error reading notes.txt at line 1: unreadable value in the reflection line"
+                                         " (read in the Xcalibur format: if the file is of another format, choose that one in the format dialog)");
 }
 
 }  // namespace

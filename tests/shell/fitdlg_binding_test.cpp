@@ -9,6 +9,7 @@
 #include "include/profile_fit.h"
 #include "params_ui.h"
 #include "passes/checked_entries.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ TEST_F(FittingDialog, LimitTypedBeforeItsTestIsSwitchedOffIsKept) {
         }
         WRITE_FIT_PARAMETERS();
         const int toggle = p == 7 ? FIT_RWP_TEST : FIT_TEST_FIRST + p;
-        script({"set 4 " + std::to_string(item) + " " + typed, "toggle 4 " + std::to_string(toggle) + " 0"});
+        script({kvs::set(GROUP_FIT, item, typed), kvs::toggle(GROUP_FIT, toggle, 0)});
         EXPECT_EQ(next_action(), CB_TEST_FLAG_0 + p);
         TAKE_TYPED_FIT_ENTRIES();
         WRITE_FIT_PARAMETERS();
@@ -178,7 +179,7 @@ TEST_F(FittingDialog, LimitTypedBeforeItsTestIsSwitchedOffIsKept) {
         EXPECT_EQ(fp.TFLAG(p), 0);
         EXPECT_EQ(in_force, std::stof(typed));
         EXPECT_EQ(value(4, item), double(std::stof(typed)));
-        script({"toggle 4 " + std::to_string(toggle) + " 1"});
+        script({kvs::toggle(GROUP_FIT, toggle, 1)});
         EXPECT_EQ(next_action(), CB_TEST_FLAG_0 + p);
         READ_FIT_PARAMETERS();
         EXPECT_EQ(fp.TFLAG(p), 1);
@@ -187,7 +188,7 @@ TEST_F(FittingDialog, LimitTypedBeforeItsTestIsSwitchedOffIsKept) {
 
         // Refused: the box, and the limit in force stays.
         WRITE_FIT_PARAMETERS();
-        script({"set 4 " + std::to_string(item) + " -1e30", "toggle 4 " + std::to_string(toggle) + " 0"});
+        script({kvs::set(GROUP_FIT, item, "-1e30"), kvs::toggle(GROUP_FIT, toggle, 0)});
         EXPECT_EQ(next_action(), CB_TEST_FLAG_0 + p);
         TAKE_TYPED_FIT_ENTRIES();
         EXPECT_EQ(p == 7 ? fp.RWPMAX : fp.FITLIM(p, upper ? 2 : 1), std::stof(typed));

@@ -36,7 +36,8 @@ TEST_F(BrowserOpeners, ParameterFileIsOfferedAgainUntilItOpensThenReadAndLogged)
     const std::string caption = "file " + kvtest::TITLE + "  Open Instrument Parameter File -> ";
     const std::vector<std::string> expected = {
         caption + path("missing.par"),
-        "box ERROR | Error opening file: Try again",
+        "box ERROR | Error opening file: Try again (missing.par: No such file or directory in the folder " + dir.string() +
+            ". Check the folder and the name, or choose another file)",
         caption + path("inst.par"),
     };
     EXPECT_EQ(transcript(), expected);

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "include/callbacks.h"
 #include "include/shell_services.h"
 #include "main_ui.h"
 #include "shell/open_files.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -95,7 +97,8 @@ TEST_F(InputFile, AFailedOpenOrAnOverlongPathOffersTheDialogAgain) {
     EXPECT_EQ(FILEINFO.IFORMAT, 1);
     const std::vector<std::string> expected = {
         ASK_IN + (dir / "missing.rfl").string(),
-        "box " + kvtest::TITLE + " | Error opening file: Try again",
+        "box " + kvtest::TITLE + " | Error opening file: Try again (" + (dir / "missing.rfl").string() +
+            ": No such file or directory). Check the folder and the name, or choose another file.",
         ASK_IN + long_path,
         "box " + kvtest::TITLE + " | File path longer than 255 characters: Try again",
         ASK_IN + good,
@@ -151,6 +154,40 @@ TEST_F(InputFile, FormatDialogPreselectsByExtensionAndKeepsTheLastChoice) {
         EXPECT_EQ(FILEINFO.IFORMAT, c.iformat);
         EXPECT_FALSE(wl::model().find(GRAPHICS.IWID(4, 1))->shown);
     }
+}
+
+// The filter the file was chosen under proposes its format when the file's extension is the
+// filter's: of the two formats of ".dat" the one picked; another extension, the filter showing
+// every file, or no filter, propose by the extension.
+TEST_F(InputFile, TheFormatOfTheFilterPickedIsProposedForAFileOfItsExtension) {
+    struct Case {
+        int filter;
+        const char* name;
+        int iformat;
+    };
+    const Case cases[] = {
+        {2, "example.dat", 2},  // "Old Vosket" picked
+        {7, "example.dat", 7},  // "CAD4" picked
+        {0, "example.dat", 7},  // none: the extension's CAD4
+        {8, "example.dat", 7},  // "All Formats": the extension's
+        {2, "scan.rfl", 1},     // a Standard file under the Old Vosket filter
+        {4, "SCAN.P4T", 4},
+        {6, "run.2.feb", 6},
+        {3, "scan.d00", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " under filter " + std::to_string(c.filter));
+        FILEINFO.IFORMAT = 3;
+        FILEINFO.IN_NAME = c.name;
+        script({kvs::press(CB_FORMAT_OK)});
+        GETFORMAT(c.filter);
+        EXPECT_EQ(FILEINFO.IFORMAT, c.iformat);
+    }
+    // The filters are the formats in the order of their codes, then every file.
+    ASSERT_EQ(INPUT_FILE_FILTERS().size(), 8u);
+    EXPECT_EQ(INPUT_FILE_FILTERS()[1].second, "Old Vosket");
+    EXPECT_EQ(INPUT_FILE_FILTERS()[6].second, "CAD4");
+    EXPECT_EQ(INPUT_FILE_FILTERS()[7].first, "*.*");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "shell/open_files.h"
 #include "shell/parameter_dialogs.h"
 #include "passes/checked_entries.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -159,15 +160,21 @@ TEST_F(ParameterDialogs, BackgroundNumbersTypedSurviveEveryModelSwitch) {
         std::vector<std::pair<int, std::string>> typed;  // item, text
         std::string named;                                // as the set-aside box names them
     };
-    const ModelNumbers models[] = {{2, {{70, "50"}, {71, "0.25"}, {72, "7"}}, "a 50, b 0.25, c 7"},
-                                   {3, {{73, "9"}}, "nstep_bg 9"}};
+    const ModelNumbers models[] = {{2,
+                                    {{BACKGROUND_EXP_FIRST + 1, "50"},
+                                     {BACKGROUND_EXP_FIRST + 2, "0.25"},
+                                     {BACKGROUND_EXP_FIRST + 3, "7"}},
+                                    "a 50, b 0.25, c 7"},
+                                   {3, {{BACKGROUND_END_STEPS, "9"}}, "nstep_bg 9"}};
     // Every entry of the table of judged entries that belongs to the dialog is typed above.
     int dialog_entries = 0;
     for (const CheckedEntry& e : checked_entries())
-        if (e.slot.group == 5 && e.slot.item >= 70 && e.slot.item <= 73) ++dialog_entries;
+        if (e.slot.group == GROUP_PARAMETERS && e.slot.item > BACKGROUND_EXP_FIRST && e.slot.item <= BACKGROUND_END_STEPS)
+            ++dialog_entries;
     EXPECT_EQ(dialog_entries, 4);
     const auto stored = [](int item) {
-        return item == 73 ? double(FIXEDBG.NSTEP_BG) : double(FITPAR.PKVALS(1, item - 69));
+        return item == BACKGROUND_END_STEPS ? double(FIXEDBG.NSTEP_BG)
+                                            : double(FITPAR.PKVALS(1, item - BACKGROUND_EXP_FIRST));
     };
     for (const ModelNumbers& m : models) {
         for (int other = 0; other < 4; ++other) {
@@ -178,10 +185,10 @@ TEST_F(ParameterDialogs, BackgroundNumbersTypedSurviveEveryModelSwitch) {
             FITPAR.PKVALS(1, 3) = 3.0f;
             FIXEDBG.NSTEP_BG = 5;
             FIXEDBG.IBGTYPE = 0;
-            const std::string own = "toggle 5 " + std::to_string(62 + m.model) + " 1";
-            const std::string away = "toggle 5 " + std::to_string(62 + other) + " 1";
+            const std::string own = kvs::toggle(GROUP_PARAMETERS, BACKGROUND_MODEL_FIRST + m.model, 1);
+            const std::string away = kvs::toggle(GROUP_PARAMETERS, BACKGROUND_MODEL_FIRST + other, 1);
             std::vector<std::string> lines = {own};
-            for (const auto& [item, text] : m.typed) lines.push_back("set 5 " + std::to_string(item) + " " + text);
+            for (const auto& [item, text] : m.typed) lines.push_back(kvs::set(GROUP_PARAMETERS, item, text));
             lines.insert(lines.end(), {away, own, "press 579"});
             run(lines, RUN_BACKGROUND_INFO);
             EXPECT_EQ(FIXEDBG.IBGTYPE, m.model);
@@ -191,7 +198,7 @@ TEST_F(ParameterDialogs, BackgroundNumbersTypedSurviveEveryModelSwitch) {
             // Left on the other model: told, not stored.
             FIXEDBG.IBGTYPE = 0;
             lines = {own};
-            for (const auto& [item, text] : m.typed) lines.push_back("set 5 " + std::to_string(item) + " 11");
+            for (const auto& [item, text] : m.typed) lines.push_back(kvs::set(GROUP_PARAMETERS, item, "11"));
             lines.insert(lines.end(), {away, "press 579"});
             run(lines, RUN_BACKGROUND_INFO);
             EXPECT_EQ(FIXEDBG.IBGTYPE, other);
@@ -211,8 +218,8 @@ TEST_F(ParameterDialogs, BackgroundNumbersTypedSurviveEveryModelSwitch) {
             // number; the numbers typed before are told set aside, and none is stored.
             FIXEDBG.IBGTYPE = 0;
             lines = {own};
-            for (const auto& [item, text] : m.typed) lines.push_back("set 5 " + std::to_string(item) + " 11");
-            lines.insert(lines.end(), {"set 5 " + std::to_string(m.typed.front().first) + " abc", away, "press 579"});
+            for (const auto& [item, text] : m.typed) lines.push_back(kvs::set(GROUP_PARAMETERS, item, "11"));
+            lines.insert(lines.end(), {kvs::set(GROUP_PARAMETERS, m.typed.front().first, "abc"), away, "press 579"});
             run(lines, RUN_BACKGROUND_INFO);
             EXPECT_EQ(FIXEDBG.IBGTYPE, other);
             EXPECT_EQ(gmEnqToggleSwitch(GRAPHICS.IWID(5, 62 + other)), 1);

@@ -3,8 +3,8 @@
 // data set and the command that made it, the generator's command line, its data-set file's keywords and the
 // formats it writes with what each holds, where kelvor-script keeps the configuration file, the
 // program's questions with their buttons, and the limits a user meets.
-// Each check reads the statement from the README itself, so the README and the program cannot
-// part without a failure here.
+// Each check reads the statement from the README itself or from the reference beside it (docs/),
+// so the two and the program cannot part without a failure here.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,9 +31,20 @@ const fs::path SCRIPT_EXE = BIN / "code/shell/apps/kelvor-script";
 const fs::path WINDOW_EXE = BIN / "code/shell/apps/kelvorantide";
 const fs::path GEN_EXE = BIN / "tests/fixtures/kelvor-gen";
 
+// The README and the reference beside it (docs/, one file a subject), one after the other.
+std::string documentation() {
+    std::string text = kvtest::read_bytes(SRC / "README.md");
+    std::vector<fs::path> docs;
+    for (const auto& e : fs::directory_iterator(SRC / "docs"))
+        if (e.path().extension() == ".md") docs.push_back(e.path());
+    std::sort(docs.begin(), docs.end());
+    for (const fs::path& p : docs) text += "\n" + kvtest::read_bytes(p);
+    return text;
+}
+
 // The README with its line ends as blanks: a statement reads the same wherever its lines break.
 std::string readme() {
-    std::string text = kvtest::read_bytes(SRC / "README.md");
+    std::string text = documentation();
     for (char& ch : text)
         if (ch == '\n') ch = ' ';
     return text;
@@ -42,14 +53,14 @@ std::string readme() {
 // reads the same wherever its lines break and however they are indented.
 std::string prose() {
     std::string out;
-    for (const char ch : kvtest::read_bytes(SRC / "README.md")) {
+    for (const char ch : documentation()) {
         const bool blank = ch == ' ' || ch == '\n';
         if (!blank || out.empty() || out.back() != ' ') out += blank ? ' ' : ch;
     }
     return out;
 }
 // The README as it stands, for its tables.
-std::string readme_lines() { return kvtest::read_bytes(SRC / "README.md"); }
+std::string readme_lines() { return documentation(); }
 
 // The exit status of a shell command, or -1.
 int status_of(const std::string& cmd) {
@@ -129,7 +140,7 @@ TEST_F(Readme, SetUpCommandsBuildEveryProgramItNamesAndEveryPathExists) {
         EXPECT_EQ(::access((BIN / p).c_str(), X_OK), 0) << "not built: " << (BIN / p);
     }
     // Paths of the checkout, as the README names them in backticks.
-    const std::regex path_rx("`((?:scripts|bench|examples|tests|code)/[^` ]*)[` ]");
+    const std::regex path_rx("`((?:scripts|bench|examples|tests|code|docs)/[^` ]*)[` ]");
     int paths = 0;
     for (auto m = std::sregex_iterator(text.begin(), text.end(), path_rx); m != std::sregex_iterator(); ++m, ++paths)
         EXPECT_TRUE(fs::exists(SRC / (*m)[1].str())) << (*m)[1].str();

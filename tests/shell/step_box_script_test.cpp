@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../scan_input/test_files.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -23,11 +25,12 @@ TEST(StepBoxScript, WhatTheStepBoxCannotUseIsRefusedAndTheStepTypedNextIsWritten
     fs::create_directories(dir / "module");
     // Old Vosket; a decimal comma, letters, a number beyond a 32-bit real and a step of 500
     // degrees that makes no scan, then 0.03; "Write Std datafile"; exit.
-    kvtest::write_bytes(dir / "go.txt", "file example.dat\ntoggle 4 4 1\npress 470\nfile example.par\n"
-                                        "set 6 71 0,03\npress 672\nset 6 71 abc\npress 672\n"
-                                        "set 6 71 1e400\npress 672\nset 6 71 500\npress 672\n"
-                                        "set 6 71 0.03\npress 672\n"
-                                        "press 319\nfile written.rfl\npress 316\nanswer 2\n");
+    std::vector<std::string> go = {"file example.dat", kvs::toggle(GROUP_FIT, FORMAT_VOSKET, 1), kvs::press(CB_FORMAT_OK),
+                                   "file example.par"};
+    for (const char* step : {"0,03", "abc", "1e400", "500", "0.03"})
+        go.insert(go.end(), {kvs::set(GROUP_RESULTS, STEPSIZE_WIDTH, step), kvs::press(CB_STEP_SIZE_OK)});
+    go.insert(go.end(), {kvs::press(CB_WRITE_STD), "file written.rfl", kvs::press(CB_EXIT_PROGRAM), "answer 2"});
+    kvtest::write_bytes(dir / "go.txt", kvtest::join(go, "\n"));
     ASSERT_EQ(kvtest::run_kelvor_script(dir), 0) << kvtest::read_bytes(dir / "stderr.txt");
 
     const std::string box = "box Kelvorantide v3.72 | ";

@@ -16,6 +16,7 @@
 
 #include "../scan_input/test_files.h"
 #include "passes/checked_entries.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -433,11 +434,11 @@ TEST(TypedRanges, EveryFittingDialogEntryRefusesTextsThatAreNoNumberNamingItself
     std::vector<std::string> lines = {"press 321", "toggle 4 77 1"};
     std::vector<std::pair<std::string, std::string>> expected;  // head, tail of each box
     for (const CheckedEntry& e : checked_entries()) {
-        if (e.slot.group != 4) continue;
+        if (e.slot.group != GROUP_FIT) continue;
         std::string name = range_of(e.quantity).name;
         name[0] = char(std::toupper(static_cast<unsigned char>(name[0])));
         for (const char* text : texts) {
-            lines.push_back("set 4 " + std::to_string(e.slot.item) + " " + text);
+            lines.push_back(kvs::set(e.slot.group, e.slot.item, text));
             lines.push_back("press 104");
             expected.push_back({BOX + name + " must be ",
                                 std::string("; \"") + text +

@@ -1,5 +1,6 @@
 // kelvor-script: the whole program on the scripted front end, in the current directory.
 //   kelvor-script --script FILE [--transcript FILE] [--module-dir DIR]
+//   kelvor-script --help  (the script's lines, and where their numbers are listed)
 // --module-dir is where the program believes its executable lies (the configuration file is
 // kept there; a relative DIR is taken from the folder the run starts in); by default the driver's
 // own directory. The exit status is the program's: 0 for an orderly end, 3 when the script ran
@@ -18,9 +19,42 @@
 
 namespace {
 
+constexpr const char* kUsage = "usage: kelvor-script --script FILE [--transcript FILE] [--module-dir DIR]\n";
+
 int usage() {
-    std::fprintf(stderr, "usage: kelvor-script --script FILE [--transcript FILE] [--module-dir DIR]\n");
+    std::fputs(kUsage, stderr);
+    std::fputs("kelvor-script --help prints the script's lines\n", stderr);
     return 2;
+}
+
+// The script's grammar; the numbers it takes are listed in docs/scripting.md of the source tree.
+int help() {
+    std::fputs(kUsage, stdout);
+    std::fputs(
+        "\n"
+        "Runs the program on a scripted front end in the current directory. Each line of FILE is one\n"
+        "user action; words are separated by blanks, '#' starts a comment:\n"
+        "  file PATH [N]     answer the next file dialog or file browser with PATH (relative to the\n"
+        "                    current directory), N the filter picked, from 1\n"
+        "  cancel            cancel the next file dialog or file browser\n"
+        "  answer N          answer the next question box with the code N of one of its buttons\n"
+        "  answer enter      press Enter in the next question box (its default button)\n"
+        "  press N           trigger callback number N of a shown, active control; -1 is the close box\n"
+        "  set G K VALUE     type VALUE into the value or text entry IWID(G,K)\n"
+        "  toggle G K 0|1    click the toggle IWID(G,K) into that state\n"
+        "  select G K I      select entry I (from 1) of the list IWID(G,K)\n"
+        "  ticks N           deliver N timer ticks\n"
+        "  run               deliver timer ticks until the timer stops\n"
+        "Notices and error boxes close by themselves. A path cannot hold a blank.\n"
+        "\n"
+        "The callback numbers, the slots (G, K), the filter numbers and the question boxes' button\n"
+        "codes are listed in docs/scripting.md of the source tree.\n"
+        "\n"
+        "Exit status: 0 for an orderly end; 2 for a wrong command line, a script it cannot read or a\n"
+        "transcript it cannot write; 3 when the script ran out while the program waited; 4 for a\n"
+        "script error (the line named on stderr).\n",
+        stdout);
+    return 0;
 }
 
 }  // namespace
@@ -29,6 +63,7 @@ int main(int argc, char** argv) {
     std::string script, transcript, module_dir;
     for (int k = 1; k < argc; ++k) {
         const std::string arg = argv[k];
+        if (arg == "--help" || arg == "-h") return help();
         if (k + 1 >= argc) return usage();
         if (arg == "--script")
             script = argv[++k];
