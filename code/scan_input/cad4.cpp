@@ -173,6 +173,7 @@ void READ_SCAN_CAD4(int& IERR) {
         check(line, scanin::Record::Cad4Record1);
         r.ISEQ = iseq;
         r.IH = ih;
+        scanin::reflection_starts();
         if (code(2) != 'X') break;
         passed_over = iseq;
     }
@@ -207,7 +208,7 @@ void READ_SCAN_CAD4(int& IERR) {
             // A record of another reflection in its place is no count record of this one.
             if (rt::fmt_read(line, layout(1, "I2,I6"), irec, iseqt) == rt::IOS_OK && (irec != j || iseqt != r.ISEQ))
                 scanin::damaged("record " + std::to_string(j) + " of reflection " + std::to_string(r.ISEQ) + " expected");
-            IERR = 13;
+            scanin::leave_out(IERR, "record " + std::to_string(j) + " holds a count that is blank, negative or cut short");
             continue;
         }
         for (int i = 1; i <= 12; ++i) r.COUNTS(12 * (j - 3) + i) = float(icounts(i));
@@ -246,5 +247,9 @@ void READ_SCAN_CAD4(int& IERR) {
         }
     }
     // A scan without a finite scale (speed index 0) or angles cannot be used.
-    if (r.NSTEP != CAD4_STEPS || !scanin::all_finite()) IERR = 13;
+    if (r.NSTEP != CAD4_STEPS)
+        scanin::leave_out(IERR, "a scan of " + std::to_string(r.NSTEP) + " steps where the format writes " +
+                                    std::to_string(CAD4_STEPS));
+    else if (const std::string why = scanin::scan_capacity_fault(); !why.empty())
+        scanin::leave_out(IERR, anpi == 0 ? "a speed index of 0, which gives no scale factor" : why);
 }

@@ -274,6 +274,7 @@ void read_file() {
     rt::FArray<int, 8> IGOT;  // mandatory keys read, in the order of the key table
     rt::unit_rewind(PAR_UNIT);
     rt::unit_mark_user_text(PAR_UNIT);
+    scanin::check_zero_bytes(PAR_UNIT);
 
     FITPAR_t& fp = FITPAR;
     const std::vector<ParameterKey>& keys = PARAMETER_KEYS();

@@ -21,10 +21,21 @@ namespace scanin {
 // The instrument file is connected to unit 1.
 constexpr int IN_UNIT = 1;
 
+// A zero byte anywhere in the user's text file on `unit`: no instrument or editor writes one, and a
+// run of them marks a block the file lost. Told with the first line that holds one.
+inline void check_zero_bytes(int unit) {
+    if (const long line = rt::unit_first_zero_byte_line(unit); line != 0)
+        rt::input_error_at(unit, line, "a zero byte in the line: a block of the file is lost");
+}
+
 // Marks unit 1 as the user's input file. Every header reader starts with it. A control character
 // is damage in what the reader reads (a field, a value of a list, a title) and nothing in what it
 // does not read (text after the last field or value read, lines passed over): the reader judges.
-inline void begin_input() { rt::unit_mark_instrument_text(IN_UNIT); }
+// A zero byte is damage wherever it stands.
+inline void begin_input() {
+    rt::unit_mark_instrument_text(IN_UNIT);
+    check_zero_bytes(IN_UNIT);
+}
 
 // True when the text holds a control character (codes 0-31 other than the tab, 127).
 inline bool holds_control(std::string_view text) {
@@ -167,7 +178,10 @@ inline void unchecked_line(int ios, std::string_view part) {
 // free-form list that holds fewer values than asked for.
 inline void unchecked_values(int ios, std::string_view item) {
     if (ios == rt::IOS_OK) return;
-    if (ios == rt::IOS_BAD_RECORD) rt::input_error(IN_UNIT, unreadable_line(ios));
+    if (ios == rt::IOS_BAD_RECORD)
+        rt::input_error(IN_UNIT, rt::unit_record_too_long(IN_UNIT)
+                                     ? unreadable_line(ios)
+                                     : "a control character in or between the values of " + std::string(item));
     if (ios == rt::IOS_END) rt::input_error(IN_UNIT, "too few values in " + std::string(item));
     rt::input_error(IN_UNIT, "unreadable value in " + std::string(item));
 }
@@ -188,6 +202,57 @@ inline bool all_finite() {
     for (int k = 1; k <= 4; ++k)
         if (!std::isfinite(r.ANGL(k))) return false;
     return std::isfinite(r.STEP) && std::isfinite(r.SCALE);
+}
+
+// What a load tells of the reflection being read: the line where it starts and, when it is left
+// out, why (the first reason met). The conversion clears it before each reflection.
+struct ReflectionNote {
+    long line = 0;    // 0: the reader did not say
+    std::string why;  // "": not left out, or no reason given
+};
+inline ReflectionNote& reflection_note() {
+    static ReflectionNote note;
+    return note;
+}
+// The line just read starts a reflection.
+inline void reflection_starts() { reflection_note() = {rt::unit_record_number(IN_UNIT), ""}; }
+// The reflection being read is left out (reader status 13), for the reason given.
+inline void leave_out(int& IERR, const std::string& why) {
+    IERR = 13;
+    if (reflection_note().why.empty()) reflection_note().why = why;
+}
+
+// Lines the format passes over that are not blank: the load's notice names the first of them
+// with its line, and how many there were. The conversion clears it at the start of a load.
+struct PassedOver {
+    long first_line = 0;
+    long lines = 0;
+};
+inline PassedOver& passed_over() {
+    static PassedOver p;
+    return p;
+}
+// The line just read is one the format passes over; a blank one is nothing to tell.
+inline void pass_over(std::string_view line) {
+    if (line.find_first_not_of(" \t") == std::string_view::npos) return;
+    PassedOver& p = passed_over();
+    if (p.first_line == 0) p.first_line = rt::unit_record_number(IN_UNIT);
+    ++p.lines;
+}
+
+// Why a scan cannot be kept in the current reflection: no steps, more than it holds, or no
+// finite angles, step width and scale ("" when it can).
+inline std::string scan_capacity_fault() {
+    const REFLN_t& r = REFLN;
+    if (r.NSTEP < 1) return "a scan of " + std::to_string(r.NSTEP) + " steps";
+    if (r.NSTEP > MAXSTEP)
+        return "a scan of " + std::to_string(r.NSTEP) + " steps: the program holds " + std::to_string(MAXSTEP) +
+               " steps at most";
+    for (int k = 1; k <= 4; ++k)
+        if (!std::isfinite(r.ANGL(k))) return "a setting angle that is no finite number";
+    if (!std::isfinite(r.STEP)) return "a step width that is no finite number, which the program cannot use";
+    if (!std::isfinite(r.SCALE)) return "a scale factor that is no finite number";
+    return "";
 }
 
 // True when the setting angles (2theta, omega relative to theta, chi, phi, in degrees) are

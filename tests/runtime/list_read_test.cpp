@@ -96,9 +96,18 @@ TEST(ListRead, DataValuesRefuseNullsAndSayWhatFollows) {
         EXPECT_EQ(rt::list_read_data_items(t, {rt::in_item(c)}, &more), rt::IOS_OK) << t;
         EXPECT_EQ(c(3), t[0] == '7' ? 2 : 0) << t;
     }
+    // Where whole numbers are read, a comma between digits separates two of them; where a real is
+    // read, it is a decimal comma, which cannot be read.
+    rt::FArray<float, 3> x;
     for (const char* t : {"5,0 1 2", "1 2 0,5", "1 -2,5 3"}) {
-        EXPECT_EQ(rt::list_read_data_items(t, {rt::in_item(c)}, &more), rt::IOS_BAD_VALUE) << t;
+        EXPECT_EQ(rt::list_read_data_items(t, {rt::in_item(x)}, &more), rt::IOS_BAD_VALUE) << t;
+        c.fill(-9);
+        EXPECT_EQ(rt::list_read_data_items(t, {rt::in_item(c)}, &more), rt::IOS_OK) << t;
+        EXPECT_TRUE(more) << t;
     }
+    EXPECT_EQ(rt::list_read_data_items("3,50", {rt::in_slice(c, 1, 2)}), rt::IOS_OK);
+    EXPECT_EQ(c(1), 3);
+    EXPECT_EQ(c(2), 50);
 }
 
 TEST(ListRead, QuotedAndBareTexts) {

@@ -213,7 +213,7 @@ TEST_F(ParameterFile, UnreadableValuesAndMissingKeysNameTheFileAndTheLine) {
         {"a negative alpha2 wavelength", with(MANDATORY, {"WAVEL  2 1.54056 -1.5 0.5"}),
          at9 + "in the WAVEL line, the alpha2 wavelength must be above 0 and at most 10 A (the file gives -1.5)"},
         {"a NUL in a line", with(MANDATORY, {std::string("GONCON 200\0 200", 15)}),
-         at9 + "the line holds control characters"},
+         at9 + "a zero byte in the line: a block of the file is lost"},
         {"PKPARS is not a key: PKPAR missing", with(without(MANDATORY, "PKPAR"), {"PKPARS 0.05 0.01 0.5"}),
          missing + "PKPAR line"},
         {"no TFLAGS", without(MANDATORY, "TFLAGS"), missing + "TFLAGS line"},
