@@ -338,10 +338,18 @@ void READ_SCAN_XCAL(int& IERR) {
     // for: a reflection whose counts are missing meets a line of another kind there.
     GET_LINE(line, ' ', eof);
     if (eof != 0) return cut_short(IERR);
-    if (line(1) == 'S')
+    if (line(1) == 'S') {
         step_back();
-    else
-        scanin::pass_over(line.view());
+    } else {
+        // Where no E line was read, an E line moved to the right (a blank or a digit before its
+        // letter) would leave the reflection at the angles converted from the kappa set.
+        const std::string_view v = line.view();
+        const std::size_t e = v.find_first_not_of(" 0123456789");
+        if (!euler && e != std::string_view::npos && e > 0 && e < 3 && v[e] == 'E' &&
+            scanin::record_fault(scanin::Record::XcalAngles, v, int(e)).empty())
+            scanin::damaged("an E line whose letter stands in column " + std::to_string(e + 1) + ", not in column 1");
+        scanin::pass_over(v);
+    }
 
     // Standard reflection, and the steps of the scan.
     const STDREF_t& sr = STDREF;
