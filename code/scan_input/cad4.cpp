@@ -199,6 +199,8 @@ void READ_SCAN_CAD4(int& IERR) {
     for (int j = 3; j <= 10; ++j) {
         std::size_t length = 0;
         unchecked_line(read_line(line, &length), "a reflection");
+        // A control character among the counts read is the file's damage, not a spoilt scan.
+        if (scanin::holds_control(line)) check(line, scanin::Record::Cad4Counts);
         // The record reaches its last count's column: a count cut in its field reads as another.
         bool whole = length >= std::size_t(CAD4HDR.ISKIP + 60) &&
                      rt::fmt_read(line, layout(1, "I2,I6,4(1X,3I4)"), irec, iseqt, icounts) == rt::IOS_OK;

@@ -382,6 +382,9 @@ void READ_SCAN_XCAL(int& IERR) {
     for (int j = 1; j <= nlines; ++j) {
         GET_LINE(line, 'S', eof);
         if (eof != 0) return cut_short(IERR);
+        const int used = (j <= nfull) ? 8 : rest;
+        // A control character among the counts read is the file's damage, not a spoilt scan.
+        if (scanin::holds_control(line.view())) check(line, scanin::Record::XcalCounts, 0, 1 + used);
         if (rt::fmt_read(line.view(), "(TR1,8I9)", icounts) != rt::IOS_OK) {
             scanin::leave_out(IERR, "a count line whose counts cannot be read");
             continue;
@@ -389,7 +392,6 @@ void READ_SCAN_XCAL(int& IERR) {
         // Each count used is a whole number that is not negative, in a field of its own: a line
         // cut short (its blanks would read as zeros, a count cut in its last field as another
         // number), a blank or negative field spoils it.
-        const int used = (j <= nfull) ? 8 : rest;
         // A whole line (it ends with its line feed) that ends at a field's end before the scan's
         // last count holds fewer counts than the header's step count: the step count and the
         // counts disagree, which is the file's damage at this line, not one reflection's.

@@ -537,3 +537,102 @@ TEST_F(HandMadeFiles, DamageToWhatTheFormatReadsIsToldWithItsLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The notice of a clean load that passed over the line (0: none named).
+std::string read_in(long passed_line) {
+    std::string n = "box Kelvorantide v3.72 | Data File read in successfully";
+    if (passed_line != 0) n += "; line " + std::to_string(passed_line) + " passed over (no line the format reads)";
+    return n;
+}
+
+// Inserts `text` into line i before the first `at` (or at its end when `at` is "").
+std::vector<std::string> inserted(std::vector<std::string> lines, std::size_t i, const std::string& at,
+                                  const std::string& text, std::size_t offset = 0) {
+    std::string& l = lines[i];
+    const std::size_t k = at.empty() ? l.size() : l.find(at);
+    EXPECT_NE(k, std::string::npos) << l << " / " << at;
+    if (k != std::string::npos) l.insert(k + offset, text);
+    return lines;
+}
+// The lines with `line` put in before line i.
+std::vector<std::string> with_line(std::vector<std::string> lines, std::size_t i, const std::string& line) {
+    lines.insert(lines.begin() + std::ptrdiff_t(i), line);
+    return lines;
+}
+
+}  // namespace
+
+// What the formats leave open, each loaded against the same file without it: lines the format
+// passes over (an Xscans line between reflections or a trailer, the one Xcalibur line of any kind
+// between the angles and the counts: blank, a digit, "*"), whose notice names the line when it is
+// not blank; a comma between whole numbers (Xcalibur "rr", Febo records and counts) or between
+// reals; exponents and signs in free-form values (Stoe reflection line, SCAN and WAVE lines).
+TEST_F(HandMadeFiles, WhatTheFormatsLeaveOpenLoadsAsTheFileWithoutIt) {
+    const std::vector<Format> f = seven_formats();
+    const auto plain = [&](int k) { return f[std::size_t(k - 1)].file.plain; };
+    const auto swapped = [](std::vector<std::string> lines, std::size_t i, const std::string& from, const std::string& to) {
+        swap_text(from, to)(lines[i]);
+        return lines;
+    };
+    const struct {
+        int format;  // by the place in seven_formats()
+        const char* what;
+        std::vector<std::string> lines;
+        long passed;  // the line the notice names (0: none)
+    } cases[] = {
+        {4, "a line between two reflections", with_line(plain(4), 9, "NEXT REFLECTION FOLLOWS"), 10},
+        {4, "a trailer after the last reflection", with_line(plain(4), 12, "END"), 13},
+        {4, "a blank line between two reflections", with_line(plain(4), 9, ""), 0},
+        {3, "a blank line between the angles and the counts", with_line(plain(3), 13, ""), 0},
+        {3, "a line starting with a digit there", with_line(plain(3), 13, "12 3.5 NOTE"), 14},
+        {3, "a line starting with * there", with_line(plain(3), 13, "* A REMARK"), 14},
+        {3, "a line of another kind there", with_line(plain(3), 23, "X OTHER"), 24},
+        {8, "a line of another kind where no E line stands", with_line(plain(8), 12, "K 1 2 3"), 13},
+        {3, "a comma between the values of the rr line", swapped(plain(3), 4, "1 50", "1,50"), 0},
+        {3, "a comma and a blank in the rr line", swapped(plain(3), 4, "1 50", "1, 50"), 0},
+        {8, "commas between the three values of the rr line", swapped(plain(8), 4, "1 50 10", "1,50,10"), 0},
+        {3, "a comma between the two wavelengths", swapped(plain(3), 3, "0.7093 0.71359", "0.7093,0.71359"), 0},
+        {6, "commas between the values of a reflection record", swapped(plain(6), 7, "0 1 0 0 0 0 0 12 100",
+                                                                        "0,1,0,0,0,0,0,12,100"), 0},
+        {6, "a last group of two counts written with a comma", swapped(plain(6), 9, "11 12", "11,12"), 0},
+        {6, "a group of counts written with commas", swapped(plain(6), 11, "5 4 3", "5,4,3"), 0},
+        {5, "exponents in the reflection line", swapped(plain(5), 5, "20.0 10.0", "2.0E1 1.0e+1"), 0},
+        {5, "signs in the reflection line", swapped(plain(5), 7, "12.0 7.5", "+12.0 +7.5"), 0},
+        {5, "an exponent in a whole number's place of a real", swapped(plain(5), 5, "0.5 0.5", "5E-1 0.05D1"), 0},
+        {5, "an exponent in the SCAN line", swapped(plain(5), 2, "0.02", "2E-2"), 0},
+        {5, "an exponent in the WAVE line", swapped(plain(5), 1, "0.7093", "7.093E-1"), 0},
+    };
+    for (const auto& c : cases) {
+        const Format& fm = f[std::size_t(c.format - 1)];
+        SCOPED_TRACE(std::string(fm.name) + ": " + c.what);
+        const Load clean = load_bytes(fm.format, fm.name, file_bytes(fm.file.plain, "\r\n", true));
+        ASSERT_EQ(clean.outcome, -1) << kvtest::damaged_message();
+        const Load got = load_bytes(fm.format, fm.name, file_bytes(c.lines, "\r\n", true));
+        ASSERT_EQ(got.outcome, -1) << kvtest::damaged_message();
+        EXPECT_EQ(got.boxes, std::vector<std::string>{read_in(c.passed)});
+        EXPECT_EQ(got.title, clean.title);
+        EXPECT_TRUE(got.ub == clean.ub);
+        ASSERT_EQ(got.reflections.size(), clean.reflections.size());
+        EXPECT_TRUE(got.reflections == clean.reflections);
+    }
+}
+
+// A count is judged by its value: a Stoe count of 99999999 loads as 12345678 and 100000000 do
+// (counts above eight digits reach the working file divided by a whole factor, the scale
+// multiplied by it, for every count alike).
+TEST_F(HandMadeFiles, AStoeCountIsJudgedByItsValue) {
+    const Format fm = seven_formats()[4];
+    for (const char* count : {"12345678", "99999999", "100000000"}) {
+        SCOPED_TRACE(count);
+        std::vector<std::string> lines = fm.file.plain;
+        swap_text("12", count)(lines[6]);
+        const Load got = load_bytes(fm.format, fm.name, file_bytes(lines, "\r\n", true));
+        ASSERT_EQ(got.outcome, -1) << kvtest::damaged_message();
+        EXPECT_EQ(got.boxes, std::vector<std::string>{read_in(0)});
+        ASSERT_EQ(got.reflections.size(), 2u);
+        const REFLN_t& r = got.reflections[0];
+        EXPECT_EQ(double(r.COUNTS(2)) / double(r.COUNTS(1)), double(float(std::stod(count))) / 10.0);
+    }
+}
