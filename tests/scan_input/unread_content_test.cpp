@@ -636,3 +636,133 @@ TEST_F(HandMadeFiles, AStoeCountIsJudgedByItsValue) {
         EXPECT_EQ(double(r.COUNTS(2)) / double(r.COUNTS(1)), double(float(std::stod(count))) / 10.0);
     }
 }
+// A carriage return or a zero byte in every kind of field the formats read (a count, a whole
+// number, a real, a text, a free-form value of a header line, a reflection line, a record or a
+// group of counts) and at line ends (a zero byte before the line end; a carriage return right
+// after a line's last value, and one standing for a line end, joining two lines). Each
+// is told with its line: the load ends in the box naming the file and the line (a zero byte with
+// its own words), or, for the standard data file's matrix row, the notice names the line.
+TEST_F(HandMadeFiles, CarriageReturnsAndZeroBytesAreToldWithTheirLine) {
+    const std::vector<Format> f = seven_formats();
+    enum How { Replace, Insert, Join };
+    const struct Spot {
+        int format;  // by the place in seven_formats()
+        const char* kind;
+        std::size_t line;  // index of the line changed
+        const char* anchor;  // its first occurrence in the line ("": the line's end)
+        std::size_t offset;  // from the anchor
+        How how;  // replace the character there, put one in, or join the next line on with it
+    } spots[] = {
+        {1, "the title", 1, "HAND", 2, Replace},
+        {1, "a free-form matrix row", 5, "0.14", 2, Insert},
+        {1, "the sequence number", 10, "R     1", 6, Replace},
+        {1, "a real of the reflection line", 10, "20.0000", 2, Replace},
+        {1, "the scan code", 10, "0N", 1, Replace},
+        {1, "a count", 11, "101", 1, Replace},
+        {1, "the end of a count line", 12, "", 0, Insert},
+        {2, "a count", 0, "10", 1, Replace},
+        {2, "the step count", 0, "*  3", 3, Replace},
+        {2, "an index", 1, "10  1", 4, Replace},
+        {2, "2theta", 1, "20.000", 2, Replace},
+        {2, "the step time", 1, "1.000", 2, Replace},
+        {2, "a continuation count", 3, "7", 0, Replace},
+        {2, "the end of a count line", 0, "", 0, Insert},
+        {3, "the scan speed", 1, "1.000", 2, Replace},
+        {3, "the scan width", 1, "0.8200", 2, Replace},
+        {3, "the step count", 2, "41", 1, Replace},
+        {3, "a free-form wavelength", 3, "0.71359", 4, Insert},
+        {3, "the free-form standards' interval", 4, "1 50", 3, Insert},
+        {3, "a standard's index", 5, "0   2", 4, Replace},
+        {3, "a matrix row", 6, "0.14", 2, Replace},
+        {3, "the sequence number", 9, "#    1", 5, Replace},
+        {3, "the scan code", 9, "NL", 1, Replace},
+        {3, "the scale factor", 9, "1.0000", 2, Replace},
+        {3, "a Z angle", 10, "20.0000", 2, Replace},
+        {3, "an E angle", 12, "12.0000", 2, Replace},
+        {3, "a count", 13, "100", 1, Replace},
+        {3, "the last count", 18, "140", 1, Replace},
+        {3, "the end of the wl line", 3, "", 0, Insert},
+        {3, "a line end of the wl line", 3, "", 0, Join},
+        {8, "a standard's step time", 5, "2.00", 2, Replace},
+        {8, "the free-form standards' step count", 4, "50 10", 4, Insert},
+        {4, "the title", 0, "HAND", 1, Replace},
+        {4, "a wavelength", 1, "0.70930", 3, Replace},
+        {4, "the standards' interval", 2, "50", 1, Replace},
+        {4, "a standard's index", 3, "0   2", 4, Replace},
+        {4, "the attenuator factor", 4, "15.500", 2, Replace},
+        {4, "the sequence number", 6, "      1", 6, Replace},
+        {4, "2theta", 6, "20.00", 2, Replace},
+        {4, "a packed count", 7, "34", 1, Replace},
+        {4, "the end of a count line", 8, "", 0, Insert},
+        {5, "the title", 0, "HAND", 1, Replace},
+        {5, "a free-form wavelength", 1, "0.7093", 3, Insert},
+        {5, "the free-form step width", 2, "0.02", 2, Insert},
+        {5, "a free-form standard's index", 3, "0 0 2", 2, Insert},
+        {5, "an index of the reflection line", 5, " 1 0 0", 2, Insert},
+        {5, "an angle of the reflection line", 5, "20.0", 1, Insert},
+        {5, "a count", 6, "12", 1, Insert},
+        {5, "the first value of a count line", 6, "P5", 1, Insert},
+        {5, "the end of the reflection line", 5, "", 0, Insert},
+        {5, "a line end of the WAVE line", 1, "", 0, Join},
+        {5, "a line end of a count line", 6, "", 0, Join},
+        {6, "the title", 0, "HAND", 1, Replace},
+        {6, "the cell", 2, "9.2300", 2, Replace},
+        {6, "the matrix", 4, "0.0997", 3, Replace},
+        {6, "the step count of a record", 7, "12", 1, Insert},
+        {6, "the scale code", 7, "100", 2, Insert},
+        {6, "a count", 8, "10", 1, Insert},
+        {6, "the last group of counts", 9, "11 12", 4, Insert},
+        {6, "the end of a record", 7, "", 0, Insert},
+        {6, "a line end of a group of counts", 8, "", 0, Join},
+        {7, "the title", 0, "HAND", 1, Replace},
+        {7, "the speed of record 22", 1, "60", 1, Replace},
+        {7, "a wavelength", 4, "0.70930", 3, Replace},
+        {7, "the attenuator factor", 4, "15.5", 2, Replace},
+        {7, "an index", 5, "    2", 4, Replace},
+        {7, "the speed index", 5, "  8", 2, Replace},
+        {7, "an angle", 6, "20.000", 2, Replace},
+        {7, "a count", 7, "31", 1, Replace},
+        {7, "the end of a count record", 7, "", 0, Insert},
+    };
+    for (const Spot& sp : spots) {
+        const Format& fm = f[std::size_t(sp.format - 1)];
+        for (const char ch : {'\r', '\0'}) {
+            if (sp.how == Join && ch == '\0') continue;
+            SCOPED_TRACE(std::string(fm.name) + ": " + (ch == '\r' ? "a carriage return" : "a zero byte") + " in " + sp.kind);
+            std::vector<std::string> lines = fm.file.plain;
+            std::string& l = lines[sp.line];
+            const std::size_t k = *sp.anchor ? l.find(sp.anchor) : l.size();
+            ASSERT_NE(k, std::string::npos) << l;
+            if (sp.how == Replace) {
+                l[k + sp.offset] = ch;
+            } else if (sp.how == Insert) {
+                l.insert(k + sp.offset, 1, ch);
+            } else {
+                l += std::string(1, ch) + lines[sp.line + 1];
+                lines.erase(lines.begin() + std::ptrdiff_t(sp.line + 1));
+            }
+            const Load got = load_bytes(fm.format, fm.name, file_bytes(lines, "\r\n", true));
+            const std::string at = "Error reading " + std::string(fm.name) + " at line " + std::to_string(sp.line + 1) + ": ";
+            if (ch == '\0') {
+                EXPECT_EQ(got.outcome, kvtest::DAMAGED);
+                EXPECT_EQ(kvtest::damaged_message(), at + "a zero byte in the line: a block of the file is lost");
+                continue;
+            }
+            if (sp.format == 7 && !*sp.anchor) {
+                // After the last column a CAD4 record reads, a carriage return is no part of it.
+                EXPECT_EQ(got.outcome, -1) << kvtest::damaged_message();
+                EXPECT_EQ(got.boxes, std::vector<std::string>{read_in(0)});
+                continue;
+            }
+            if (got.outcome == -1) {  // only where the format leaves the data set without what it names
+                bool named = false;
+                for (const std::string& b : got.boxes)
+                    named = named || b.find("at line " + std::to_string(sp.line + 1) + ":") != std::string::npos;
+                EXPECT_TRUE(named && sp.format == 1) << testing::PrintToString(got.boxes);
+                continue;
+            }
+            EXPECT_EQ(got.outcome, kvtest::DAMAGED);
+            EXPECT_TRUE(kvtest::damaged_message().starts_with(at)) << kvtest::damaged_message();
+        }
+    }
+}
