@@ -167,7 +167,7 @@ TEST_F(ParameterFile, UnreadableValuesAndMissingKeysNameTheFileAndTheLine) {
     };
     const std::vector<std::string> no_mono = without(MANDATORY, "MONO");
     const std::string at9 = "Error reading inst at line 9: ";
-    const std::string missing = "Error reading inst: the file has no ";
+    const auto missing = [](int line) { return "Error reading inst at line " + std::to_string(line) + ": the file ends without a "; };
     const Case cases[] = {
         // The values begin in column 7: the type in column 6 is not read.
         {"value of MONO starting in column 6", with(no_mono, {"MONO 1 13.0 90.0 1"}),
@@ -215,9 +215,9 @@ TEST_F(ParameterFile, UnreadableValuesAndMissingKeysNameTheFileAndTheLine) {
         {"a NUL in a line", with(MANDATORY, {std::string("GONCON 200\0 200", 15)}),
          at9 + "a zero byte in the line: a block of the file is lost"},
         {"PKPARS is not a key: PKPAR missing", with(without(MANDATORY, "PKPAR"), {"PKPARS 0.05 0.01 0.5"}),
-         missing + "PKPAR line"},
-        {"no TFLAGS", without(MANDATORY, "TFLAGS"), missing + "TFLAGS line"},
-        {"an empty file", {}, missing + "PKPAR line"},
+         missing(9) + "PKPAR line"},
+        {"no TFLAGS", without(MANDATORY, "TFLAGS"), missing(8) + "TFLAGS line"},
+        {"an empty file", {}, missing(1) + "PKPAR line"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -242,9 +242,7 @@ protected:
         EXPECT_EQ(r.status, 3) << last_box;
         const std::string notice = last_box == BOX + "End of File" ? before : last_box;
         const bool loaded = notice == LOADED || left_out_notice(notice, file);
-        const bool named = last_box.starts_with(BOX + "Error reading " + file + " at line ") ||
-                           last_box.starts_with(BOX + "Error reading " + file + ": the file has no ") ||
-                           last_box.starts_with(BOX + "Error reading " + file + ": " + file + " holds no reflection");
+        const bool named = last_box.starts_with(BOX + "Error reading " + file + " at line ");
         EXPECT_TRUE(loaded || named) << last_box;
         if (named) {
             EXPECT_NE(r.errors.find(waits), std::string::npos) << r.errors;
@@ -345,9 +343,7 @@ TEST_F(DamagedInput, DamagedLinesNeverLoadAsChangedData) {
                 for (const std::string& l : r.transcript)
                     if (l.starts_with(BOX) && l != BOX + "End of File") last_box = l;
                 if (last_box.starts_with(BOX + "Error reading " + f.name)) {
-                    EXPECT_TRUE(last_box.starts_with(BOX + "Error reading " + f.name + " at line ") ||
-                                last_box.find("holds no reflection") != std::string::npos)
-                        << last_box;
+                    EXPECT_TRUE(last_box.starts_with(BOX + "Error reading " + f.name + " at line ")) << last_box;
                     continue;
                 }
                 ASSERT_TRUE(last_box == LOADED || left_out_notice(last_box, f.name)) << last_box;
