@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -763,6 +765,144 @@ TEST_F(HandMadeFiles, CarriageReturnsAndZeroBytesAreToldWithTheirLine) {
             }
             EXPECT_EQ(got.outcome, kvtest::DAMAGED);
             EXPECT_TRUE(kvtest::damaged_message().starts_with(at)) << kvtest::damaged_message();
+        }
+    }
+}
+
+namespace {
+
+// The first text literal of every call of `call` in the source: the causes a reader gives there.
+std::vector<std::string> literal_causes(const std::string& source, const std::string& call) {
+    std::vector<std::string> out;
+    for (std::size_t p = source.find(call); p != std::string::npos; p = source.find(call, p + 1)) {
+        const std::size_t end = source.find(';', p);
+        const std::size_t q = source.find('"', p);
+        if (q == std::string::npos || q > end) continue;
+        out.push_back(source.substr(q + 1, source.find('"', q + 1) - q - 1));
+    }
+    return out;
+}
+
+std::string source_text(const std::string& name) {
+    std::ifstream in(std::string(KV_SOURCE_DIR) + "/code/scan_input/" + name);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// `count` lines of `per` values each, written by `value(k)` for the k-th value (from 0).
+template <class F>
+std::vector<std::string> value_lines(int count, int per, const std::string& start, F value) {
+    std::vector<std::string> lines;
+    for (int k = 0; k < count; k += per) {
+        std::string l = start;
+        for (int i = k; i < std::min(count, k + per); ++i) l += value(i);
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+}  // namespace
+
+// Every load that keeps no reflection is refused naming the file, the line where the first
+// reflection left out starts and why it was left out: what the program cannot hold (a scan of
+// more than 500 steps, a step width it cannot use) among the causes. The table holds every
+// cause the readers give for a reflection they leave out, taken from their sources, so that a
+// cause no file of the table reaches fails.
+TEST_F(HandMadeFiles, ALoadThatKeepsNoReflectionNamesTheLineAndTheCause) {
+    const std::vector<Format> f = seven_formats();
+    const auto first_of = [&](int k, std::size_t n) {
+        const std::vector<std::string>& p = f[std::size_t(k - 1)].file.plain;
+        return std::vector<std::string>(p.begin(), p.begin() + std::ptrdiff_t(n));
+    };
+    const auto swapped = [](std::vector<std::string> lines, std::size_t i, const std::string& from, const std::string& to) {
+        swap_text(from, to)(lines[i]);
+        return lines;
+    };
+    const auto plus = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::string steps501 = "a scan of 501 steps: the program holds 500 steps at most";
+    // Stoe: the header and the first reflection (its line is line 6).
+    const std::vector<std::string> stoe = first_of(5, 7);
+    // Xscans: the header and the first reflection (line 7), ten steps; a CHECKR line of n steps.
+    const std::vector<std::string> xscans = first_of(4, 9);
+    const auto checkr = [](int n) { return "CHECKR" + fmt("%4d%6d", 1, 50) + std::string(22, ' ') + fmt("%3d", n); };
+    // Xcalibur: the header and the first reflection (line 10), 41 steps.
+    const std::vector<std::string> xcal = first_of(3, 19);
+    // Phillips Febo: the header and the first reflection (line 8), 12 steps.
+    const std::vector<std::string> febo = first_of(6, 10);
+    // CAD4: the header and the first reflection (line 6).
+    const std::vector<std::string> cad4 = first_of(7, 15);
+    // Old Vosket: the first reflection (its count line is line 1).
+    const std::vector<std::string> vosket = first_of(2, 2);
+    std::vector<std::string> vosket501 = {"*501  " + std::string(21 * 6, ' ')};
+    for (int k = 0; k < 21; ++k) vosket501[0].replace(6 + 6 * k, 6, fmt("%6d", 7));
+    vosket501 = plus(vosket501, value_lines(480, 21, "      ", [](int) { return fmt("%6d", 7); }));
+    vosket501.push_back(vosket[1]);
+
+    const struct {
+        int format;
+        const char* what;
+        std::vector<std::string> lines;
+        int line;
+        std::string cause;
+        bool unended = false;  // the last line without its line end (a file cut there)
+    } cases[] = {
+        {5, "fewer than sixteen values", swapped(stoe, 5, " 20.0 10.0 30.0 40.0", ""), 6,
+         "fewer than sixteen values in the reflection line"},
+        {5, "no count line", first_of(5, 6), 6, "the file ends before the counts of the reflection"},
+        {5, "a count line without a count", plus(swapped(stoe, 6, "P5 10 12 15 9 7", "P5"), {" 0 0 0"}), 6,
+         "count lines that hold no count"},
+        {5, "no counting time", swapped(stoe, 5, " 0 0 10 0 ", " 0 0 0 0 "), 6, "a counting time that is not positive"},
+        {5, "501 steps", plus(first_of(5, 6), value_lines(502, 49, "P", [](int) { return std::string(" 7"); })), 6, steps501},
+        {5, "a step width of 0", swapped(stoe, 2, "0.02", "0"), 6, "a step width of 0, which the program cannot use"},
+        {5, "a step width of 1e-7", swapped(stoe, 2, "0.02", "1E-7"), 6, "a step width of 1e-07, which the program cannot use"},
+        {4, "the file ends inside the counts", first_of(4, 8), 7, "the file ends inside the counts of the reflection"},
+        {4, "a character of no count", swapped(xscans, 7, "B0C", "B0\xe9"), 7,
+         "a count that cannot be decoded (a character of no count)"},
+        {4, "one step", plus(swapped(first_of(4, 7), 2, checkr(10), checkr(1)), {"5"}), 7,
+         "a scan of one step, which has no step width the program can use"},
+        {4, "501 steps", plus(swapped(first_of(4, 7), 2, checkr(10), checkr(501)),
+                              value_lines(501, 80, "", [](int) { return std::string("7"); })), 7, steps501},
+        {3, "the file ends inside the reflection", first_of(3, 13), 10, "the file ends inside the reflection"},
+        {3, "a count line that cannot be read", swapped(xcal, 13, "      100", "      1x0"), 10,
+         "a count line whose counts cannot be read"},
+        {3, "a step count one too many, with content after the last count",
+         swapped(swapped(xcal, 2, "   41", "   42"), 18, "      140", "      140" + std::string(64, ' ') + "1234567"), 10,
+         "count 2 of the count line is blank, negative or no whole number (the step count 42 asks for 2 counts there)"},
+        {3, "a line cut before a count the step count asks for", swapped(xcal, 2, "   41", "   42"), 10,
+         "the count line ends before its count 2, which the step count 42 asks for", true},
+        {3, "a scan width of 0.0001", swapped(xcal, 1, " 0.8200", " 0.0001"), 10, "a step width of 2.43902e-06, which the program cannot use"},
+        {3, "501 steps", swapped(xcal, 2, "   41", "  501"), 10, steps501},
+        {6, "the file ends inside the record", plus(first_of(6, 7), {"0 1 0 0"}), 8, "the file ends inside the reflection record"},
+        {6, "a count that is no count", swapped(febo, 8, "1 2 3", "1 x 3"), 8, "a count that is no whole number that is not negative"},
+        {6, "a scale code of 0", swapped(febo, 7, "12 100", "12 0"), 8, "a scale code of 0, which cannot normalise the counts"},
+        {6, "501 steps", plus(swapped(first_of(6, 8), 7, "12 100", "501 100"),
+                              value_lines(501, 10, "", [](int) { return std::string(" 7"); })), 8, steps501},
+        {7, "a negative count", swapped(cad4, 7, "  30", "  -3"), 6, "record 3 holds a count that is blank, negative or cut short"},
+        {7, "a speed index of 0", swapped(cad4, 5, "   8", "   0"), 6, "a speed index of 0, which gives no scale factor"},
+        {2, "no step time", swapped(vosket, 1, "     1.000", "     0.000"), 1, "a step time that is not positive"},
+        {2, "501 steps", vosket501, 1, steps501},
+    };
+    std::vector<std::string> causes;
+    for (const auto& c : cases) {
+        const Format& fm = f[std::size_t(c.format - 1)];
+        SCOPED_TRACE(std::string(fm.name) + ": " + c.what);
+        const Load got = load_bytes(fm.format, fm.name, file_bytes(c.lines, "\r\n", !c.unended));
+        EXPECT_EQ(got.outcome, kvtest::DAMAGED);
+        EXPECT_EQ(kvtest::damaged_message(), "Error reading " + std::string(fm.name) + " at line " + std::to_string(c.line) +
+                                                 ": no reflection the program can use; reflection 1 is left out: " + c.cause);
+        causes.push_back(c.cause);
+    }
+    // Every cause a reader writes out where it leaves a reflection out is reached.
+    for (const char* reader : {"huber.cpp", "xcalibur.cpp", "xscans.cpp", "stoe.cpp", "febo.cpp", "cad4.cpp"}) {
+        const std::string source = source_text(reader);
+        ASSERT_FALSE(source.empty()) << reader;
+        for (std::string cause : literal_causes(source, "leave_out(IERR")) {
+            SCOPED_TRACE(std::string(reader) + ": " + cause);
+            EXPECT_TRUE(std::any_of(causes.begin(), causes.end(), [&](const std::string& c) { return c.find(cause) != std::string::npos; }));
         }
     }
 }
