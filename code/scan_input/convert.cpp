@@ -119,11 +119,11 @@ std::string left_out_notice(const std::vector<int>& left_out) {
 // What the notice of a load adds for the lines the format passed over that were not blank: the
 // first of them with its line, and how many ("" when none).
 std::string passed_over_notice() {
-    const scanin::PassedOver& p = scanin::passed_over();
-    if (p.lines == 0) return "";
-    if (p.lines == 1) return "; line " + std::to_string(p.first_line) + " passed over (no line the format reads)";
-    return "; " + std::to_string(p.lines) + " lines passed over (no lines the format reads), the first at line " +
-           std::to_string(p.first_line);
+    const LOADNOTE_t& p = LOADNOTE;
+    if (p.PASSED == 0) return "";
+    if (p.PASSED == 1) return "; line " + std::to_string(p.PASSED_LINE) + " passed over (no line the format reads)";
+    return "; " + std::to_string(p.PASSED) + " lines passed over (no lines the format reads), the first at line " +
+           std::to_string(p.PASSED_LINE);
 }
 
 // The closing steps of every load. The log gets the title of the data set just loaded and its
@@ -293,12 +293,13 @@ void convert_instrument_file(int& status) {
     const auto leave_out = [&](const std::string& why) {
         left_out.push_back(REFLN.ISEQ);
         if (first_out.line != 0) return;
-        const scanin::ReflectionNote& note = scanin::reflection_note();
-        first_out = {REFLN.ISEQ, note.line != 0 ? note.line : rt::unit_record_number(INPUT_UNIT),
-                     !note.why.empty() ? note.why : why};
+        const LOADNOTE_t& note = LOADNOTE;
+        first_out = {REFLN.ISEQ, note.REFL_LINE != 0 ? note.REFL_LINE : rt::unit_record_number(INPUT_UNIT),
+                     note.WHY.trulen() != 0 ? note.WHY.str() : why};
     };
     for (;;) {
-        scanin::reflection_note() = {};
+        LOADNOTE.REFL_LINE = 0;
+        LOADNOTE.WHY.blank();
         read_scan(status);
         last_line = std::max(last_line, rt::unit_record_number(INPUT_UNIT));
         if (status == 12) {
@@ -386,7 +387,7 @@ void CONVERT_FILE(int& status) {
     };
     // A data set's title is its own: one whose file gives none has none.
     FILEINFO.TITLE.blank();
-    scanin::passed_over() = {};
+    LOADNOTE = {};
     try {
         if (FILEINFO.IFORMAT == 1)
             load_standard_file(status);

@@ -204,40 +204,23 @@ inline bool all_finite() {
     return std::isfinite(r.STEP) && std::isfinite(r.SCALE);
 }
 
-// What a load tells of the reflection being read: the line where it starts and, when it is left
-// out, why (the first reason met). The conversion clears it before each reflection.
-struct ReflectionNote {
-    long line = 0;    // 0: the reader did not say
-    std::string why;  // "": not left out, or no reason given
-};
-inline ReflectionNote& reflection_note() {
-    static ReflectionNote note;
-    return note;
+// The line just read starts a reflection (LOADNOTE).
+inline void reflection_starts() {
+    LOADNOTE.REFL_LINE = rt::unit_record_number(IN_UNIT);
+    LOADNOTE.WHY.blank();
 }
-// The line just read starts a reflection.
-inline void reflection_starts() { reflection_note() = {rt::unit_record_number(IN_UNIT), ""}; }
-// The reflection being read is left out (reader status 13), for the reason given.
+// The reflection being read is left out (reader status 13), for the reason given: the first
+// reason met stays.
 inline void leave_out(int& IERR, const std::string& why) {
     IERR = 13;
-    if (reflection_note().why.empty()) reflection_note().why = why;
+    if (LOADNOTE.WHY.trulen() == 0) LOADNOTE.WHY = why;
 }
-
-// Lines the format passes over that are not blank: the load's notice names the first of them
-// with its line, and how many there were. The conversion clears it at the start of a load.
-struct PassedOver {
-    long first_line = 0;
-    long lines = 0;
-};
-inline PassedOver& passed_over() {
-    static PassedOver p;
-    return p;
-}
-// The line just read is one the format passes over; a blank one is nothing to tell.
+// The line just read is one the format passes over: the load's notice names the first such line
+// that is not blank, and how many there were; a blank one is nothing to tell.
 inline void pass_over(std::string_view line) {
     if (line.find_first_not_of(" \t") == std::string_view::npos) return;
-    PassedOver& p = passed_over();
-    if (p.first_line == 0) p.first_line = rt::unit_record_number(IN_UNIT);
-    ++p.lines;
+    if (LOADNOTE.PASSED_LINE == 0) LOADNOTE.PASSED_LINE = rt::unit_record_number(IN_UNIT);
+    ++LOADNOTE.PASSED;
 }
 
 // Why a scan cannot be kept in the current reflection: no steps, more than it holds, or no

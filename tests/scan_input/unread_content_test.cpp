@@ -906,3 +906,34 @@ TEST_F(HandMadeFiles, ALoadThatKeepsNoReflectionNamesTheLineAndTheCause) {
         }
     }
 }
+
+// Every refusal site of the readers, taken from their sources: each gives a cause, and none names
+// no line. The refusals raised through the unit (damaged, input_error) name the line the unit
+// read last; those that name a line of their own give one. Only two name none, because no line
+// of the file was reached: a file gone between its choice and its load, and a format without a
+// reader (no file the user can choose).
+TEST(ReaderRefusals, EveryRefusalSiteGivesACauseAndALine) {
+    const std::vector<std::string> no_line = {"the file cannot be opened", "the file header cannot be read"};
+    for (const char* name : {"huber.cpp", "xcalibur.cpp", "xscans.cpp", "stoe.cpp", "febo.cpp", "cad4.cpp",
+                             "std_data.cpp", "read_param.cpp", "convert.cpp", "reader_helpers.h"}) {
+        SCOPED_TRACE(name);
+        const std::string source = source_text(name);
+        ASSERT_FALSE(source.empty());
+        for (const char* call : {"damaged(\"", "damaged_at(", "input_error(", "input_error_at(", "leave_out(IERR"})
+            for (const std::string& cause : literal_causes(source, call)) {
+                EXPECT_FALSE(cause.empty()) << call;
+                EXPECT_EQ(cause.find("holds no reflection"), std::string::npos) << cause;
+            }
+        for (std::size_t p = source.find("input_error_at("); p != std::string::npos; p = source.find("input_error_at(", p + 1)) {
+            const std::size_t comma = source.find(',', p);
+            EXPECT_NE(source.compare(comma, 4, ", 0,"), 0) << source.substr(p, 80);
+        }
+        for (std::size_t p = source.find("InputError{"); p != std::string::npos; p = source.find("InputError{", p + 1)) {
+            const std::size_t comma = source.find(',', p);
+            if (source.compare(comma, 4, ", 0,") != 0) continue;
+            const std::size_t q = source.find('"', comma);
+            const std::string cause = source.substr(q + 1, source.find('"', q + 1) - q - 1);
+            EXPECT_TRUE(std::find(no_line.begin(), no_line.end(), cause) != no_line.end()) << cause;
+        }
+    }
+}

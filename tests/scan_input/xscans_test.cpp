@@ -242,14 +242,14 @@ TEST_F(Xscans, BrokenCountsSkipTheReflectionAndReadingGoesOn) {
         std::vector<std::string> lines = header();
         lines.insert(lines.end(), {std::string(64, ' '), "1234567890", refl(3, 2, 0, 0, 10, 5, 0, 0, 1, 1), "9876543210",
                                    "END"});
-        scanin::passed_over() = {};
+        LOADNOTE = {};
         open_file(lines);
         ASSERT_EQ(header_ok(), 0);
         EXPECT_EQ(scan(), 0);
         EXPECT_EQ(REFLN.ISEQ, 3);
         EXPECT_EQ(scan(), 12);
-        EXPECT_EQ(scanin::passed_over().first_line, long(first + 1));
-        EXPECT_EQ(scanin::passed_over().lines, 2);
+        EXPECT_EQ(LOADNOTE.PASSED_LINE, long(first + 1));
+        EXPECT_EQ(LOADNOTE.PASSED, 2);
     }
     // A reflection line where counts belong (a count line was lost) is damage, named with its line.
     const struct {
@@ -303,7 +303,7 @@ TEST_F(Xscans, StepCountsTheReflectionCannotHoldAreSkipped) {
         // count), then whole lines out of their place; a scan of no steps reads one line.
         lines.push_back(refl(1, 1, 0, 0, 10, 5, 0, 0, 1, 1));
         for (int l = 0; l < 8; ++l) lines.push_back(std::string(steps == 1 && l == 0 ? 1 : steps > 500 && l == 7 ? 40 : 80, '7'));
-        scanin::passed_over() = {};
+        LOADNOTE = {};
         open_file(lines);
         ASSERT_EQ(header_ok(), 0);
         EXPECT_EQ(scan(), 13) << steps;  // 1 step has no step width
@@ -313,7 +313,7 @@ TEST_F(Xscans, StepCountsTheReflectionCannotHoldAreSkipped) {
             // A scan of one step or none ends with its first count line: the count lines
             // after it stand where a reflection line is looked for, and are passed over.
             EXPECT_EQ(scan(), 12) << steps;
-            EXPECT_EQ(scanin::passed_over().lines, 7) << steps;
+            EXPECT_EQ(LOADNOTE.PASSED, 7) << steps;
         }
     }
 }
