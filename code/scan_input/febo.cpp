@@ -65,8 +65,9 @@ void pass_over_counts(long nstep) {
 
 void READ_HEADER_FEBO(int& IERR) {
     IERR = 0;
-    scanin::begin_input();
+    // The step width is asked first, as for every file of the format; the file is judged after.
     GET_STEP_SIZE(REFLN.STEP);
+    scanin::begin_input();
 
     std::string line;
     rt::FText<60> title;

@@ -42,10 +42,11 @@ void next_line(std::string& line) { scanin::unchecked_line(rt::unit_read_record(
 
 void READ_HEADER_HUBER(int& IERR) {
     IERR = 0;
+    // The step width is asked first, as for every file of the format; the file is judged after.
+    GET_STEP_SIZE(REFLN.STEP);
     scanin::begin_input();
     FILEINFO.TITLE = "Data from " + FILEINFO.IN_NAME.str();
     STDREF.NSTD = 0;  // the file lists no standards, and codes none of its scans as one
-    GET_STEP_SIZE(REFLN.STEP);
     HUBERHDR.T0_SET = 0;  // a new file: its first reflection sets the reference step time
 }
 
