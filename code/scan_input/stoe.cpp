@@ -142,10 +142,12 @@ void READ_SCAN_STOE(int& IERR) {
         // Count lines where a reflection line belongs: the line of their reflection was lost
         // (blanked, dropped, or swapped with one of them), or they are one too many.
         if (line[0] == 'P') scanin::damaged("a count line where a reflection line belongs");
-    } while (line[0] != ' ' || line.find_first_not_of(' ') == std::string::npos);
+        if (line[0] == ' ' && line.find_first_not_of(' ') != std::string::npos) break;
+        scanin::pass_over(line);
+    } while (true);
     // A wholly blank line is passed over like any other line that is no reflection line: taken
     // as the end of the data, it would drop every reflection after it from a load that reports
-    // success.
+    // success. The load's notice names a passed-over line that is not blank.
 
     const std::string_view fields = std::string_view(line).substr(1);
     // Values of the reflection line that are not kept in the current reflection.

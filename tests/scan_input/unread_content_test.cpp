@@ -567,7 +567,7 @@ std::vector<std::string> with_line(std::vector<std::string> lines, std::size_t i
 }  // namespace
 
 // What the formats leave open, each loaded against the same file without it: lines the format
-// passes over (an Xscans line between reflections or a trailer, the one Xcalibur line of any kind
+// passes over (an Xscans or Stoe line between reflections, a trailer, the one Xcalibur line of any kind
 // between the angles and the counts: blank, a digit, "*"), whose notice names the line when it is
 // not blank; a comma between whole numbers (Xcalibur "rr", Febo records and counts) or between
 // reals; exponents and signs in free-form values (Stoe reflection line, SCAN and WAVE lines).
@@ -587,6 +587,7 @@ TEST_F(HandMadeFiles, WhatTheFormatsLeaveOpenLoadsAsTheFileWithoutIt) {
         {4, "a line between two reflections", with_line(plain(4), 9, "NEXT REFLECTION FOLLOWS"), 10},
         {4, "a trailer after the last reflection", with_line(plain(4), 12, "END"), 13},
         {4, "a blank line between two reflections", with_line(plain(4), 9, ""), 0},
+        {5, "a line between two reflections", with_line(plain(5), 7, "NOTE BETWEEN TWO REFLECTIONS"), 8},
         {3, "a blank line between the angles and the counts", with_line(plain(3), 13, ""), 0},
         {3, "a line starting with a digit there", with_line(plain(3), 13, "12 3.5 NOTE"), 14},
         {3, "a line starting with * there", with_line(plain(3), 13, "* A REMARK"), 14},
