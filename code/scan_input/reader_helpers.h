@@ -72,50 +72,6 @@ inline int list_values(std::string_view text) {
     return n;
 }
 
-// The text of a free-form list up to the end of its n-th value: the values a list read of n
-// items reads (what follows them is not read).
-inline std::string_view first_values(std::string_view text, int n) {
-    int seen = 0;
-    bool in_value = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '/') return text.substr(0, i);
-        const bool sep = c == ' ' || c == ',' || c == '\t';
-        if (!sep && !in_value) ++seen;
-        if (sep && in_value && seen == n) return text.substr(0, i);
-        in_value = !sep;
-    }
-    return text;
-}
-
-// True when every value of a free-form list (up to a '/') is a plain decimal number: digits
-// with at most one decimal point and a sign only in front. A sign inside a value (two numbers
-// run together where a blank was lost, "3.6282-2") would read as an exponent: another number.
-inline bool plain_numbers(std::string_view text) {
-    bool in_value = false, point = false, digit = false;
-    for (const char c : text) {
-        if (c == '/') break;
-        if (c == ' ' || c == ',' || c == '\t') {
-            if (in_value && !digit) return false;
-            in_value = false;
-            continue;
-        }
-        if (!in_value) {
-            in_value = true;
-            point = digit = false;
-            if (c == '-' || c == '+') continue;
-        }
-        if (c >= '0' && c <= '9') {
-            digit = true;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
-    }
-    return !in_value || digit;
-}
-
 // A fixed-column field of a line: its first column (from 1) and its width.
 struct Field {
     int first;
