@@ -171,8 +171,8 @@ struct LeftOut {
 // one whose every reflection was left out. Named at the first reflection left out, with its
 // cause, or else at the end of the file (`end_line`, the line after the last one read).
 [[noreturn]] void no_reflection(const LeftOut& first, long end_line) {
-    if (first.line != 0)
-        throw rt::InputError{FILEINFO.IN_NAME.str(), first.line,
+    if (!first.why.empty())
+        throw rt::InputError{FILEINFO.IN_NAME.str(), first.line > 0 ? first.line : 1,
                              "no reflection the program can use; reflection " + std::to_string(first.seq) +
                                  " is left out: " + first.why};
     const int format = FILEINFO.IFORMAT;
@@ -292,7 +292,7 @@ void convert_instrument_file(int& status) {
     // Notes a reflection left out: the first one's line and cause name a load that keeps none.
     const auto leave_out = [&](const std::string& why) {
         left_out.push_back(REFLN.ISEQ);
-        if (first_out.line != 0) return;
+        if (left_out.size() > 1) return;
         const LOADNOTE_t& note = LOADNOTE;
         first_out = {REFLN.ISEQ, note.REFL_LINE != 0 ? note.REFL_LINE : rt::unit_record_number(INPUT_UNIT),
                      note.WHY.trulen() != 0 ? note.WHY.str() : why};
