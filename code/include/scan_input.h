@@ -71,6 +71,19 @@ struct STDREAD_t {
 };
 inline STDREAD_t STDREAD;
 
+// What a load of an instrument file tells beyond its reflections: the reflection being read (the
+// line where it starts, and why it was left out) and the lines the format passed over that were
+// not blank (the first one's line and how many). Cleared at the start of a load and, for the
+// reflection, before each one.
+struct LOADNOTE_t {
+    long REFL_LINE = 0;   // 0: the reader did not say
+    rt::FText<240> WHY;   // blank: not left out, or no reason given
+    long PASSED_LINE = 0;
+    long PASSED = 0;
+    bool operator==(const LOADNOTE_t&) const = default;
+};
+inline LOADNOTE_t LOADNOTE;
+
 // The user's standard data file being loaded could not be read where the last READ_HEADER_STDDATA
 // or READ_SCAN_STDDATA failed: raises rt::InputError naming the file, that line and what could
 // not be read.

@@ -51,6 +51,7 @@ void for_each_shared_record(Visit&& visit) {
     visit(std::string_view("CAD4HDR"), CAD4HDR);
     visit(std::string_view("HUBERHDR"), HUBERHDR);
     visit(std::string_view("STDREAD"), STDREAD);
+    visit(std::string_view("LOADNOTE"), LOADNOTE);
     // The geometry: the constrained refinement's work block, HCALC's last inverse.
     visit(std::string_view("VECLSQ"), VECLSQ);
     visit(std::string_view("HCALCINV"), HCALCINV);

@@ -117,9 +117,11 @@ int list_read_items(std::string_view text, const std::vector<IoItem>& items);
 int list_read_unit_items(int unit, const std::vector<IoItem>& items);
 // A list read from a user's file, where a numeric item takes only a number as it is written: a
 // sign in front, digits, one decimal point in a real, an exponent only after its letter (E or D).
-// Letters, a sign inside a value ("3.6282-2"), a point in an integer, a quoted text and a number
+// Letters, a sign inside a value ("3.6282-2"), a point in an integer, a quoted text and a real
 // written with a decimal comma ("5,0": digits, one comma and digits up to a blank) cannot be read
-// (IOS_BAD_VALUE). Otherwise as list_read_items.
+// (IOS_BAD_VALUE); where whole numbers are read, such a comma separates two of them. Only blanks
+// and tabs separate values: a control character in or between the values read (a carriage return,
+// a zero byte) is damage (IOS_BAD_RECORD). Otherwise as list_read_items.
 int list_read_written_items(std::string_view text, const std::vector<IoItem>& items);
 // The same for a list of data values (counts, indices, angles), where also every value must stand
 // in its place: a null value (",," or "r*") or a '/' cannot be read (IOS_BAD_VALUE), as either

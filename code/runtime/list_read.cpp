@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/format.h"
+#include "runtime/units.h"
 
 namespace rt {
 namespace {
@@ -23,11 +24,17 @@ struct Source {
     bool pending = false;      // a repeat count ended the read with copies still to hand out
 
     static bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-    // Skips blanks, moving on to the next record at the end of one. IOS_END when there is no more.
+    // A user's file: only blanks and tabs separate values, and a control character in or
+    // between the values read (a carriage return or a zero byte among them) is damage.
+    bool separator(char c) const { return as_written ? c == ' ' || c == '\t' : blank(c); }
+    bool control(char c) const { return as_written && is_control_char(static_cast<unsigned char>(c)); }
+    bool ends_value(char c) const { return separator(c) || c == ',' || c == '/'; }
+    // Skips blanks, moving on to the next record at the end of one. IOS_END when there is no more;
+    // IOS_BAD_RECORD at a control character of a user's file.
     int skip_blanks() {
         while (true) {
-            while (pos < text.size() && blank(text[pos])) ++pos;
-            if (pos < text.size()) return IOS_OK;
+            while (pos < text.size() && separator(text[pos])) ++pos;
+            if (pos < text.size()) return control(text[pos]) ? IOS_BAD_RECORD : IOS_OK;
             if (unit < 0) return IOS_END;
             int r = unit_read_record(unit, buf);
             if (r != IOS_OK) return r;
@@ -35,7 +42,6 @@ struct Source {
             pos = 0;
         }
     }
-    static bool ends_token(char c) { return blank(c) || c == ',' || c == '/'; }
 };
 
 // One value of the list: its text (unquoted) or a null; with a repeat count.
@@ -114,7 +120,7 @@ int next_value(Source& src, Value& v, int& repeat, bool& slash) {
             return IOS_BAD_VALUE;
         repeat = int(r);
         src.pos = p + 1;
-        if (src.pos >= src.text.size() || Source::ends_token(src.text[src.pos])) {
+        if (src.pos >= src.text.size() || src.ends_value(src.text[src.pos])) {
             v.null = true;  // r* : r null values
             src.after_value = true;
             return IOS_OK;
@@ -127,6 +133,7 @@ int next_value(Source& src, Value& v, int& repeat, bool& slash) {
         while (true) {
             if (src.pos >= src.text.size()) break;  // an unclosed text ends with its record
             char d = src.text[src.pos++];
+            if (src.control(d)) return IOS_BAD_RECORD;
             if (d == c) {
                 if (src.pos < src.text.size() && src.text[src.pos] == c) { v.text.push_back(c); ++src.pos; continue; }
                 break;
@@ -135,7 +142,10 @@ int next_value(Source& src, Value& v, int& repeat, bool& slash) {
         }
     } else {
         std::size_t b = src.pos;
-        while (src.pos < src.text.size() && !Source::ends_token(src.text[src.pos])) ++src.pos;
+        while (src.pos < src.text.size() && !src.ends_value(src.text[src.pos])) {
+            if (src.control(src.text[src.pos])) return IOS_BAD_RECORD;
+            ++src.pos;
+        }
         v.text.assign(src.text.substr(b, src.pos - b));
         v.decimal_comma = src.as_written && decimal_comma_at(src.text, b);
     }
@@ -144,8 +154,10 @@ int next_value(Source& src, Value& v, int& repeat, bool& slash) {
 }
 
 int store(const IoItem& it, int k, const Value& v, bool as_written) {
+    // A comma between digits separates two whole numbers; only where a real is read is it a
+    // decimal comma, which the program cannot read.
     if (as_written && it.kind != IoItem::TEXT &&
-        (v.quoted || v.decimal_comma || !number_as_written(v.text, it.kind == IoItem::INT)))
+        (v.quoted || (v.decimal_comma && it.kind != IoItem::INT) || !number_as_written(v.text, it.kind == IoItem::INT)))
         return IOS_BAD_VALUE;
     switch (it.kind) {
         case IoItem::INT: {

@@ -601,6 +601,27 @@ bool unit_record_holds_control(int unit) {
     return u && u->control;
 }
 
+long unit_first_zero_byte_line(int unit) {
+    Unit* u = find(unit);
+    if (!u || !u->can_read || u->write_errno != 0 || switch_to(*u, Unit::READ) != IOS_OK) return 0;
+    const off_t at = ftello(u->f);
+    if (at < 0 || fseeko(u->f, 0, SEEK_SET) != 0) return 0;
+    long line = 1, found = 0;
+    char buf[65536];
+    std::size_t n = 0;
+    while (found == 0 && (n = std::fread(buf, 1, sizeof buf, u->f)) > 0) {
+        const char* end = buf + n;
+        const char* zero = static_cast<const char*>(std::memchr(buf, 0, n));
+        if (zero) end = zero;
+        for (const char* p = buf; (p = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)))) != nullptr; ++p)
+            ++line;
+        if (zero) found = line;
+    }
+    std::clearerr(u->f);
+    (void)fseeko(u->f, at, SEEK_SET);
+    return found;
+}
+
 bool unit_record_unended(int unit) {
     Unit* u = find(unit);
     return u && u->unended;

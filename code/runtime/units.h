@@ -132,6 +132,9 @@ void unit_mark_instrument_text(int unit);
 bool unit_record_holds_control(int unit);
 // True for a control character of a text line: codes 0-31 other than the tab, and 127.
 inline bool is_control_char(unsigned char c) { return (c < 32 && c != '\t') || c == 127; }
+// The line (from 1) of the first zero byte of the file on unit, 0 when it holds none. A text file
+// holds none: a run of them marks a block the file lost. The read position stays where it was.
+long unit_first_zero_byte_line(int unit);
 // True when the record the last read returned ended at the end of the file without its line
 // feed: a file cut inside its last line ends so.
 bool unit_record_unended(int unit);

@@ -173,6 +173,7 @@ void READ_SCAN_CAD4(int& IERR) {
         check(line, scanin::Record::Cad4Record1);
         r.ISEQ = iseq;
         r.IH = ih;
+        scanin::reflection_starts();
         if (code(2) != 'X') break;
         passed_over = iseq;
     }
@@ -198,6 +199,8 @@ void READ_SCAN_CAD4(int& IERR) {
     for (int j = 3; j <= 10; ++j) {
         std::size_t length = 0;
         unchecked_line(read_line(line, &length), "a reflection");
+        // A control character among the counts read is the file's damage, not a spoilt scan.
+        if (scanin::holds_control(line)) check(line, scanin::Record::Cad4Counts);
         // The record reaches its last count's column: a count cut in its field reads as another.
         bool whole = length >= std::size_t(CAD4HDR.ISKIP + 60) &&
                      rt::fmt_read(line, layout(1, "I2,I6,4(1X,3I4)"), irec, iseqt, icounts) == rt::IOS_OK;
@@ -207,7 +210,7 @@ void READ_SCAN_CAD4(int& IERR) {
             // A record of another reflection in its place is no count record of this one.
             if (rt::fmt_read(line, layout(1, "I2,I6"), irec, iseqt) == rt::IOS_OK && (irec != j || iseqt != r.ISEQ))
                 scanin::damaged("record " + std::to_string(j) + " of reflection " + std::to_string(r.ISEQ) + " expected");
-            IERR = 13;
+            scanin::leave_out(IERR, "record " + std::to_string(j) + " holds a count that is blank, negative or cut short");
             continue;
         }
         for (int i = 1; i <= 12; ++i) r.COUNTS(12 * (j - 3) + i) = float(icounts(i));
@@ -246,5 +249,9 @@ void READ_SCAN_CAD4(int& IERR) {
         }
     }
     // A scan without a finite scale (speed index 0) or angles cannot be used.
-    if (r.NSTEP != CAD4_STEPS || !scanin::all_finite()) IERR = 13;
+    if (r.NSTEP != CAD4_STEPS)
+        scanin::leave_out(IERR, "a scan of " + std::to_string(r.NSTEP) + " steps where the format writes " +
+                                    std::to_string(CAD4_STEPS));
+    else if (const std::string why = scanin::scan_capacity_fault(); !why.empty())
+        scanin::leave_out(IERR, anpi == 0 ? "a speed index of 0, which gives no scale factor" : why);
 }

@@ -10,8 +10,10 @@
 // orientation matrix that an instrument header supplies is in the instrument's frame and is
 // mapped onto Busing-Levy axes with the signed axis permutation of the key BLAXES; the matrix of
 // a standard data file is already on Busing-Levy axes.
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -28,6 +30,7 @@
 #include "runtime/kept_records.h"
 #include "runtime/units.h"
 #include "scan_input/reader_helpers.h"
+#include "scan_input/std_fields.h"
 
 // The readers of each input format; an instrument format enters its two readers here as it is
 // added (tests may fill entries of their own).
@@ -114,10 +117,21 @@ std::string left_out_notice(const std::vector<int>& left_out) {
            (left_out.size() > 1 ? "s " : " ") + list + " left out";
 }
 
+// What the notice of a load adds for the lines the format passed over that were not blank: the
+// first of them with its line, and how many ("" when none).
+std::string passed_over_notice() {
+    const LOADNOTE_t& p = LOADNOTE;
+    if (p.PASSED == 0) return "";
+    if (p.PASSED == 1) return "; line " + std::to_string(p.PASSED_LINE) + " passed over (no line the format reads)";
+    return "; " + std::to_string(p.PASSED) + " lines passed over (no lines the format reads), the first at line " +
+           std::to_string(p.PASSED_LINE);
+}
+
 // The closing steps of every load. The log gets the title of the data set just loaded and its
 // input classification.
 void finish_load(int& status, const std::vector<int>& left_out) {
-    notice(!left_out.empty() ? left_out_notice(left_out).c_str() : "Data File read in successfully");
+    notice((!left_out.empty() ? left_out_notice(left_out) : std::string("Data File read in successfully")) +
+           passed_over_notice());
     status = 0;
     FILEINFO.LOADED = 1;
     if (FILEINFO.LOGOPEN == 1) {
@@ -147,13 +161,55 @@ void note_standard(const REFLN_t& r) {
 constexpr const char* FORMAT_NAMES[7] = {"Standard", "Old Vosket", "Xcalibur Ascii", "Xscans",
                                          "Stoe",     "Phillips Febo", "CAD4"};
 
+// The first reflection a load left out: its sequence number, the line where it starts and why.
+struct LeftOut {
+    int seq = 0;
+    long line = 0;
+    std::string why;
+};
+
 // A load that delivers no reflection is no data set: an empty file, one of another format, or
-// one whose every reflection was left out.
-[[noreturn]] void no_reflection() {
+// one whose every reflection was left out. Named at the first reflection left out, with its
+// cause, or else at the end of the file (`end_line`, the line after the last one read).
+[[noreturn]] void no_reflection(const LeftOut& first, long end_line) {
+    if (!first.why.empty())
+        throw rt::InputError{FILEINFO.IN_NAME.str(), first.line > 0 ? first.line : 1,
+                             "no reflection the program can use; reflection " + std::to_string(first.seq) +
+                                 " is left out: " + first.why};
     const int format = FILEINFO.IFORMAT;
     const char* name = format >= 1 && format <= 7 ? FORMAT_NAMES[format - 1] : "chosen";
-    throw rt::InputError{FILEINFO.IN_NAME.str(), 0,
-                         FILEINFO.IN_NAME.str() + " holds no reflection of the " + name + " format"};
+    throw rt::InputError{FILEINFO.IN_NAME.str(), end_line > 0 ? end_line : 1,
+                         std::string("the file ends without a reflection of the ") + name + " format"};
+}
+
+// A value as a refusal shows it.
+std::string shown(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+// Why the working file cannot take the reflection that its writer refused: the first field whose
+// value the file cannot hold so that it reads back.
+std::string unwritable_reason(const REFLN_t& r, const rt::FArray<int, MAXSTEP>& icount) {
+    using F = scanin::StdField;
+    const struct {
+        F id;
+        double v;
+    } fields[] = {{F::Seq, r.ISEQ},        {F::H, r.IH(1)},      {F::K, r.IH(2)},        {F::L, r.IH(3)},
+                  {F::TwoTheta, r.ANGL(1)}, {F::Omega, r.ANGL(2)}, {F::Chi, r.ANGL(3)},    {F::Phi, r.ANGL(4)},
+                  {F::Step, r.STEP},         {F::Scale, r.SCALE},  {F::Std, r.ISTD}};
+    for (const auto& f : fields) {
+        if (scanin::std_value_writable(f.id, f.v)) continue;
+        if (f.id == F::Step) return "a step width of " + shown(f.v) + ", which the program cannot use";
+        return "a " + std::string(scanin::std_field_rule(f.id).name) + " of " + shown(f.v) +
+               ", which the working file cannot hold";
+    }
+    for (int i = 1; i <= r.NSTEP; ++i)
+        if (!scanin::std_value_writable(F::Count, icount(i)))
+            return "a count of " + std::to_string(icount(i)) + ", above the " +
+                   shown(scanin::std_field_rule(F::Count).most) + " the program can hold";
+    return "a value the working file cannot hold";
 }
 
 // Format 1: the user's standard data file becomes the working file, read-only. Every reflection
@@ -166,6 +222,7 @@ void load_standard_file(int& status) {
     if (rt::unit_open(unit, FILEINFO.IN_FULLNAME.str(), working_spec(rt::FileStatus::Old, rt::FileAction::Read)) !=
         rt::IOS_OK)
         throw rt::InputError{FILEINFO.IN_NAME.str(), 0, "the file cannot be opened"};
+    scanin::check_zero_bytes(unit);
 
     // A file that cannot be read to its end is the user's damaged file, not a fault of the
     // program's own working file: the user chooses again.
@@ -193,7 +250,7 @@ void load_standard_file(int& status) {
         int st = -1;  // quiet: no "End of File" notice
         READ_SCAN_STDDATA(unit, STD_NEXT, 0, REFLN.IH, st);
         if (st == 12) {
-            if (REFLN.NSTEP == 0) no_reflection();
+            if (REFLN.NSTEP == 0) no_reflection({}, rt::unit_record_number(unit) + 1);
             break;
         }
         if (st != 0) STDDATA_INPUT_ERROR(unit);
@@ -229,12 +286,25 @@ void convert_instrument_file(int& status) {
     SET_SCANCODES_ZERO();
 
     std::vector<int> left_out;  // the sequence numbers of the reflections left out
+    LeftOut first_out;
     long written = 0;
+    long last_line = 0;  // the furthest line read
     rt::FArray<int, MAXSTEP> icount;
+    // Notes a reflection left out: the first one's line and cause name a load that keeps none.
+    const auto leave_out = [&](const std::string& why) {
+        left_out.push_back(REFLN.ISEQ);
+        if (left_out.size() > 1) return;
+        const LOADNOTE_t& note = LOADNOTE;
+        first_out = {REFLN.ISEQ, note.REFL_LINE != 0 ? note.REFL_LINE : rt::unit_record_number(INPUT_UNIT),
+                     note.WHY.trulen() != 0 ? note.WHY.str() : why};
+    };
     for (;;) {
+        LOADNOTE.REFL_LINE = 0;
+        LOADNOTE.WHY.blank();
         read_scan(status);
+        last_line = std::max(last_line, rt::unit_record_number(INPUT_UNIT));
         if (status == 12) {
-            if (written == 0) no_reflection();
+            if (written == 0) no_reflection(first_out, last_line + 1);
             WAITBOX(0);
             // Records still buffered must reach the working file before the load is reported.
             if (rt::unit_flush(unit) != rt::IOS_OK) scratch_write_failed();
@@ -244,7 +314,7 @@ void convert_instrument_file(int& status) {
         }
         if (status == 11) rt::input_error(INPUT_UNIT, "a reflection cannot be read");
         if (status == 13) {
-            left_out.push_back(REFLN.ISEQ);
+            leave_out("the reflection cannot be read");
             continue;
         }
 
@@ -253,12 +323,16 @@ void convert_instrument_file(int& status) {
         // is not a number within the integer range, a field wider than its columns), or whose
         // values no instrument gives (a negative count, an angle beyond its circle's range, no
         // positive step width or scale), is unusable, as if its reader had said so.
-        bool usable = r.NSTEP >= 1 && r.NSTEP <= MAXSTEP && scanin::settable_angles(r.ANGL) && r.STEP > 0.0f &&
-                      r.SCALE > 0.0f;
+        std::string why = scanin::scan_capacity_fault();
+        if (why.empty() && !scanin::settable_angles(r.ANGL)) why = "a setting angle beyond the range of its circle";
+        if (why.empty() && !(r.STEP > 0.0f)) why = "a step width of " + shown(r.STEP) + ", which the program cannot use";
+        if (why.empty() && !(r.SCALE > 0.0f)) why = "a scale factor of " + shown(r.SCALE) + ", which is not positive";
+        bool usable = why.empty();
         r.CMAX = 0.0f;
         r.IMAX = 1;
         for (int i = 1; usable && i <= r.NSTEP; ++i) {
             usable = whole_count(r.COUNTS(i), icount(i)) && icount(i) >= 0;
+            if (!usable) why = "count " + std::to_string(i) + " is negative or no whole number the program can hold";
             if (r.COUNTS(i) > r.CMAX) {
                 r.CMAX = r.COUNTS(i);
                 r.IMAX = i;
@@ -274,9 +348,10 @@ void convert_instrument_file(int& status) {
             // more or one that rounds to 0 in its columns, an index of -1000, a seven-digit
             // sequence number, a negative standard number): the writer refused the record.
             usable = status == 0;
+            if (!usable) why = unwritable_reason(r, icount);
         }
         if (!usable) {
-            left_out.push_back(r.ISEQ);
+            leave_out(why);
             status = 13;
             continue;
         }
@@ -313,6 +388,7 @@ void CONVERT_FILE(int& status) {
     };
     // A data set's title is its own: one whose file gives none has none.
     FILEINFO.TITLE.blank();
+    LOADNOTE = {};
     try {
         if (FILEINFO.IFORMAT == 1)
             load_standard_file(status);

@@ -65,8 +65,9 @@ void pass_over_counts(long nstep) {
 
 void READ_HEADER_FEBO(int& IERR) {
     IERR = 0;
-    scanin::begin_input();
+    // The step width is asked first, as for every file of the format; the file is judged after.
     GET_STEP_SIZE(REFLN.STEP);
+    scanin::begin_input();
 
     std::string line;
     rt::FText<60> title;
@@ -133,10 +134,12 @@ void READ_SCAN_FEBO(int& IERR) {
     if (ios == rt::IOS_END) {
         // A record cut short is the next reflection's, left out under its number.
         if (ICODE != UNSET) r.ISEQ += 1;
-        IERR = ICODE == UNSET ? 12 : 13;
+        IERR = 12;
+        if (ICODE != UNSET) scanin::leave_out(IERR, "the file ends inside the reflection record");
         return;
     }
     scanin::unchecked_values(ios, "the reflection record");
+    scanin::reflection_starts();
     if (r.IH(1) == 0 && r.IH(2) == 0 && r.IH(3) == 0) {
         IERR = 12;
         return;
@@ -171,21 +174,22 @@ void READ_SCAN_FEBO(int& IERR) {
     // over and the reflection is left out.
     if (r.NSTEP < 1 || r.NSTEP > MAXSTEP) {
         if (r.NSTEP > MAXSTEP) pass_over_counts(r.NSTEP);
-        IERR = 13;
+        scanin::leave_out(IERR, scanin::scan_capacity_fault());
         return;
     }
     rt::FArray<int, MAXSTEP> icount;
     icount.fill(0);
     const int groups = r.NSTEP / 10;
+    const char* const unreadable = "a count that is no whole number that is not negative";
     for (int g = 0; g < groups; ++g)
-        if (!count_group(icount, 10 * g + 1, 10 * g + 10)) IERR = 13;
+        if (!count_group(icount, 10 * g + 1, 10 * g + 10)) scanin::leave_out(IERR, unreadable);
     if (r.NSTEP % 10 != 0)
-        if (!count_group(icount, 10 * groups + 1, r.NSTEP)) IERR = 13;
+        if (!count_group(icount, 10 * groups + 1, r.NSTEP)) scanin::leave_out(IERR, unreadable);
     for (int k = 1; k <= r.NSTEP; ++k) r.COUNTS(k) = float(icount(k));
     // A last line without its line end is as good as one with it: every group holds its counts.
 
     // Without a scale code the counts cannot be normalised.
-    if (ISCALE == 0) IERR = 13;
+    if (ISCALE == 0) scanin::leave_out(IERR, "a scale code of 0, which cannot normalise the counts");
 }
 
 void MATCH_STANDARD(int& IERR) {

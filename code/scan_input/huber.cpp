@@ -42,10 +42,11 @@ void next_line(std::string& line) { scanin::unchecked_line(rt::unit_read_record(
 
 void READ_HEADER_HUBER(int& IERR) {
     IERR = 0;
+    // The step width is asked first, as for every file of the format; the file is judged after.
+    GET_STEP_SIZE(REFLN.STEP);
     scanin::begin_input();
     FILEINFO.TITLE = "Data from " + FILEINFO.IN_NAME.str();
     STDREF.NSTD = 0;  // the file lists no standards, and codes none of its scans as one
-    GET_STEP_SIZE(REFLN.STEP);
     HUBERHDR.T0_SET = 0;  // a new file: its first reflection sets the reference step time
 }
 
@@ -71,6 +72,7 @@ void READ_SCAN_HUBER(int& IERR) {
     rt::FArray<int, PER_LINE> icounts;
     scanin::unchecked_values(rt::fmt_read(line, "(A1,I3,I2,21I6)", mark, r.NSTEP, itpst, icounts), "the count line");
     if (mark(1) != '*') scanin::damaged("a count line starting with \"*\" expected");
+    scanin::reflection_starts();
     // The step count, and every count the scan uses, is a whole number that is not negative,
     // and the line reaches the last one's column: a blank field (a line cut short) would read
     // as 0, a count cut in its field as another number.
@@ -121,5 +123,8 @@ void READ_SCAN_HUBER(int& IERR) {
     r.SCANCODE = "N";
 
     // Steps outside 1..500, or a step time that cannot normalise the counts: left out.
-    if (r.NSTEP < 1 || r.NSTEP > MAXSTEP || !(r.TSTEP > 0.0f)) IERR = 13;
+    if (const std::string why = scanin::scan_capacity_fault(); !why.empty())
+        scanin::leave_out(IERR, why);
+    else if (!(r.TSTEP > 0.0f))
+        scanin::leave_out(IERR, "a step time that is not positive");
 }

@@ -255,10 +255,10 @@ void read_line(const ParameterKey& key, const std::string& field) {
 constexpr int ORDERED_LIMITS[] = {1, 2, 3, 5, 6};
 constexpr const char* LIMIT_NAMES[] = {"", "background", "FWHM", "intensity", "", "eta", "Iratio"};
 
-// A mandatory key without its line: the file is named, but no line.
+// A mandatory key without its line: named at the end of the file, where the reading met it.
 [[noreturn]] void missing(std::string key) {
     while (!key.empty() && key.back() == ' ') key.pop_back();
-    rt::input_error_at(PAR_UNIT, 0, "the file has no " + key + " line");
+    rt::input_error(PAR_UNIT, "the file ends without a " + key + " line", true);
 }
 
 // The reading itself (READ_PARAMETERS).
@@ -274,6 +274,7 @@ void read_file() {
     rt::FArray<int, 8> IGOT;  // mandatory keys read, in the order of the key table
     rt::unit_rewind(PAR_UNIT);
     rt::unit_mark_user_text(PAR_UNIT);
+    scanin::check_zero_bytes(PAR_UNIT);
 
     FITPAR_t& fp = FITPAR;
     const std::vector<ParameterKey>& keys = PARAMETER_KEYS();

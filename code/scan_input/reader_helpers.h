@@ -21,10 +21,21 @@ namespace scanin {
 // The instrument file is connected to unit 1.
 constexpr int IN_UNIT = 1;
 
+// A zero byte anywhere in the user's text file on `unit`: no instrument or editor writes one, and a
+// run of them marks a block the file lost. Told with the first line that holds one.
+inline void check_zero_bytes(int unit) {
+    if (const long line = rt::unit_first_zero_byte_line(unit); line != 0)
+        rt::input_error_at(unit, line, "a zero byte in the line: a block of the file is lost");
+}
+
 // Marks unit 1 as the user's input file. Every header reader starts with it. A control character
 // is damage in what the reader reads (a field, a value of a list, a title) and nothing in what it
 // does not read (text after the last field or value read, lines passed over): the reader judges.
-inline void begin_input() { rt::unit_mark_instrument_text(IN_UNIT); }
+// A zero byte is damage wherever it stands.
+inline void begin_input() {
+    rt::unit_mark_instrument_text(IN_UNIT);
+    check_zero_bytes(IN_UNIT);
+}
 
 // True when the text holds a control character (codes 0-31 other than the tab, 127).
 inline bool holds_control(std::string_view text) {
@@ -59,50 +70,6 @@ inline int list_values(std::string_view text) {
         in_value = !sep;
     }
     return n;
-}
-
-// The text of a free-form list up to the end of its n-th value: the values a list read of n
-// items reads (what follows them is not read).
-inline std::string_view first_values(std::string_view text, int n) {
-    int seen = 0;
-    bool in_value = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '/') return text.substr(0, i);
-        const bool sep = c == ' ' || c == ',' || c == '\t';
-        if (!sep && !in_value) ++seen;
-        if (sep && in_value && seen == n) return text.substr(0, i);
-        in_value = !sep;
-    }
-    return text;
-}
-
-// True when every value of a free-form list (up to a '/') is a plain decimal number: digits
-// with at most one decimal point and a sign only in front. A sign inside a value (two numbers
-// run together where a blank was lost, "3.6282-2") would read as an exponent: another number.
-inline bool plain_numbers(std::string_view text) {
-    bool in_value = false, point = false, digit = false;
-    for (const char c : text) {
-        if (c == '/') break;
-        if (c == ' ' || c == ',' || c == '\t') {
-            if (in_value && !digit) return false;
-            in_value = false;
-            continue;
-        }
-        if (!in_value) {
-            in_value = true;
-            point = digit = false;
-            if (c == '-' || c == '+') continue;
-        }
-        if (c >= '0' && c <= '9') {
-            digit = true;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
-    }
-    return !in_value || digit;
 }
 
 // A fixed-column field of a line: its first column (from 1) and its width.
@@ -167,7 +134,10 @@ inline void unchecked_line(int ios, std::string_view part) {
 // free-form list that holds fewer values than asked for.
 inline void unchecked_values(int ios, std::string_view item) {
     if (ios == rt::IOS_OK) return;
-    if (ios == rt::IOS_BAD_RECORD) rt::input_error(IN_UNIT, unreadable_line(ios));
+    if (ios == rt::IOS_BAD_RECORD)
+        rt::input_error(IN_UNIT, rt::unit_record_too_long(IN_UNIT)
+                                     ? unreadable_line(ios)
+                                     : "a control character in or between the values of " + std::string(item));
     if (ios == rt::IOS_END) rt::input_error(IN_UNIT, "too few values in " + std::string(item));
     rt::input_error(IN_UNIT, "unreadable value in " + std::string(item));
 }
@@ -188,6 +158,40 @@ inline bool all_finite() {
     for (int k = 1; k <= 4; ++k)
         if (!std::isfinite(r.ANGL(k))) return false;
     return std::isfinite(r.STEP) && std::isfinite(r.SCALE);
+}
+
+// The line just read starts a reflection (LOADNOTE).
+inline void reflection_starts() {
+    LOADNOTE.REFL_LINE = rt::unit_record_number(IN_UNIT);
+    LOADNOTE.WHY.blank();
+}
+// The reflection being read is left out (reader status 13), for the reason given: the first
+// reason met stays.
+inline void leave_out(int& IERR, const std::string& why) {
+    IERR = 13;
+    if (LOADNOTE.WHY.trulen() == 0) LOADNOTE.WHY = why;
+}
+// The line just read is one the format passes over: the load's notice names the first such line
+// that is not blank, and how many there were; a blank one is nothing to tell.
+inline void pass_over(std::string_view line) {
+    if (line.find_first_not_of(" \t") == std::string_view::npos) return;
+    if (LOADNOTE.PASSED_LINE == 0) LOADNOTE.PASSED_LINE = rt::unit_record_number(IN_UNIT);
+    ++LOADNOTE.PASSED;
+}
+
+// Why a scan cannot be kept in the current reflection: no steps, more than it holds, or no
+// finite angles, step width and scale ("" when it can).
+inline std::string scan_capacity_fault() {
+    const REFLN_t& r = REFLN;
+    if (r.NSTEP < 1) return "a scan of " + std::to_string(r.NSTEP) + " steps";
+    if (r.NSTEP > MAXSTEP)
+        return "a scan of " + std::to_string(r.NSTEP) + " steps: the program holds " + std::to_string(MAXSTEP) +
+               " steps at most";
+    for (int k = 1; k <= 4; ++k)
+        if (!std::isfinite(r.ANGL(k))) return "a setting angle that is no finite number";
+    if (!std::isfinite(r.STEP)) return "a step width that is no finite number, which the program cannot use";
+    if (!std::isfinite(r.SCALE)) return "a scale factor that is no finite number";
+    return "";
 }
 
 // True when the setting angles (2theta, omega relative to theta, chi, phi, in degrees) are

@@ -38,15 +38,11 @@ void raise_keyword_columns(std::string& line) {
     }
 }
 
-// The number of decimal digits of a count's integer part, as the count lines are spaced: the
-// value is divided by ten until its integer part is below 1; a value below 10 has one digit.
-int digit_count(float value) {
+// The number of decimal digits of a count, as the count lines are spaced: a value below 10 has
+// one digit. Judged on the whole number itself (a 32-bit real would round 99999999 to 1E8).
+int digit_count(long long value) {
     int n = 1;
-    float x = value / 10.0f;
-    while (x >= 1.0f) {
-        ++n;
-        x /= 10.0f;
-    }
+    for (long long x = value / 10; x >= 1; x /= 10) ++n;
     return n;
 }
 
@@ -76,7 +72,7 @@ bool next_count(const std::string& line, std::size_t p, int& value, std::size_t&
         whole = whole && c >= '0' && c <= '9';
         if (whole) v = v * 10 + (c - '0');
     }
-    if (!whole || int(token.size()) != digit_count(float(v)))
+    if (!whole || int(token.size()) != digit_count(v))
         scanin::damaged("unreadable value in a count line");
     value = int(v);
     next = p + token.size() + 1;
@@ -146,20 +142,22 @@ void READ_SCAN_STOE(int& IERR) {
         // Count lines where a reflection line belongs: the line of their reflection was lost
         // (blanked, dropped, or swapped with one of them), or they are one too many.
         if (line[0] == 'P') scanin::damaged("a count line where a reflection line belongs");
-    } while (line[0] != ' ' || line.find_first_not_of(' ') == std::string::npos);
+        if (line[0] == ' ' && line.find_first_not_of(' ') != std::string::npos) break;
+        scanin::pass_over(line);
+    } while (true);
     // A wholly blank line is passed over like any other line that is no reflection line: taken
     // as the end of the data, it would drop every reflection after it from a load that reports
-    // success.
+    // success. The load's notice names a passed-over line that is not blank.
 
     const std::string_view fields = std::string_view(line).substr(1);
     // Values of the reflection line that are not kept in the current reflection.
     int ICODE = 0, I1 = 0, I2 = 0, ISCANTIME = 0, IFILT = 0, I4 = 0;
     float R1 = 0, R2 = 0, R3 = 0;
+    scanin::reflection_starts();
+    // The sixteen values are read free-form, as every free-form value is (signs, exponents); what
+    // follows them on the line is not read.
     const int ios = rt::list_read_data(fields, r.IH, ICODE, R1, R2, I1, I2, ISCANTIME, IFILT, R3, I4, r.ANGL);
-    if (ios == rt::IOS_BAD_VALUE || ios == rt::IOS_BAD_FORMAT) scanin::unchecked_values(ios, "the reflection line");
-    // The sixteen values read are plain numbers; what follows them on the line is not read.
-    if (ios == rt::IOS_OK && !scanin::plain_numbers(scanin::first_values(fields, 16)))
-        scanin::damaged("a value of the reflection line that is no plain number");
+    if (ios != rt::IOS_OK && ios != rt::IOS_END) scanin::unchecked_values(ios, "the reflection line");
     if (ios == rt::IOS_END) {
         // Fewer than sixteen values: the h k l 0 0 0 that ends the data, or a reflection that
         // cannot be used. It is dropped but keeps its number, and its count lines are passed
@@ -170,7 +168,7 @@ void READ_SCAN_STOE(int& IERR) {
             return;
         }
         r.ISEQ += 1;
-        IERR = 13;
+        scanin::leave_out(IERR, "fewer than sixteen values in the reflection line");
         while (data_line(line)) {
             if (line[0] != 'P') {
                 scanin::unchecked_step_back(rt::unit_backspace(UNIT));
@@ -213,7 +211,7 @@ void READ_SCAN_STOE(int& IERR) {
             // A file cut before the counts: the reflection is dropped, and the next call meets
             // the end of the file.
             if (!count_lines || n < 2) {
-                IERR = 13;
+                scanin::leave_out(IERR, "the file ends before the counts of the reflection");
                 return;
             }
             break;
@@ -235,7 +233,9 @@ void READ_SCAN_STOE(int& IERR) {
     }
     // A scan of no steps, or of more than the current reflection holds, is left out.
     if (n - 1 < 1 || n - 1 > MAXSTEP) {
-        IERR = 13;
+        scanin::leave_out(IERR, n - 1 < 1 ? std::string("count lines that hold no count")
+                                          : "a scan of " + std::to_string(n - 1) + " steps: the program holds " +
+                                                std::to_string(MAXSTEP) + " steps at most");
         return;
     }
     r.NSTEP = int(n - 1);
@@ -244,7 +244,7 @@ void READ_SCAN_STOE(int& IERR) {
     r.TSTEP = float(ISCANTIME) / float(r.NSTEP);
     // Without a positive counting time the counts cannot be normalised.
     if (!(r.TSTEP > 0.0f)) {
-        IERR = 13;
+        scanin::leave_out(IERR, "a counting time that is not positive");
         return;
     }
     // The attenuator factor takes the place of the numerator of the scale factor.

@@ -58,7 +58,7 @@ void check(const rt::FText<80>& line, scanin::Record id, int shift = 0, int used
 
 // The file ends inside a reflection (a cut file): the reflection is dropped as unusable, and the
 // next call meets the end of the file.
-void cut_short(int& IERR) { IERR = 13; }
+void cut_short(int& IERR) { scanin::leave_out(IERR, "the file ends inside the reflection"); }
 
 // Columns first..first+width-1 (from 1) of the line, blanks beyond its end.
 std::string columns(const rt::FText<80>& line, int first, int width) {
@@ -297,6 +297,7 @@ void READ_SCAN_XCAL(int& IERR) {
           : r.ISEQ < 9999           ? scanin::Record::XcalOldReference
                                     : scanin::Record::XcalWideReference);
     const long reflection_line = rt::unit_record_number(IN_UNIT);
+    scanin::reflection_starts();
     r.ISEQ = iseq < 0 ? -iseq : iseq;
     r.IH = ih;
     r.SCALE = scale;
@@ -332,17 +333,23 @@ void READ_SCAN_XCAL(int& IERR) {
         r.ANGL(2) = r.ANGL(2) + r.ANGL(1) * 0.5f;  // omega of the goniometer
         step_back();
     }
-    // One line of another kind may stand before the counts; a reflection line or a Z line
-    // there means the counts of this reflection are missing. A line of a kind starts with its
-    // letter: a blank line, or one starting with anything else, is an E line or a count line
-    // damaged (its letter lost or shifted), whose angles or counts would be lost unseen.
+    // The format passes over one line of any kind before the counts; the load's notice names it
+    // when it is not blank. The counts that follow are S lines, as many as the step count asks
+    // for: a reflection whose counts are missing meets a line of another kind there.
     GET_LINE(line, ' ', eof);
     if (eof != 0) return cut_short(IERR);
-    if (line(1) == '#' || line(1) == 'R' || line(1) == 'Z')
-        scanin::damaged(std::string("a line starting with ") + line(1) + " where the counts belong");
-    const bool letter = (line(1) >= 'A' && line(1) <= 'Z') || (line(1) >= 'a' && line(1) <= 'z');
-    if (!letter) scanin::damaged("a line of no kind (its first character is no letter) where the counts belong");
-    if (line(1) == 'S') step_back();
+    if (line(1) == 'S') {
+        step_back();
+    } else {
+        // Where no E line was read, an E line moved to the right (a blank or a digit before its
+        // letter) would leave the reflection at the angles converted from the kappa set.
+        const std::string_view v = line.view();
+        const std::size_t e = v.find_first_not_of(" 0123456789");
+        if (!euler && e != std::string_view::npos && e > 0 && e < 3 && v[e] == 'E' &&
+            scanin::record_fault(scanin::Record::XcalAngles, v, int(e)).empty())
+            scanin::damaged("an E line whose letter stands in column " + std::to_string(e + 1) + ", not in column 1");
+        scanin::pass_over(v);
+    }
 
     // Standard reflection, and the steps of the scan.
     const STDREF_t& sr = STDREF;
@@ -356,7 +363,7 @@ void READ_SCAN_XCAL(int& IERR) {
     }
     // A scan the current reflection cannot hold is skipped; its S lines are passed over.
     if (r.NSTEP < 1 || r.NSTEP > MAXSTEP) {
-        IERR = 13;
+        scanin::leave_out(IERR, scanin::scan_capacity_fault());
         for (;;) {
             GET_LINE(line, ' ', eof);
             if (eof != 0) return;
@@ -375,14 +382,16 @@ void READ_SCAN_XCAL(int& IERR) {
     for (int j = 1; j <= nlines; ++j) {
         GET_LINE(line, 'S', eof);
         if (eof != 0) return cut_short(IERR);
+        const int used = (j <= nfull) ? 8 : rest;
+        // A control character among the counts read is the file's damage, not a spoilt scan.
+        if (scanin::holds_control(line.view())) check(line, scanin::Record::XcalCounts, 0, 1 + used);
         if (rt::fmt_read(line.view(), "(TR1,8I9)", icounts) != rt::IOS_OK) {
-            IERR = 13;
+            scanin::leave_out(IERR, "a count line whose counts cannot be read");
             continue;
         }
         // Each count used is a whole number that is not negative, in a field of its own: a line
         // cut short (its blanks would read as zeros, a count cut in its last field as another
         // number), a blank or negative field spoils it.
-        const int used = (j <= nfull) ? 8 : rest;
         // A whole line (it ends with its line feed) that ends at a field's end before the scan's
         // last count holds fewer counts than the header's step count: the step count and the
         // counts disagree, which is the file's damage at this line, not one reflection's.
@@ -392,10 +401,16 @@ void READ_SCAN_XCAL(int& IERR) {
             scanin::damaged("the count line holds " + std::to_string((length - 1) / 9) + " counts where the step count " +
                             std::to_string(r.NSTEP) + " asks for " + std::to_string(used));
         bool whole = length >= std::size_t(1 + 9 * used);
-        for (int i = 1; whole && i <= used; ++i)
-            whole = scanin::count_field(line.view(), std::size_t(2 + 9 * (i - 1)), 9);
+        int field = 1;
+        for (; whole && field <= used; ++field)
+            whole = scanin::count_field(line.view(), std::size_t(2 + 9 * (field - 1)), 9);
         if (!whole) {
-            IERR = 13;
+            scanin::leave_out(IERR, length < std::size_t(1 + 9 * used)
+                                        ? "the count line ends before its count " + std::to_string(used) +
+                                              ", which the step count " + std::to_string(r.NSTEP) + " asks for"
+                                        : "count " + std::to_string(field - 1) + " of the count line is blank, negative or " +
+                                              "no whole number (the step count " + std::to_string(r.NSTEP) +
+                                              " asks for " + std::to_string(used) + " counts there)");
             continue;
         }
         // No count after the scan's last one: the step count of the file and its counts agree.
@@ -429,7 +444,8 @@ void READ_SCAN_XCAL(int& IERR) {
     else
         r.ANGL(2) = r.ANGL(2) - r.ANGL(1) * 0.5f;
 
-    if (IERR == 0 && !scanin::all_finite()) IERR = 13;
+    if (IERR == 0)
+        if (const std::string why = scanin::scan_capacity_fault(); !why.empty()) scanin::leave_out(IERR, why);
 }
 
 void ANGLE_CONV(const rt::FArray<float, 4>& KAPPA, rt::FArray<float, 4>& EULER, int& IERR) {

@@ -129,7 +129,7 @@ void DECODE_DATA(int& IERR) {
         const int ios = read_line(line, 80);
         if (ios == rt::IOS_BAD_RECORD) unchecked_line(ios, "a reflection");
         if (ios != rt::IOS_OK) {
-            IERR = 13;
+            scanin::leave_out(IERR, "the file ends inside the counts of the reflection");
             return;
         }
         // A reflection line where counts belong: a count line of this reflection was lost. Blanks
@@ -164,17 +164,16 @@ void DECODE_DATA(int& IERR) {
     if (r.NSTEP >= 1 && (i != r.NSTEP || n != 0))
         scanin::damaged("the count lines hold " + std::string(n != 0 ? "an unended count after " : "") +
                         std::to_string(i) + " counts where the file states " + std::to_string(r.NSTEP) + " steps");
-    if (spoilt) IERR = 13;
+    if (spoilt) scanin::leave_out(IERR, "a count that cannot be decoded (a character of no count)");
 }
 
 void READ_SCAN_XSCANS(int& IERR) {
     IERR = 0;
     REFLN_t& r = REFLN;
     std::string line;
-    // The next reflection line: blanks in columns 1 and 2. A wholly blank line holds no
-    // reflection and is passed over; any other line stands where only a reflection line
-    // belongs (the count lines of a reflection whose line was lost, a line too many, the line
-    // of another format) and is the user's damaged file.
+    // The next reflection line: blanks in columns 1 and 2. The format passes over every other
+    // line where a reflection line is looked for (a line between reflections, a trailer such as
+    // "END"); the load's notice names one that is not blank.
     std::size_t length = 0;
     for (;;) {
         const int ios = read_line(line, 120, &length);
@@ -182,9 +181,9 @@ void READ_SCAN_XSCANS(int& IERR) {
         IERR = scanin::read_status(ios);
         if (IERR != 0) return;
         if (reflection_line(line)) break;
-        if (line.find_first_not_of(' ') != std::string::npos)
-            scanin::damaged("a line that is no reflection line where one belongs");
+        scanin::pass_over(line);
     }
+    scanin::reflection_starts();
 
     int iseq = 0;
     rt::FArray<int, 3> ih;
@@ -225,5 +224,8 @@ void READ_SCAN_XSCANS(int& IERR) {
 
     // A scan the current reflection cannot hold, or without a finite step width (one step), is
     // skipped; its counts have been passed over.
-    if (r.NSTEP < 1 || r.NSTEP > MAXSTEP || !scanin::all_finite()) IERR = 13;
+    if (r.NSTEP == 1)
+        scanin::leave_out(IERR, "a scan of one step, which has no step width the program can use");
+    else if (const std::string why = scanin::scan_capacity_fault(); !why.empty())
+        scanin::leave_out(IERR, why);
 }

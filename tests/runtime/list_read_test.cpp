@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "runtime/farray.h"
 #include "runtime/format.h"
@@ -96,9 +97,36 @@ TEST(ListRead, DataValuesRefuseNullsAndSayWhatFollows) {
         EXPECT_EQ(rt::list_read_data_items(t, {rt::in_item(c)}, &more), rt::IOS_OK) << t;
         EXPECT_EQ(c(3), t[0] == '7' ? 2 : 0) << t;
     }
+    // Where whole numbers are read, a comma between digits separates two of them; where a real is
+    // read, it is a decimal comma, which cannot be read.
+    rt::FArray<float, 3> x;
     for (const char* t : {"5,0 1 2", "1 2 0,5", "1 -2,5 3"}) {
-        EXPECT_EQ(rt::list_read_data_items(t, {rt::in_item(c)}, &more), rt::IOS_BAD_VALUE) << t;
+        EXPECT_EQ(rt::list_read_data_items(t, {rt::in_item(x)}, &more), rt::IOS_BAD_VALUE) << t;
+        c.fill(-9);
+        EXPECT_EQ(rt::list_read_data_items(t, {rt::in_item(c)}, &more), rt::IOS_OK) << t;
+        EXPECT_TRUE(more) << t;
     }
+    EXPECT_EQ(rt::list_read_data_items("3,50", {rt::in_slice(c, 1, 2)}), rt::IOS_OK);
+    EXPECT_EQ(c(1), 3);
+    EXPECT_EQ(c(2), 50);
+}
+
+// In a user's file only blanks and tabs separate values: a control character in or between the
+// values read (a carriage return, a zero byte) cannot be read; after the last value read it is
+// not looked at. The program's own lists take a carriage return as a blank.
+TEST(ListRead, ControlCharactersAmongTheValuesOfAUsersFile) {
+    rt::FArray<float, 2> w;
+    for (const std::string& t : std::vector<std::string>{"0.7093 0.71\r359", "0.7093\r0.71359", "0.7093 \r 0.71359", std::string("0.7\0 0.71", 10),
+                                "0.7093,\x01,0.71359", "\x7f" "0.7093 0.71359", "'0.7\r' 0.71"})
+        EXPECT_EQ(rt::list_read_written(t, w), rt::IOS_BAD_RECORD) << t;
+    for (const std::string& t : std::vector<std::string>{"0.7093\t0.71359\t", "0.7093 0.71359 \r9", "0.7093 0.71359\t\x0c"}) {
+        EXPECT_EQ(rt::list_read_written(t, w), rt::IOS_OK) << t;
+        EXPECT_EQ(w(2), 0.71359f) << t;
+    }
+    rt::FArray<int, 3> c;
+    EXPECT_EQ(rt::list_read_data_items("1 2\r3", {rt::in_item(c)}), rt::IOS_BAD_RECORD);
+    EXPECT_EQ(rt::list_read("0.7093\r0.71359", w), rt::IOS_OK);
+    EXPECT_EQ(w(2), 0.71359f);
 }
 
 TEST(ListRead, QuotedAndBareTexts) {

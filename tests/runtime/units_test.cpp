@@ -242,6 +242,35 @@ TEST_F(Units, InstrumentTextReadsEveryLineAndTellsItsControlCharacters) {
     EXPECT_TRUE(rt::unit_record_too_long(3));
 }
 
+// The first zero byte of a file is found with its line, wherever it stands (also in a line not
+// read yet, or beyond a long run of text), and the read position stays where it was.
+TEST_F(Units, TheFirstZeroByteOfAFileIsFoundWithItsLine) {
+    std::string rec;
+    const struct {
+        std::string bytes;
+        long line;
+    } cases[] = {
+        {"one\r\ntwo\r\nthree", 0},
+        {std::string("\0one\r\n", 6), 1},
+        {std::string("one\r\ntwo\r\n\0\0\0\r\nfour", 17), 3},
+        {std::string("one\ntwo\0\n", 9), 2},
+        {std::string(100000, 'x') + "\n" + std::string(70000, 'y') + std::string("\n\n\0", 3), 4},
+    };
+    for (const auto& c : cases) {
+        spit(path("z"), c.bytes);
+        ASSERT_EQ(rt::unit_open(1, path("z"), spec(rt::FileStatus::Old, rt::FileAction::Read)), rt::IOS_OK);
+        ASSERT_EQ(rt::unit_read_record(1, rec), rt::IOS_OK);
+        const std::string first = rec;
+        EXPECT_EQ(rt::unit_first_zero_byte_line(1), c.line);
+        EXPECT_EQ(rt::unit_record_number(1), 1);
+        ASSERT_EQ(rt::unit_read_record(1, rec), c.line == 1 ? rt::IOS_END : rt::IOS_OK);
+        rt::unit_rewind(1);
+        ASSERT_EQ(rt::unit_read_record(1, rec), rt::IOS_OK);
+        EXPECT_EQ(rec, first);
+        rt::unit_close(1);
+    }
+}
+
 TEST_F(Units, BackspaceStepsBackOneRecordAndAfterEndStandsAfterLastRecord) {
     spit(path("r"), "a\r\nbb\r\nccc\r\n");
     ASSERT_EQ(rt::unit_open(1, path("r"), spec(rt::FileStatus::Old)), rt::IOS_OK);

@@ -260,7 +260,7 @@ TEST_F(Loading, StandardFileFaultsNameTheDamagedLine) {
         // Cut inside the last count line: its blanks would read as zeros.
         {kvtest::join({"H", "DATA", r1}) + "S      18      1", "at line 4: the count line is cut short"},
         {kvtest::join({"H", "DATA", r1, std::string("S      18\0\0\0\0\0\0\0\0      15", 25)}),
-         "at line 4: the line holds control characters"},
+         "at line 4: a zero byte in the line: a block of the file is lost"},
         // A line of more than 1 MiB without a line end is no line of text.
         {kvtest::join({"H", "DATA", r1}) + std::string(rt::kMaxRecordLength + 10, '7'),
          "at line 4: the line is too long (more than 1 MiB without a line end)"},
@@ -299,13 +299,18 @@ TEST_F(Loading, ALoadWithoutAReflectionEndsInTheBox) {
     open_input(dir / "empty.rfl", 1);
     int status = 0;
     EXPECT_EQ(load(status), kvtest::DAMAGED);
-    EXPECT_EQ(kvtest::damaged_message(), "Error reading empty.rfl: empty.rfl holds no reflection of the Standard format");
+    EXPECT_EQ(kvtest::damaged_message(),
+              "Error reading empty.rfl at line 4: the file ends without a reflection of the Standard format");
+    // Named at the end of the file, or at the first reflection left out with its cause.
     for (const std::vector<std::string>& lines :
          {std::vector<std::string>{"END"}, std::vector<std::string>{"END", "SKIP", "SKIP"}}) {
         test_file(lines);
         EXPECT_EQ(load(status), kvtest::DAMAGED);
         EXPECT_EQ(kvtest::damaged_message(),
-                  "Error reading scans.tst: scans.tst holds no reflection of the Xcalibur Ascii format");
+                  lines.size() == 1
+                      ? "Error reading scans.tst at line 2: the file ends without a reflection of the Xcalibur Ascii format"
+                      : "Error reading scans.tst at line 2: no reflection the program can use; reflection 0 is left out: "
+                        "the reflection cannot be read");
         EXPECT_TRUE(boxes().empty());
         EXPECT_FALSE(waitbox_shown());
         EXPECT_FALSE(rt::unit_connected(27));

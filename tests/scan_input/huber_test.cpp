@@ -195,7 +195,7 @@ TEST_F(VosketReader, MalformedFilesNameTheDamagedLine) {
         {"the file ends inside the continuation lines", {count_line(50, "  ", 1), continuation(22)},
          at + "3: end of file inside a reflection"},
         {"a NUL in the reflection line", {count_line(3, "  ", 1), std::string(ok).replace(30, 1, 1, '\0')},
-         at + "2: the line holds control characters"},
+         at + "2: a zero byte in the line: a block of the file is lost"},
         // A reflection line lost: the next count line stands in its place, and the reflection
         // line after it would be taken for this reflection's.
         {"a count line where the reflection line belongs", {count_line(3, "  ", 1), count_line(3, "  ", 1), ok},

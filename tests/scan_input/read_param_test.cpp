@@ -167,7 +167,7 @@ TEST_F(ParameterFile, UnreadableValuesAndMissingKeysNameTheFileAndTheLine) {
     };
     const std::vector<std::string> no_mono = without(MANDATORY, "MONO");
     const std::string at9 = "Error reading inst at line 9: ";
-    const std::string missing = "Error reading inst: the file has no ";
+    const auto missing = [](int line) { return "Error reading inst at line " + std::to_string(line) + ": the file ends without a "; };
     const Case cases[] = {
         // The values begin in column 7: the type in column 6 is not read.
         {"value of MONO starting in column 6", with(no_mono, {"MONO 1 13.0 90.0 1"}),
@@ -213,11 +213,11 @@ TEST_F(ParameterFile, UnreadableValuesAndMissingKeysNameTheFileAndTheLine) {
         {"a negative alpha2 wavelength", with(MANDATORY, {"WAVEL  2 1.54056 -1.5 0.5"}),
          at9 + "in the WAVEL line, the alpha2 wavelength must be above 0 and at most 10 A (the file gives -1.5)"},
         {"a NUL in a line", with(MANDATORY, {std::string("GONCON 200\0 200", 15)}),
-         at9 + "the line holds control characters"},
+         at9 + "a zero byte in the line: a block of the file is lost"},
         {"PKPARS is not a key: PKPAR missing", with(without(MANDATORY, "PKPAR"), {"PKPARS 0.05 0.01 0.5"}),
-         missing + "PKPAR line"},
-        {"no TFLAGS", without(MANDATORY, "TFLAGS"), missing + "TFLAGS line"},
-        {"an empty file", {}, missing + "PKPAR line"},
+         missing(9) + "PKPAR line"},
+        {"no TFLAGS", without(MANDATORY, "TFLAGS"), missing(8) + "TFLAGS line"},
+        {"an empty file", {}, missing(1) + "PKPAR line"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

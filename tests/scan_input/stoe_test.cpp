@@ -75,7 +75,9 @@ TEST_F(StoeReader, FileIsConvertedWithStandardsAttenuatorAndScale) {
     };
     lines.insert(lines.end(), data.begin(), data.end());
     ASSERT_EQ(load(lines), -1);
-    EXPECT_EQ(boxes(), std::vector<std::string>{DONE});
+    // The line passed over is named after the notice.
+    EXPECT_EQ(boxes(), std::vector<std::string>{DONE + "; line " + std::to_string(HEADER.size() + 4) +
+                                                " passed over (no line the format reads)"});
     EXPECT_FALSE(waitbox_shown());
 
     EXPECT_EQ(FILEINFO.TITLE, " QUARTZ TEST CRYSTAL");

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -537,3 +539,402 @@ TEST_F(HandMadeFiles, DamageToWhatTheFormatReadsIsToldWithItsLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The notice of a clean load that passed over the line (0: none named).
+std::string read_in(long passed_line) {
+    std::string n = "box Kelvorantide v3.72 | Data File read in successfully";
+    if (passed_line != 0) n += "; line " + std::to_string(passed_line) + " passed over (no line the format reads)";
+    return n;
+}
+
+// Inserts `text` into line i before the first `at` (or at its end when `at` is "").
+std::vector<std::string> inserted(std::vector<std::string> lines, std::size_t i, const std::string& at,
+                                  const std::string& text, std::size_t offset = 0) {
+    std::string& l = lines[i];
+    const std::size_t k = at.empty() ? l.size() : l.find(at);
+    EXPECT_NE(k, std::string::npos) << l << " / " << at;
+    if (k != std::string::npos) l.insert(k + offset, text);
+    return lines;
+}
+// The lines with `line` put in before line i.
+std::vector<std::string> with_line(std::vector<std::string> lines, std::size_t i, const std::string& line) {
+    lines.insert(lines.begin() + std::ptrdiff_t(i), line);
+    return lines;
+}
+
+}  // namespace
+
+// What the formats leave open, each loaded against the same file without it: lines the format
+// passes over (an Xscans or Stoe line between reflections, a trailer, the one Xcalibur line of any kind
+// between the angles and the counts: blank, a digit, "*"), whose notice names the line when it is
+// not blank; a comma between whole numbers (Xcalibur "rr", Febo records and counts) or between
+// reals; exponents and signs in free-form values (Stoe reflection line, SCAN and WAVE lines).
+TEST_F(HandMadeFiles, WhatTheFormatsLeaveOpenLoadsAsTheFileWithoutIt) {
+    const std::vector<Format> f = seven_formats();
+    const auto plain = [&](int k) { return f[std::size_t(k - 1)].file.plain; };
+    const auto swapped = [](std::vector<std::string> lines, std::size_t i, const std::string& from, const std::string& to) {
+        swap_text(from, to)(lines[i]);
+        return lines;
+    };
+    const struct {
+        int format;  // by the place in seven_formats()
+        const char* what;
+        std::vector<std::string> lines;
+        long passed;  // the line the notice names (0: none)
+    } cases[] = {
+        {4, "a line between two reflections", with_line(plain(4), 9, "NEXT REFLECTION FOLLOWS"), 10},
+        {4, "a trailer after the last reflection", with_line(plain(4), 12, "END"), 13},
+        {4, "a blank line between two reflections", with_line(plain(4), 9, ""), 0},
+        {5, "a line between two reflections", with_line(plain(5), 7, "NOTE BETWEEN TWO REFLECTIONS"), 8},
+        {3, "a blank line between the angles and the counts", with_line(plain(3), 13, ""), 0},
+        {3, "a line starting with a digit there", with_line(plain(3), 13, "12 3.5 NOTE"), 14},
+        {3, "a line starting with * there", with_line(plain(3), 13, "* A REMARK"), 14},
+        {3, "a line of another kind there", with_line(plain(3), 23, "X OTHER"), 24},
+        {8, "a line of another kind where no E line stands", with_line(plain(8), 12, "K 1 2 3"), 13},
+        {3, "a comma between the values of the rr line", swapped(plain(3), 4, "1 50", "1,50"), 0},
+        {3, "a comma and a blank in the rr line", swapped(plain(3), 4, "1 50", "1, 50"), 0},
+        {8, "commas between the three values of the rr line", swapped(plain(8), 4, "1 50 10", "1,50,10"), 0},
+        {3, "a comma between the two wavelengths", swapped(plain(3), 3, "0.7093 0.71359", "0.7093,0.71359"), 0},
+        {6, "commas between the values of a reflection record", swapped(plain(6), 7, "0 1 0 0 0 0 0 12 100",
+                                                                        "0,1,0,0,0,0,0,12,100"), 0},
+        {6, "a last group of two counts written with a comma", swapped(plain(6), 9, "11 12", "11,12"), 0},
+        {6, "a group of counts written with commas", swapped(plain(6), 11, "5 4 3", "5,4,3"), 0},
+        {5, "exponents in the reflection line", swapped(plain(5), 5, "20.0 10.0", "2.0E1 1.0e+1"), 0},
+        {5, "signs in the reflection line", swapped(plain(5), 7, "12.0 7.5", "+12.0 +7.5"), 0},
+        {5, "an exponent in a whole number's place of a real", swapped(plain(5), 5, "0.5 0.5", "5E-1 0.05D1"), 0},
+        {5, "an exponent in the SCAN line", swapped(plain(5), 2, "0.02", "2E-2"), 0},
+        {5, "an exponent in the WAVE line", swapped(plain(5), 1, "0.7093", "7.093E-1"), 0},
+    };
+    for (const auto& c : cases) {
+        const Format& fm = f[std::size_t(c.format - 1)];
+        SCOPED_TRACE(std::string(fm.name) + ": " + c.what);
+        const Load clean = load_bytes(fm.format, fm.name, file_bytes(fm.file.plain, "\r\n", true));
+        ASSERT_EQ(clean.outcome, -1) << kvtest::damaged_message();
+        const Load got = load_bytes(fm.format, fm.name, file_bytes(c.lines, "\r\n", true));
+        ASSERT_EQ(got.outcome, -1) << kvtest::damaged_message();
+        EXPECT_EQ(got.boxes, std::vector<std::string>{read_in(c.passed)});
+        EXPECT_EQ(got.title, clean.title);
+        EXPECT_TRUE(got.ub == clean.ub);
+        ASSERT_EQ(got.reflections.size(), clean.reflections.size());
+        EXPECT_TRUE(got.reflections == clean.reflections);
+    }
+}
+
+// A count is judged by its value: a Stoe count of 99999999 loads as 12345678 and 100000000 do
+// (counts above eight digits reach the working file divided by a whole factor, the scale
+// multiplied by it, for every count alike).
+TEST_F(HandMadeFiles, AStoeCountIsJudgedByItsValue) {
+    const Format fm = seven_formats()[4];
+    for (const char* count : {"12345678", "99999999", "100000000"}) {
+        SCOPED_TRACE(count);
+        std::vector<std::string> lines = fm.file.plain;
+        swap_text("12", count)(lines[6]);
+        const Load got = load_bytes(fm.format, fm.name, file_bytes(lines, "\r\n", true));
+        ASSERT_EQ(got.outcome, -1) << kvtest::damaged_message();
+        EXPECT_EQ(got.boxes, std::vector<std::string>{read_in(0)});
+        ASSERT_EQ(got.reflections.size(), 2u);
+        const REFLN_t& r = got.reflections[0];
+        EXPECT_EQ(double(r.COUNTS(2)) / double(r.COUNTS(1)), double(float(std::stod(count))) / 10.0);
+    }
+}
+// A carriage return or a zero byte in every kind of field the formats read (a count, a whole
+// number, a real, a text, a free-form value of a header line, a reflection line, a record or a
+// group of counts) and at line ends (a zero byte before the line end; a carriage return right
+// after a line's last value, and one standing for a line end, joining two lines). Each
+// is told with its line: the load ends in the box naming the file and the line (a zero byte with
+// its own words), or, for the standard data file's matrix row, the notice names the line.
+TEST_F(HandMadeFiles, CarriageReturnsAndZeroBytesAreToldWithTheirLine) {
+    const std::vector<Format> f = seven_formats();
+    enum How { Replace, Insert, Join };
+    const struct Spot {
+        int format;  // by the place in seven_formats()
+        const char* kind;
+        std::size_t line;  // index of the line changed
+        const char* anchor;  // its first occurrence in the line ("": the line's end)
+        std::size_t offset;  // from the anchor
+        How how;  // replace the character there, put one in, or join the next line on with it
+    } spots[] = {
+        {1, "the title", 1, "HAND", 2, Replace},
+        {1, "a free-form matrix row", 5, "0.14", 2, Insert},
+        {1, "the sequence number", 10, "R     1", 6, Replace},
+        {1, "a real of the reflection line", 10, "20.0000", 2, Replace},
+        {1, "the scan code", 10, "0N", 1, Replace},
+        {1, "a count", 11, "101", 1, Replace},
+        {1, "the end of a count line", 12, "", 0, Insert},
+        {2, "a count", 0, "10", 1, Replace},
+        {2, "the step count", 0, "*  3", 3, Replace},
+        {2, "an index", 1, "10  1", 4, Replace},
+        {2, "2theta", 1, "20.000", 2, Replace},
+        {2, "the step time", 1, "1.000", 2, Replace},
+        {2, "a continuation count", 3, "7", 0, Replace},
+        {2, "the end of a count line", 0, "", 0, Insert},
+        {3, "the scan speed", 1, "1.000", 2, Replace},
+        {3, "the scan width", 1, "0.8200", 2, Replace},
+        {3, "the step count", 2, "41", 1, Replace},
+        {3, "a free-form wavelength", 3, "0.71359", 4, Insert},
+        {3, "the free-form standards' interval", 4, "1 50", 3, Insert},
+        {3, "a standard's index", 5, "0   2", 4, Replace},
+        {3, "a matrix row", 6, "0.14", 2, Replace},
+        {3, "the sequence number", 9, "#    1", 5, Replace},
+        {3, "the scan code", 9, "NL", 1, Replace},
+        {3, "the scale factor", 9, "1.0000", 2, Replace},
+        {3, "a Z angle", 10, "20.0000", 2, Replace},
+        {3, "an E angle", 12, "12.0000", 2, Replace},
+        {3, "a count", 13, "100", 1, Replace},
+        {3, "the last count", 18, "140", 1, Replace},
+        {3, "the end of the wl line", 3, "", 0, Insert},
+        {3, "a line end of the wl line", 3, "", 0, Join},
+        {8, "a standard's step time", 5, "2.00", 2, Replace},
+        {8, "the free-form standards' step count", 4, "50 10", 4, Insert},
+        {4, "the title", 0, "HAND", 1, Replace},
+        {4, "a wavelength", 1, "0.70930", 3, Replace},
+        {4, "the standards' interval", 2, "50", 1, Replace},
+        {4, "a standard's index", 3, "0   2", 4, Replace},
+        {4, "the attenuator factor", 4, "15.500", 2, Replace},
+        {4, "the sequence number", 6, "      1", 6, Replace},
+        {4, "2theta", 6, "20.00", 2, Replace},
+        {4, "a packed count", 7, "34", 1, Replace},
+        {4, "the end of a count line", 8, "", 0, Insert},
+        {5, "the title", 0, "HAND", 1, Replace},
+        {5, "a free-form wavelength", 1, "0.7093", 3, Insert},
+        {5, "the free-form step width", 2, "0.02", 2, Insert},
+        {5, "a free-form standard's index", 3, "0 0 2", 2, Insert},
+        {5, "an index of the reflection line", 5, " 1 0 0", 2, Insert},
+        {5, "an angle of the reflection line", 5, "20.0", 1, Insert},
+        {5, "a count", 6, "12", 1, Insert},
+        {5, "the first value of a count line", 6, "P5", 1, Insert},
+        {5, "the end of the reflection line", 5, "", 0, Insert},
+        {5, "a line end of the WAVE line", 1, "", 0, Join},
+        {5, "a line end of a count line", 6, "", 0, Join},
+        {6, "the title", 0, "HAND", 1, Replace},
+        {6, "the cell", 2, "9.2300", 2, Replace},
+        {6, "the matrix", 4, "0.0997", 3, Replace},
+        {6, "the step count of a record", 7, "12", 1, Insert},
+        {6, "the scale code", 7, "100", 2, Insert},
+        {6, "a count", 8, "10", 1, Insert},
+        {6, "the last group of counts", 9, "11 12", 4, Insert},
+        {6, "the end of a record", 7, "", 0, Insert},
+        {6, "a line end of a group of counts", 8, "", 0, Join},
+        {7, "the title", 0, "HAND", 1, Replace},
+        {7, "the speed of record 22", 1, "60", 1, Replace},
+        {7, "a wavelength", 4, "0.70930", 3, Replace},
+        {7, "the attenuator factor", 4, "15.5", 2, Replace},
+        {7, "an index", 5, "    2", 4, Replace},
+        {7, "the speed index", 5, "  8", 2, Replace},
+        {7, "an angle", 6, "20.000", 2, Replace},
+        {7, "a count", 7, "31", 1, Replace},
+        {7, "the end of a count record", 7, "", 0, Insert},
+    };
+    for (const Spot& sp : spots) {
+        const Format& fm = f[std::size_t(sp.format - 1)];
+        for (const char ch : {'\r', '\0'}) {
+            if (sp.how == Join && ch == '\0') continue;
+            SCOPED_TRACE(std::string(fm.name) + ": " + (ch == '\r' ? "a carriage return" : "a zero byte") + " in " + sp.kind);
+            std::vector<std::string> lines = fm.file.plain;
+            std::string& l = lines[sp.line];
+            const std::size_t k = *sp.anchor ? l.find(sp.anchor) : l.size();
+            ASSERT_NE(k, std::string::npos) << l;
+            if (sp.how == Replace) {
+                l[k + sp.offset] = ch;
+            } else if (sp.how == Insert) {
+                l.insert(k + sp.offset, 1, ch);
+            } else {
+                l += std::string(1, ch) + lines[sp.line + 1];
+                lines.erase(lines.begin() + std::ptrdiff_t(sp.line + 1));
+            }
+            const Load got = load_bytes(fm.format, fm.name, file_bytes(lines, "\r\n", true));
+            const std::string at = "Error reading " + std::string(fm.name) + " at line " + std::to_string(sp.line + 1) + ": ";
+            if (ch == '\0') {
+                EXPECT_EQ(got.outcome, kvtest::DAMAGED);
+                EXPECT_EQ(kvtest::damaged_message(), at + "a zero byte in the line: a block of the file is lost");
+                continue;
+            }
+            if (sp.format == 7 && !*sp.anchor) {
+                // After the last column a CAD4 record reads, a carriage return is no part of it.
+                EXPECT_EQ(got.outcome, -1) << kvtest::damaged_message();
+                EXPECT_EQ(got.boxes, std::vector<std::string>{read_in(0)});
+                continue;
+            }
+            if (got.outcome == -1) {  // only where the format leaves the data set without what it names
+                bool named = false;
+                for (const std::string& b : got.boxes)
+                    named = named || b.find("at line " + std::to_string(sp.line + 1) + ":") != std::string::npos;
+                EXPECT_TRUE(named && sp.format == 1) << testing::PrintToString(got.boxes);
+                continue;
+            }
+            EXPECT_EQ(got.outcome, kvtest::DAMAGED);
+            EXPECT_TRUE(kvtest::damaged_message().starts_with(at)) << kvtest::damaged_message();
+        }
+    }
+}
+
+namespace {
+
+// The first text literal of every call of `call` in the source: the causes a reader gives there.
+std::vector<std::string> literal_causes(const std::string& source, const std::string& call) {
+    std::vector<std::string> out;
+    for (std::size_t p = source.find(call); p != std::string::npos; p = source.find(call, p + 1)) {
+        const std::size_t end = source.find(';', p);
+        const std::size_t q = source.find('"', p);
+        if (q == std::string::npos || q > end) continue;
+        out.push_back(source.substr(q + 1, source.find('"', q + 1) - q - 1));
+    }
+    return out;
+}
+
+std::string source_text(const std::string& name) {
+    std::ifstream in(std::string(KV_SOURCE_DIR) + "/code/scan_input/" + name);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// `count` lines of `per` values each, written by `value(k)` for the k-th value (from 0).
+template <class F>
+std::vector<std::string> value_lines(int count, int per, const std::string& start, F value) {
+    std::vector<std::string> lines;
+    for (int k = 0; k < count; k += per) {
+        std::string l = start;
+        for (int i = k; i < std::min(count, k + per); ++i) l += value(i);
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+}  // namespace
+
+// Every load that keeps no reflection is refused naming the file, the line where the first
+// reflection left out starts and why it was left out: what the program cannot hold (a scan of
+// more than 500 steps, a step width it cannot use) among the causes. The table holds every
+// cause the readers give for a reflection they leave out, taken from their sources, so that a
+// cause no file of the table reaches fails.
+TEST_F(HandMadeFiles, ALoadThatKeepsNoReflectionNamesTheLineAndTheCause) {
+    const std::vector<Format> f = seven_formats();
+    const auto first_of = [&](int k, std::size_t n) {
+        const std::vector<std::string>& p = f[std::size_t(k - 1)].file.plain;
+        return std::vector<std::string>(p.begin(), p.begin() + std::ptrdiff_t(n));
+    };
+    const auto swapped = [](std::vector<std::string> lines, std::size_t i, const std::string& from, const std::string& to) {
+        swap_text(from, to)(lines[i]);
+        return lines;
+    };
+    const auto plus = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::string steps501 = "a scan of 501 steps: the program holds 500 steps at most";
+    // Stoe: the header and the first reflection (its line is line 6).
+    const std::vector<std::string> stoe = first_of(5, 7);
+    // Xscans: the header and the first reflection (line 7), ten steps; a CHECKR line of n steps.
+    const std::vector<std::string> xscans = first_of(4, 9);
+    const auto checkr = [](int n) { return "CHECKR" + fmt("%4d%6d", 1, 50) + std::string(22, ' ') + fmt("%3d", n); };
+    // Xcalibur: the header and the first reflection (line 10), 41 steps.
+    const std::vector<std::string> xcal = first_of(3, 19);
+    // Phillips Febo: the header and the first reflection (line 8), 12 steps.
+    const std::vector<std::string> febo = first_of(6, 10);
+    // CAD4: the header and the first reflection (line 6).
+    const std::vector<std::string> cad4 = first_of(7, 15);
+    // Old Vosket: the first reflection (its count line is line 1).
+    const std::vector<std::string> vosket = first_of(2, 2);
+    std::vector<std::string> vosket501 = {"*501  " + std::string(21 * 6, ' ')};
+    for (int k = 0; k < 21; ++k) vosket501[0].replace(6 + 6 * k, 6, fmt("%6d", 7));
+    vosket501 = plus(vosket501, value_lines(480, 21, "      ", [](int) { return fmt("%6d", 7); }));
+    vosket501.push_back(vosket[1]);
+
+    const struct {
+        int format;
+        const char* what;
+        std::vector<std::string> lines;
+        int line;
+        std::string cause;
+        bool unended = false;  // the last line without its line end (a file cut there)
+    } cases[] = {
+        {5, "fewer than sixteen values", swapped(stoe, 5, " 20.0 10.0 30.0 40.0", ""), 6,
+         "fewer than sixteen values in the reflection line"},
+        {5, "no count line", first_of(5, 6), 6, "the file ends before the counts of the reflection"},
+        {5, "a count line without a count", plus(swapped(stoe, 6, "P5 10 12 15 9 7", "P5"), {" 0 0 0"}), 6,
+         "count lines that hold no count"},
+        {5, "no counting time", swapped(stoe, 5, " 0 0 10 0 ", " 0 0 0 0 "), 6, "a counting time that is not positive"},
+        {5, "501 steps", plus(first_of(5, 6), value_lines(502, 49, "P", [](int) { return std::string(" 7"); })), 6, steps501},
+        {5, "a step width of 0", swapped(stoe, 2, "0.02", "0"), 6, "a step width of 0, which the program cannot use"},
+        {5, "a step width of 1e-7", swapped(stoe, 2, "0.02", "1E-7"), 6, "a step width of 1e-07, which the program cannot use"},
+        {4, "the file ends inside the counts", first_of(4, 8), 7, "the file ends inside the counts of the reflection"},
+        {4, "a character of no count", swapped(xscans, 7, "B0C", "B0\xe9"), 7,
+         "a count that cannot be decoded (a character of no count)"},
+        {4, "one step", plus(swapped(first_of(4, 7), 2, checkr(10), checkr(1)), {"5"}), 7,
+         "a scan of one step, which has no step width the program can use"},
+        {4, "501 steps", plus(swapped(first_of(4, 7), 2, checkr(10), checkr(501)),
+                              value_lines(501, 80, "", [](int) { return std::string("7"); })), 7, steps501},
+        {3, "the file ends inside the reflection", first_of(3, 13), 10, "the file ends inside the reflection"},
+        {3, "a count line that cannot be read", swapped(xcal, 13, "      100", "      1x0"), 10,
+         "a count line whose counts cannot be read"},
+        {3, "a step count one too many, with content after the last count",
+         swapped(swapped(xcal, 2, "   41", "   42"), 18, "      140", "      140" + std::string(64, ' ') + "1234567"), 10,
+         "count 2 of the count line is blank, negative or no whole number (the step count 42 asks for 2 counts there)"},
+        {3, "a line cut before a count the step count asks for", swapped(xcal, 2, "   41", "   42"), 10,
+         "the count line ends before its count 2, which the step count 42 asks for", true},
+        {3, "a scan width of 0.0001", swapped(xcal, 1, " 0.8200", " 0.0001"), 10, "a step width of 2.43902e-06, which the program cannot use"},
+        {3, "501 steps", swapped(xcal, 2, "   41", "  501"), 10, steps501},
+        {6, "the file ends inside the record", plus(first_of(6, 7), {"0 1 0 0"}), 8, "the file ends inside the reflection record"},
+        {6, "a count that is no count", swapped(febo, 8, "1 2 3", "1 x 3"), 8, "a count that is no whole number that is not negative"},
+        {6, "a scale code of 0", swapped(febo, 7, "12 100", "12 0"), 8, "a scale code of 0, which cannot normalise the counts"},
+        {6, "501 steps", plus(swapped(first_of(6, 8), 7, "12 100", "501 100"),
+                              value_lines(501, 10, "", [](int) { return std::string(" 7"); })), 8, steps501},
+        {7, "a negative count", swapped(cad4, 7, "  30", "  -3"), 6, "record 3 holds a count that is blank, negative or cut short"},
+        {7, "a speed index of 0", swapped(cad4, 5, "   8", "   0"), 6, "a speed index of 0, which gives no scale factor"},
+        {2, "no step time", swapped(vosket, 1, "     1.000", "     0.000"), 1, "a step time that is not positive"},
+        {2, "501 steps", vosket501, 1, steps501},
+    };
+    std::vector<std::string> causes;
+    for (const auto& c : cases) {
+        const Format& fm = f[std::size_t(c.format - 1)];
+        SCOPED_TRACE(std::string(fm.name) + ": " + c.what);
+        const Load got = load_bytes(fm.format, fm.name, file_bytes(c.lines, "\r\n", !c.unended));
+        EXPECT_EQ(got.outcome, kvtest::DAMAGED);
+        EXPECT_EQ(kvtest::damaged_message(), "Error reading " + std::string(fm.name) + " at line " + std::to_string(c.line) +
+                                                 ": no reflection the program can use; reflection 1 is left out: " + c.cause);
+        causes.push_back(c.cause);
+    }
+    // Every cause a reader writes out where it leaves a reflection out is reached.
+    for (const char* reader : {"huber.cpp", "xcalibur.cpp", "xscans.cpp", "stoe.cpp", "febo.cpp", "cad4.cpp"}) {
+        const std::string source = source_text(reader);
+        ASSERT_FALSE(source.empty()) << reader;
+        for (std::string cause : literal_causes(source, "leave_out(IERR")) {
+            SCOPED_TRACE(std::string(reader) + ": " + cause);
+            EXPECT_TRUE(std::any_of(causes.begin(), causes.end(), [&](const std::string& c) { return c.find(cause) != std::string::npos; }));
+        }
+    }
+}
+
+// Every refusal site of the readers, taken from their sources: each gives a cause, and none names
+// no line. The refusals raised through the unit (damaged, input_error) name the line the unit
+// read last; those that name a line of their own give one. Only two name none, because no line
+// of the file was reached: a file gone between its choice and its load, and a format without a
+// reader (no file the user can choose).
+TEST(ReaderRefusals, EveryRefusalSiteGivesACauseAndALine) {
+    const std::vector<std::string> no_line = {"the file cannot be opened", "the file header cannot be read"};
+    for (const char* name : {"huber.cpp", "xcalibur.cpp", "xscans.cpp", "stoe.cpp", "febo.cpp", "cad4.cpp",
+                             "std_data.cpp", "read_param.cpp", "convert.cpp", "reader_helpers.h"}) {
+        SCOPED_TRACE(name);
+        const std::string source = source_text(name);
+        ASSERT_FALSE(source.empty());
+        for (const char* call : {"damaged(\"", "damaged_at(", "input_error(", "input_error_at(", "leave_out(IERR"})
+            for (const std::string& cause : literal_causes(source, call)) {
+                EXPECT_FALSE(cause.empty()) << call;
+                EXPECT_EQ(cause.find("holds no reflection"), std::string::npos) << cause;
+            }
+        for (std::size_t p = source.find("input_error_at("); p != std::string::npos; p = source.find("input_error_at(", p + 1)) {
+            const std::size_t comma = source.find(',', p);
+            EXPECT_NE(source.compare(comma, 4, ", 0,"), 0) << source.substr(p, 80);
+        }
+        for (std::size_t p = source.find("InputError{"); p != std::string::npos; p = source.find("InputError{", p + 1)) {
+            const std::size_t comma = source.find(',', p);
+            if (source.compare(comma, 4, ", 0,") != 0) continue;
+            const std::size_t q = source.find('"', comma);
+            const std::string cause = source.substr(q + 1, source.find('"', q + 1) - q - 1);
+            EXPECT_TRUE(std::find(no_line.begin(), no_line.end(), cause) != no_line.end()) << cause;
+        }
+    }
+}

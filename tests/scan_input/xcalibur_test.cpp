@@ -348,8 +348,8 @@ TEST_F(Xcalibur, OldLayoutWithoutScanWidthLineSkipsItsReflections) {
     open_file(lines);
     int status = 0;
     EXPECT_EQ(kvtest::exit_status([&] { CONVERT_FILE(status); }), kvtest::DAMAGED);
-    EXPECT_EQ(kvtest::damaged_message(),
-              "Error reading scans.dca: scans.dca holds no reflection of the Xcalibur Ascii format");
+    EXPECT_EQ(kvtest::damaged_message(), "Error reading scans.dca at line 3: no reflection the program can use; "
+                                         "reflection 1 is left out: a setting angle that is no finite number");
     EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(TOTALS.INUM(3), 0);
 }
@@ -399,8 +399,10 @@ TEST_F(Xcalibur, FaultsNameTheDamagedLine) {
         // Lines out of their place: the first reflection line lost, the counts lost before the
         // next reflection line.
         {{"G", zline(0, 20, 0, 0), refl}, at + "2: a line starting with Z before the first reflection line"},
-        {{"G", refl, zline(0, 20, 0, 0), zline(0, 0, 0, 0), refl},
-         at + "5: a line starting with # where the counts belong", true},
+        // The one line the format passes over before the counts, and the next reflection's Z line
+        // where the counts belong.
+        {{steps(8), refl, zline(0, 20, 0, 0), zline(0, 0, 0, 0), refl, zline(0, 20, 0, 0)},
+         at + "6: expected a line starting with S, found one starting with \"Z\"", true},
         {{"G", refl.substr(0, 40), zline(0, 20, 0, 0)}, at + "2: a blank field in the reflection line", true},
         {{"G", refl, zline(0, 20, 0, 0).substr(0, 25)}, at + "3: a blank field in a Z line", true},
     };

@@ -11,6 +11,7 @@
 #include "include/shared.h"
 #include "runtime/fatal.h"
 #include "runtime/units.h"
+#include "scan_input/reader_helpers.h"
 #include "test_files.h"
 
 namespace {
@@ -232,19 +233,29 @@ TEST_F(Xscans, BrokenCountsSkipTheReflectionAndReadingGoesOn) {
     EXPECT_EQ(REFLN.COUNTS(1), 9.0f);
     EXPECT_EQ(scan(), 12);
 
-    // Lines out of their place are damage, named with their line: the counts of a reflection
-    // whose line was blanked (or dropped, or is of another format), and a reflection line where
-    // counts belong (a count line was lost).
+    // A line where a reflection line is looked for that is none (the counts of a reflection whose
+    // line was blanked, a line between reflections, a trailer) is passed over, as the format
+    // does, and noted for the load's notice with its line.
     const std::string at = "Error reading scans.p4t at line ";
     const std::size_t first = header().size() + 1;
+    {
+        std::vector<std::string> lines = header();
+        lines.insert(lines.end(), {std::string(64, ' '), "1234567890", refl(3, 2, 0, 0, 10, 5, 0, 0, 1, 1), "9876543210",
+                                   "END"});
+        LOADNOTE = {};
+        open_file(lines);
+        ASSERT_EQ(header_ok(), 0);
+        EXPECT_EQ(scan(), 0);
+        EXPECT_EQ(REFLN.ISEQ, 3);
+        EXPECT_EQ(scan(), 12);
+        EXPECT_EQ(LOADNOTE.PASSED_LINE, long(first + 1));
+        EXPECT_EQ(LOADNOTE.PASSED, 2);
+    }
+    // A reflection line where counts belong (a count line was lost) is damage, named with its line.
     const struct {
         std::vector<std::string> body;
         std::string damaged;
     } misplaced[] = {
-        {{std::string(64, ' '), "1234567890", refl(3, 2, 0, 0, 10, 5, 0, 0, 1, 1), "9876543210"},
-         at + std::to_string(first + 1) + ": a line that is no reflection line where one belongs"},
-        {{"XX a line that is not a reflection line"},
-         at + std::to_string(first) + ": a line that is no reflection line where one belongs"},
         {{refl(1, 1, 0, 0, 10, 5, 0, 0, 1, 1), refl(3, 2, 0, 0, 10, 5, 0, 0, 1, 1), "9876543210"},
          at + std::to_string(first + 1) + ": a reflection line where counts belong"},
         {{refl(1, 1, 0, 0, 10, 5, 0, 0, 1, 1).substr(0, 40), "9876543210"},
@@ -292,6 +303,7 @@ TEST_F(Xscans, StepCountsTheReflectionCannotHoldAreSkipped) {
         // count), then whole lines out of their place; a scan of no steps reads one line.
         lines.push_back(refl(1, 1, 0, 0, 10, 5, 0, 0, 1, 1));
         for (int l = 0; l < 8; ++l) lines.push_back(std::string(steps == 1 && l == 0 ? 1 : steps > 500 && l == 7 ? 40 : 80, '7'));
+        LOADNOTE = {};
         open_file(lines);
         ASSERT_EQ(header_ok(), 0);
         EXPECT_EQ(scan(), 13) << steps;  // 1 step has no step width
@@ -299,8 +311,9 @@ TEST_F(Xscans, StepCountsTheReflectionCannotHoldAreSkipped) {
             EXPECT_EQ(scan(), 12) << steps;  // the counts of the skipped scan are passed over
         } else {
             // A scan of one step or none ends with its first count line: the count lines
-            // after it stand where a reflection line belongs.
-            EXPECT_EQ(kvtest::exit_status([] { scan(); }), kvtest::DAMAGED) << steps;
+            // after it stand where a reflection line is looked for, and are passed over.
+            EXPECT_EQ(scan(), 12) << steps;
+            EXPECT_EQ(LOADNOTE.PASSED, 7) << steps;
         }
     }
 }

@@ -241,10 +241,13 @@ protected:
         // reflection says so after its load notice.
         EXPECT_EQ(r.status, 3) << last_box;
         const std::string notice = last_box == BOX + "End of File" ? before : last_box;
-        const bool loaded = notice == LOADED || left_out_notice(notice, file);
-        const bool named = last_box.starts_with(BOX + "Error reading " + file + " at line ") ||
-                           last_box.starts_with(BOX + "Error reading " + file + ": the file has no ") ||
-                           last_box.starts_with(BOX + "Error reading " + file + ": " + file + " holds no reflection");
+        // Lines the format passes over are named after the notice.
+        const std::size_t passed = notice.find("; ");
+        const std::string base = passed != std::string::npos && notice.find(" passed over (", passed) != std::string::npos
+                                     ? notice.substr(0, passed)
+                                     : notice;
+        const bool loaded = base == LOADED || left_out_notice(base, file);
+        const bool named = last_box.starts_with(BOX + "Error reading " + file + " at line ");
         EXPECT_TRUE(loaded || named) << last_box;
         if (named) {
             EXPECT_NE(r.errors.find(waits), std::string::npos) << r.errors;
@@ -345,16 +348,19 @@ TEST_F(DamagedInput, DamagedLinesNeverLoadAsChangedData) {
                 for (const std::string& l : r.transcript)
                     if (l.starts_with(BOX) && l != BOX + "End of File") last_box = l;
                 if (last_box.starts_with(BOX + "Error reading " + f.name)) {
-                    EXPECT_TRUE(last_box.starts_with(BOX + "Error reading " + f.name + " at line ") ||
-                                last_box.find("holds no reflection") != std::string::npos)
-                        << last_box;
+                    EXPECT_TRUE(last_box.starts_with(BOX + "Error reading " + f.name + " at line ")) << last_box;
                     continue;
                 }
+                // Lines the format passes over are named after the notice: told, the reflections as
+                // the format reads them (those loaded are the file's own).
+                const std::size_t passed = last_box.find("; ");
+                const bool told = passed != std::string::npos && last_box.find(" passed over (", passed) != std::string::npos;
+                if (told) last_box.erase(passed);
                 ASSERT_TRUE(last_box == LOADED || left_out_notice(last_box, f.name)) << last_box;
                 fs::remove(dir / "copy.rfl");
                 ASSERT_EQ(run(write).status, 3);
                 const std::vector<std::string> got = written_reflections(dir / "copy.rfl");
-                if (last_box == LOADED) {
+                if (last_box == LOADED && !told) {
                     EXPECT_EQ(got, clean);
                 } else {
                     for (const std::string& g : got)

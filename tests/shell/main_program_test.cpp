@@ -185,8 +185,11 @@ TEST_F(MainProgram, AnEmptyDataSetIsRefusedAtItsLoad) {
     const std::string empty = (dir / "empty.rfl").string();
     EXPECT_EQ(run({"file " + empty, "press 470", "file " + par, "cancel"}), 0);
     const std::vector<std::string> shown = transcript();
+    // Named at the end of the file, the line after the header's last.
+    const long end_line = long(std::count(header.begin(), header.end(), '\n')) + 1;
     const auto box = std::find(shown.begin(), shown.end(),
-                               BOX + "Error reading empty.rfl: empty.rfl holds no reflection of the Standard format");
+                               BOX + "Error reading empty.rfl at line " + std::to_string(end_line) +
+                                   ": the file ends without a reflection of the Standard format");
     ASSERT_NE(box, shown.end());
     ASSERT_GE(shown.end() - box, 3);
     EXPECT_EQ(*(box + 1), "file " + kvtest::TITLE + ": Open Input Data File -> cancel");
