@@ -299,48 +299,6 @@ int held_within_last_place(const FitWork& w, int NV, Hold* HOLD) {
     return best;
 }
 
-// Whether the alpha2 weight F = ratio cos(TH1) / cos(TH2) of the position derivative changes sign
-// for a position somewhere in the scan x[0..n-1]: omega 90 (or -90, or any odd multiple) lies
-// between the lowest alpha1 and the highest alpha2 position the scan holds, so that the alpha2 peak
-// can lie beyond it while the alpha1 peak lies below it. There F passes through 0 or a pole, the
-// normal equations are not those of the model, and the esds they give can be a hundredth of the
-// real ones: a value held within one esd is no longer held near the solution.
-bool alpha2_weight_changes_sign(const float* x, int n, float delta) {
-    if (n <= 0) return false;
-    double lo = x[0], hi = x[0];
-    for (int i = 1; i < n; ++i) {
-        lo = std::min(lo, double(x[i]));
-        hi = std::max(hi, double(x[i]));
-    }
-    lo = std::min(lo, lo + double(delta));
-    hi = std::max(hi, hi + double(delta));
-    if (!std::isfinite(lo) || !std::isfinite(hi)) return true;
-    // The zeros of cos(a / DEG_FIT): a = DEG_FIT (pi / 2 + k pi); the first at or above lo.
-    constexpr double HALF_TURN = double(DEG_FIT) * 3.14159265358979323846;
-    const double k = std::ceil((lo - 0.5 * HALF_TURN) / HALF_TURN);
-    return 0.5 * HALF_TURN + k * HALF_TURN <= hi;
-}
-
-// Where the esds are unsound, a full shift within 0.01 esd does not show that the values are near
-// where the fit comes to rest: the normal equations are not those of the model, and the values
-// can creep on by almost as much in every cycle. Whether the fit, after cycle NCYC, comes to rest
-// within 0.01 esd of where it stands: for each refined parameter the full shifts of the last two
-// cycles shrink (their ratio q below 1), and the distance still to go, the shift times the damping
-// of the cycle before over 1 - q (the sum of the shifts still to come at that rate), is within
-// 0.01 esd. Needs two cycles.
-bool coming_to_rest(const FitWork& w, int NCYC, int NV) {
-    if (NCYC < 2) return false;
-    const float damp = std::min(0.1f * float(NCYC - 1), 0.7f);
-    for (int j = 0; j < NV; ++j) {
-        const float now = w.HFULL[NCYC][j], before = w.HFULL[NCYC - 1][j];
-        if (now == 0.0f) continue;
-        const float q = before != 0.0f ? now / before : 1.0f;
-        if (!(q < 1.0f)) return false;
-        if (!(std::fabs(now) * damp / (1.0f - q) <= 0.01f * w.HSIG[NCYC][j])) return false;
-    }
-    return true;
-}
-
 // The pseudo-Voigt peak at X0 at every step x[0..n-1]: PSVOIGT's step (so the same roundings),
 // the exponentials taken one by one from the same expf. Only the evaluation order across the
 // steps differs.
@@ -528,12 +486,6 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
     int ncyc = 0;
     bool closing_due = false;  // held at resolution: the next evaluation is the last
     bool settling = false;     // after the last cycle, with the parameters marked in HOLD held
-    // Values held at their resolution are judged by their esds; where those esds are unsound (the
-    // position is refined and the alpha2 weight F of its derivative changes sign inside the scan,
-    // or at a state the fit passes through) only the shift test of 0.01 esd ends the fit, and only
-    // once the values come to rest (coming_to_rest).
-    const bool weighs_alpha2 = two && IREF(4) == 1;
-    bool esds_sound = !(weighs_alpha2 && alpha2_weight_changes_sign(xd, n, delta));
     Hold HOLD[NPAR];
     for (Hold& h : HOLD) h = {Held::No, 0.0f};
 
@@ -567,7 +519,6 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
         const float TH1 = VALS(4);
         const float TH2 = VALS(4) + delta;
         const float F = two ? ratio * std::cos(TH1 / DEG_FIT) / std::cos(TH2 / DEG_FIT) : 0.0f;
-        if (weighs_alpha2 && !(F > 0.0f && F <= FLT_MAX)) esds_sound = false;
 
         shapes(w, xd, n, TH1, ETA, GAMMA, w.PK1);
         if (two) shapes(w, xd, n, TH2, ETA, GAMMA, w.PK2);
@@ -587,11 +538,7 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
             IFLAG = 1;
             break;
         }
-        if (notconv == 0 || NVAR == 0) {
-            // Settled by a hold at a state where the esds turn out unsound: no convergence.
-            if (closing_due && !esds_sound) IFLAG = 2;
-            break;
-        }
+        if (notconv == 0 || NVAR == 0) break;
 
         bool singular = false;
         for (int j = 1; j <= NVAR; ++j) {
@@ -647,7 +594,7 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
             // held at one of two bracketing values, within one esd towards the other.
             const Hold& h = HOLD[j - 1];
             const bool held_passes =
-                h.how != Held::No && esds_sound && (std::fabs(BSOL(j)) <= spacing_at(X(j)) ||
+                h.how != Held::No && (std::fabs(BSOL(j)) <= spacing_at(X(j)) ||
                                       (h.how == Held::Bracketed && BSOL(j) * h.toward > 0.0f && shift_in_esd <= 1.0f));
             if (shift_in_esd > 0.01f && !held_passes) notconv = 1;
             w.HX[ncyc][j - 1] = X(j);
@@ -659,8 +606,7 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
             IFLAG = 1;
             break;
         }
-        if (notconv == 0 && !esds_sound && !coming_to_rest(w, ncyc, NVAR)) notconv = 1;
-        if (notconv == 1 && !settling && esds_sound) {
+        if (notconv == 1 && !settling) {
             const int settled = held_at_resolution(w, ncyc, NVAR);
             if (settled >= 0) {
                 notconv = 0;
@@ -718,6 +664,11 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
         RWP = w.UNSETTLED.RWP;
         CHI2 = w.UNSETTLED.CHI2;
     }
+
+    // A fit whose doublet lies across omega 90 stands where it converged only if that is the
+    // solution of its model (see OMEGA90_ROAD).
+    if (IFLAG == 0 && NVAR > 0 && !OMEGA90_ACCEPTS(OMEGA90_ROAD(xd, counts, n, two, delta, VALS.data(), IREF.data())))
+        IFLAG = 2;
 
     for (int i = 0; i < n; ++i) yc[i] = yc[i] - 1.0f;
 }

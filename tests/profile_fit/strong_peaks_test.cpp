@@ -168,40 +168,59 @@ INSTANTIATE_TEST_SUITE_P(DegreesOffBisecting, StrongPeaks, ::testing::Values(0.0
 INSTANTIATE_TEST_SUITE_P(FarFromTheOmegaOrigin, StrongPeaks,
                          ::testing::Values(32.0, 45.0, 60.0, 75.0, -32.0, -40.0, -45.0, -60.0, -75.0));
 
-// Whether omega 90 or -90 lies between the scan's lowest alpha1 and highest alpha2 position: the
-// alpha2 weight F = ratio cos(x0) / cos(x0 + delta) of the position derivative then changes sign
-// (through 0 or a pole) for some position of the scan, and the esds the fit's normal equations
-// give there can be a hundredth of the real ones.
-bool alpha2_weight_changes_sign_in(const sm::Scan& scan) {
-    const auto [lo_it, hi_it] = std::minmax_element(scan.x.begin(), scan.x.end());
-    const double lo = std::min(*lo_it, *lo_it + scan.delta), hi = std::max(*hi_it, *hi_it + scan.delta);
+// Whether the scan reaches across omega 90 (or -90).
+bool scan_crosses_omega90(const sm::Scan& scan) {
+    const auto [lo, hi] = std::minmax_element(scan.x.begin(), scan.x.end());
+    for (double pole : {-90.0, 90.0})
+        if (*lo <= pole && pole <= *hi) return true;
+    return false;
+}
+
+// Whether the fitted doublet reaches omega 90 (or -90): the alpha1 peak at x0 and the alpha2 peak
+// at x0 + delta, each with one width either side.
+bool doublet_reaches_omega90(double x0, double delta, double fwhm) {
+    const double lo = std::min(x0, x0 + delta) - std::fabs(fwhm), hi = std::max(x0, x0 + delta) + std::fabs(fwhm);
     for (double pole : {-90.0, 90.0})
         if (lo <= pole && pole <= hi) return true;
     return false;
 }
 
-// Peaks whose scans reach across omega 90 (or -90), from peaks a hundredth of a degree below it,
-// whose alpha2 lies beyond it at every angle, to half a degree below, where only the alpha2 peak
-// of the highest angles comes near it. A value held at its 32-bit resolution within one esd is
-// not held near the solution here, so a fit is accepted only where every shift passes the test of
-// 0.01 esd, and it ends "C" otherwise; nor does a shift within 0.01 esd show that such a fit has
-// come to rest (at 89.65 degrees one crept on by that much in every cycle and was 0.14 esd short),
-// so its shifts must also shrink to within 0.01 esd. None is accepted farther than 0.1 esd and
-// one 32-bit step from where the same fit in double precision comes to rest: neither position
-// nor intensity.
+// Strong peaks whose scans reach across omega 90 (or -90): peaks a hundredth of a degree from it,
+// whose alpha2 lies beyond it at every angle, to some tenths of a degree away, where only the
+// alpha2 peak of the highest angles comes near it. Where the alpha1 and alpha2 peaks lie across
+// omega 90, the alpha2 weight F = ratio cos(x0) / cos(x0 + delta) of the fit's position derivative
+// is negative or passes a pole, and a fit can come to rest far from the least-squares solution
+// (accepted 15 to 47 % low) with esds a hundredth or a hundred times the real ones. Judged against
+// an independent least-squares fit in double precision (Levenberg-Marquardt on a numerical
+// Jacobian, from the same start):
+// - a fit whose doublet, with a width either side, reaches omega 90 is accepted only within
+//   0.1 esd and one 32-bit step of that fit, in position and in intensity; otherwise rejected "C";
+// - every other one converges as anywhere else and is accepted: its intensity within 0.1 esd and
+//   one step of that fit, its position within 0.1 esd and one step of where the same fit carried
+//   out in double precision comes to rest (as far from omega 90, where F differs from 1 it is
+//   not the least-squares solution).
+// The table reaches every outcome: fits across omega 90 accepted and rejected, fits clear of it
+// accepted (and none rejected).
 class StraddlingOmega90 : public StrongPeaks {};
 
-TEST_P(StraddlingOmega90, NoneIsAcceptedAwayFromWhereTheFitInDoublePrecisionComesToRest) {
-    const kgen::DataSet ds = strong_set(GetParam());
+constexpr double kOffsetsAcrossOmega90[] = {89.99, 89.95, 89.9, 89.8,   89.7,   89.65,  89.5,  89.2,
+                                            90.0,  90.01, 90.05, 90.1,  90.3,   90.5,   -89.99, -89.95,
+                                            -89.9, -89.7, -89.5, -89.3, -90.0,  -90.2};
+
+TEST_F(StraddlingOmega90, OnlyFitsAtTheSolutionAreAcceptedAndEveryOneClearOfOmega90Is) {
+    int seen[2][2] = {};  // by kind (reaching omega 90 or not) and outcome (accepted or not)
+    for (const double offset : kOffsetsAcrossOmega90) {
+    rt::unit_close(3);
+    rt::unit_close(25);
+    const kgen::DataSet ds = strong_set(offset);
     open_set(ds);
     const std::array<int, 6> refined{1, 1, 1, 1, 0, 0};
-    int straddling = 0;
     for (const kgen::Scan& s : ds.scans) {
         const rt::FArray<int, 3> none;
         int status = -1;
         READ_SCAN_STDDATA(25, STD_NEXT, 0, none, status);
         ASSERT_EQ(status, 0);
-        SCOPED_TRACE(testing::Message() << "offset " << GetParam() << ", hkl " << s.r.h << " " << s.r.k << " "
+        SCOPED_TRACE(testing::Message() << "offset " << offset << ", hkl " << s.r.h << " " << s.r.k << " "
                                         << s.r.l << ", " << s.nstep << " steps");
         start_values();
         sm::Params start;
@@ -215,22 +234,36 @@ TEST_P(StraddlingOmega90, NoneIsAcceptedAwayFromWhereTheFitInDoublePrecisionCome
             scan.x.push_back(REFLN.XPOS(i));
             scan.y.push_back(REFLN.COUNTS(i));
         }
-        ASSERT_TRUE(alpha2_weight_changes_sign_in(scan));
-        ++straddling;
+        ASSERT_TRUE(scan_crosses_omega90(scan));
+        const bool straddling = doublet_reaches_omega90(FITPAR.VALS(4), scan.delta, FITPAR.VALS(2));
+        ++seen[straddling][REFLN.FLAG(2) == 'F'];
+        if (straddling && REFLN.FLAG(2) != 'F') {
+            EXPECT_EQ(REFLN.FLAG(3), 'C');
+            continue;
+        }
+        EXPECT_EQ(REFLN.FLAG(2), 'F') << "clear of omega 90";
         if (REFLN.FLAG(2) != 'F') continue;
-        const double ratio = double(WAVES.WAVE(2)) / double(WAVES.WAVE(1));
-        const sm::SameFit ref = sm::same_fit_in_double(scan, ratio, start, refined);
-        ASSERT_TRUE(ref.ok) << "accepted where the fit in double precision does not come to rest";
-        for (int j : {3, 2}) {
-            const float v = FITPAR.VALS(j + 1);
-            EXPECT_NEAR(v, ref.p[j], 0.1 * ref.esd[j] + step_at(v)) << (j == 3 ? "position" : "intensity");
+        sm::RefFit best = sm::reference_fit(scan, start, refined);
+        ASSERT_TRUE(best.ok);
+        best = sm::reference_fit(scan, best.p, refined);  // polished from where it stopped
+        ASSERT_TRUE(best.ok);
+        const float I = FITPAR.VALS(3), pos = FITPAR.VALS(4);
+        EXPECT_NEAR(I, best.p[2], 0.1 * best.esd[2] + step_at(I)) << "intensity";
+        if (straddling) {
+            EXPECT_NEAR(pos, best.p[3], 0.1 * best.esd[3] + step_at(pos)) << "position";
+        } else {
+            const double ratio = double(WAVES.WAVE(2)) / double(WAVES.WAVE(1));
+            const sm::SameFit same = sm::same_fit_in_double(scan, ratio, start, refined);
+            ASSERT_TRUE(same.ok);
+            EXPECT_NEAR(pos, same.p[3], 0.1 * same.esd[3] + step_at(pos)) << "position";
         }
     }
-    EXPECT_EQ(straddling, 18);
+    if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(seen[1][1], 0) << "across omega 90, accepted";
+    EXPECT_GT(seen[1][0], 0) << "across omega 90, rejected";
+    EXPECT_GT(seen[0][1], 0) << "clear of omega 90, accepted";
+    EXPECT_EQ(seen[0][0], 0) << "clear of omega 90, rejected";
 }
-
-INSTANTIATE_TEST_SUITE_P(AcrossOmega90, StraddlingOmega90,
-                         ::testing::Values(89.99, 89.95, 89.9, 89.8, 89.7, 89.65, 89.5, 90.0, 90.01, 90.1, -89.99,
-                                           -89.9, -89.7, -89.5, -90.0));
 
 }  // namespace
