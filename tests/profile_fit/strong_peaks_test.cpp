@@ -203,62 +203,62 @@ bool doublet_reaches_omega90(double x0, double delta, double fwhm) {
 // accepted (and none rejected).
 class StraddlingOmega90 : public StrongPeaks {};
 
-constexpr double kOffsetsAcrossOmega90[] = {89.99, 89.95, 89.9, 89.8,   89.7,   89.65,  89.5,  89.2,
-                                            90.0,  90.01, 90.05, 90.1,  90.3,   90.5,   -89.99, -89.95,
-                                            -89.9, -89.7, -89.5, -89.3, -90.0,  -90.2};
+constexpr double kOffsetsAcrossOmega90[] = {89.99, 89.95, 89.9,   89.8,   89.7,  89.65, 89.5,  89.2,
+                                            90.0,  90.01, 90.05,  90.1,   90.3,  90.5,  -89.99, -89.95,
+                                            -89.9, -89.7, -89.5,  -89.3,  -90.0, -90.2};
 
 TEST_F(StraddlingOmega90, OnlyFitsAtTheSolutionAreAcceptedAndEveryOneClearOfOmega90Is) {
     int seen[2][2] = {};  // by kind (reaching omega 90 or not) and outcome (accepted or not)
     for (const double offset : kOffsetsAcrossOmega90) {
-    rt::unit_close(3);
-    rt::unit_close(25);
-    const kgen::DataSet ds = strong_set(offset);
-    open_set(ds);
-    const std::array<int, 6> refined{1, 1, 1, 1, 0, 0};
-    for (const kgen::Scan& s : ds.scans) {
-        const rt::FArray<int, 3> none;
-        int status = -1;
-        READ_SCAN_STDDATA(25, STD_NEXT, 0, none, status);
-        ASSERT_EQ(status, 0);
-        SCOPED_TRACE(testing::Message() << "offset " << offset << ", hkl " << s.r.h << " " << s.r.k << " "
-                                        << s.r.l << ", " << s.nstep << " steps");
-        start_values();
-        sm::Params start;
-        for (int j = 0; j < 6; ++j) start[j] = FITPAR.VALS(j + 1);
-        int ierr = -1;
-        FITSCAN(0, ierr);
-        sm::Scan scan;
-        scan.tth = REFLN.ANGL(1);
-        scan.delta = double(REFLN.DOMA2 + REFLN.DOMONO);
-        for (int i = 1; i <= REFLN.NSTEP; ++i) {
-            scan.x.push_back(REFLN.XPOS(i));
-            scan.y.push_back(REFLN.COUNTS(i));
+        rt::unit_close(3);
+        rt::unit_close(25);
+        const kgen::DataSet ds = strong_set(offset);
+        open_set(ds);
+        const std::array<int, 6> refined{1, 1, 1, 1, 0, 0};
+        for (const kgen::Scan& s : ds.scans) {
+            const rt::FArray<int, 3> none;
+            int status = -1;
+            READ_SCAN_STDDATA(25, STD_NEXT, 0, none, status);
+            ASSERT_EQ(status, 0);
+            SCOPED_TRACE(testing::Message() << "offset " << offset << ", hkl " << s.r.h << " " << s.r.k << " "
+                                            << s.r.l << ", " << s.nstep << " steps");
+            start_values();
+            sm::Params start;
+            for (int j = 0; j < 6; ++j) start[j] = FITPAR.VALS(j + 1);
+            int ierr = -1;
+            FITSCAN(0, ierr);
+            sm::Scan scan;
+            scan.tth = REFLN.ANGL(1);
+            scan.delta = double(REFLN.DOMA2 + REFLN.DOMONO);
+            for (int i = 1; i <= REFLN.NSTEP; ++i) {
+                scan.x.push_back(REFLN.XPOS(i));
+                scan.y.push_back(REFLN.COUNTS(i));
+            }
+            ASSERT_TRUE(scan_crosses_omega90(scan));
+            const bool straddling = doublet_reaches_omega90(FITPAR.VALS(4), scan.delta, FITPAR.VALS(2));
+            ++seen[straddling][REFLN.FLAG(2) == 'F'];
+            if (straddling && REFLN.FLAG(2) != 'F') {
+                EXPECT_EQ(REFLN.FLAG(3), 'C');
+                continue;
+            }
+            EXPECT_EQ(REFLN.FLAG(2), 'F') << "clear of omega 90";
+            if (REFLN.FLAG(2) != 'F') continue;
+            sm::RefFit best = sm::reference_fit(scan, start, refined);
+            ASSERT_TRUE(best.ok);
+            best = sm::reference_fit(scan, best.p, refined);  // polished from where it stopped
+            ASSERT_TRUE(best.ok);
+            const float I = FITPAR.VALS(3), pos = FITPAR.VALS(4);
+            EXPECT_NEAR(I, best.p[2], 0.1 * best.esd[2] + step_at(I)) << "intensity";
+            if (straddling) {
+                EXPECT_NEAR(pos, best.p[3], 0.1 * best.esd[3] + step_at(pos)) << "position";
+            } else {
+                const double ratio = double(WAVES.WAVE(2)) / double(WAVES.WAVE(1));
+                const sm::SameFit same = sm::same_fit_in_double(scan, ratio, start, refined);
+                ASSERT_TRUE(same.ok);
+                EXPECT_NEAR(pos, same.p[3], 0.1 * same.esd[3] + step_at(pos)) << "position";
+            }
         }
-        ASSERT_TRUE(scan_crosses_omega90(scan));
-        const bool straddling = doublet_reaches_omega90(FITPAR.VALS(4), scan.delta, FITPAR.VALS(2));
-        ++seen[straddling][REFLN.FLAG(2) == 'F'];
-        if (straddling && REFLN.FLAG(2) != 'F') {
-            EXPECT_EQ(REFLN.FLAG(3), 'C');
-            continue;
-        }
-        EXPECT_EQ(REFLN.FLAG(2), 'F') << "clear of omega 90";
-        if (REFLN.FLAG(2) != 'F') continue;
-        sm::RefFit best = sm::reference_fit(scan, start, refined);
-        ASSERT_TRUE(best.ok);
-        best = sm::reference_fit(scan, best.p, refined);  // polished from where it stopped
-        ASSERT_TRUE(best.ok);
-        const float I = FITPAR.VALS(3), pos = FITPAR.VALS(4);
-        EXPECT_NEAR(I, best.p[2], 0.1 * best.esd[2] + step_at(I)) << "intensity";
-        if (straddling) {
-            EXPECT_NEAR(pos, best.p[3], 0.1 * best.esd[3] + step_at(pos)) << "position";
-        } else {
-            const double ratio = double(WAVES.WAVE(2)) / double(WAVES.WAVE(1));
-            const sm::SameFit same = sm::same_fit_in_double(scan, ratio, start, refined);
-            ASSERT_TRUE(same.ok);
-            EXPECT_NEAR(pos, same.p[3], 0.1 * same.esd[3] + step_at(pos)) << "position";
-        }
-    }
-    if (HasFatalFailure()) return;
+        if (HasFatalFailure()) return;
     }
     EXPECT_GT(seen[1][1], 0) << "across omega 90, accepted";
     EXPECT_GT(seen[1][0], 0) << "across omega 90, rejected";
