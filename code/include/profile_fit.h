@@ -34,23 +34,23 @@ float PSVOIGT(float X, float X0, float ETA, float GAMMA, float& DPDT, float& DPD
 // close to the solution as its 32-bit value can be held; a value that up to the 200th cycle has
 // moved only within one unit of its last place, or stepped to and fro between two neighbouring
 // values that bracket the solution, is held there while the others settle, for at most 20 more
-// cycles (see pklsq.cpp). A converged fit whose doublet lies across omega 90 keeps status 0 only
-// at the least-squares solution of its model (OMEGA90_ROAD below), else it ends with status 2.
+// cycles (see pklsq.cpp). A scan that reaches omega 90 is fitted with the model's own position
+// derivative (SCAN_REACHES_OMEGA90 below). A converged fit whose doublet lies across omega 90
+// keeps status 0 only at the least-squares solution of its model (OMEGA90_ROAD below), else it
+// ends with status 2.
 void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP>& COUNTS, int NDATA,
            const rt::FArray<float, 2>& WAVE, float MONO_SHIFT, float TTH, rt::FArray<float, NPAR>& VALS,
            const rt::FArray<int, NPAR>& IREF, rt::FArray<float, MAXSTEP>& YC,
            rt::FArray<float, NPAR>& SIGVAL, float& RWP, float& CHI2, int& IFLAG);
 
-// How a fit that converged is judged near omega 90 (omega90.cpp). The position derivative weighs
-// the alpha2 peak by ratio cos(x0) / cos(x0 + delta), which changes sign where the doublet lies
-// across omega 90, so a fit that comes to rest there need not be at the least-squares solution:
-// such a fit is accepted only where the same model, refined in double precision from its values,
+// How a fit that converged is judged near omega 90 (omega90.cpp). A fit whose doublet lies across
+// omega 90 is accepted only where the same model, refined in double precision from its values,
 // finds every refined value within 0.1 esd (or one unit of its 32-bit last place) of where the
 // fit stands; otherwise it ends with status 2. Every other fit converges by the same rule.
 enum class Omega90Road {
     OneComponent,        // no alpha2 peak
     PositionHeld,        // the position is not refined: F does not enter the fit
-    ClearOfOmega90,      // the doublet, with half its width either side, does not reach omega 90
+    ClearOfOmega90,      // the doublet, with one width either side, does not reach omega 90
     AtTheSolution,       // across omega 90, at the solution in double precision
     AwayFromTheSolution, // across omega 90, farther from it than 0.1 esd and one last place
     NoSolutionInDouble,  // across omega 90, and the refinement in double finds no solution
@@ -64,7 +64,14 @@ inline constexpr Omega90RoadRow kOmega90Roads[] = {
     {Omega90Road::ClearOfOmega90, true},       {Omega90Road::AtTheSolution, true},
     {Omega90Road::AwayFromTheSolution, false}, {Omega90Road::NoSolutionInDouble, false},
 };
-// Whether the alpha1 peak at X0 and the alpha2 peak at X0 + DELTA, each with half its width FWHM
+// Whether an odd multiple of 90 degrees lies between the lowest alpha1 and the highest alpha2
+// position the scan XD (NDATA steps) holds, the alpha2 peak DELTA from the alpha1 peak (a scan
+// that is not finite counts). There the fit's position derivative moves the alpha2 peak with the
+// alpha1 peak, as the model does (weight 1), not by the weight F = ratio cos(x0) / cos(x0 + delta)
+// it has elsewhere, which changes sign or passes a pole near omega 90 and sets the fit to rest
+// away from the least-squares solution.
+bool SCAN_REACHES_OMEGA90(const float* XD, int NDATA, float DELTA);
+// Whether the alpha1 peak at X0 and the alpha2 peak at X0 + DELTA, each with one width FWHM
 // either side, reach across an odd multiple of 90 degrees (a position that is not finite counts).
 bool DOUBLET_STRADDLES_OMEGA90(float X0, float DELTA, float FWHM);
 // The road of a converged fit: the scan XD, COUNTS (NDATA steps), TWO components, the alpha2

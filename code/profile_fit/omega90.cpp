@@ -1,13 +1,16 @@
-// The profile fit's judgement of a doublet that lies across omega 90.
+// The profile fit near omega 90: which scans it fits with the model's own position derivative,
+// and its judgement of a doublet that lies across omega 90.
 //
-// The position derivative of the fit weighs the alpha2 peak by F = ratio cos(x0) / cos(x0 + delta).
-// Where the alpha1 and alpha2 peaks lie on either side of omega 90 (or -90, or any odd multiple),
-// F is negative or passes a pole, and the values where the fit comes to rest need not be the
-// least-squares solution of the model; its esds can be a hundredth or a hundred times the real
-// ones. Such a fit is accepted only where it stands at the least-squares solution of its own
-// model: the same model is refined in double precision (Gauss-Newton on the model's own
-// derivatives, both peaks moving together) from the values the fit reached, and every refined
-// value must lie within 0.1 esd, or one unit of its 32-bit last place, of that solution.
+// Elsewhere the position derivative of the fit weighs the alpha2 peak by F = ratio cos(x0) /
+// cos(x0 + delta). Near omega 90 (or -90, or any odd multiple) F is far from 1, and where the
+// alpha1 and alpha2 peaks lie on either side of it F is negative or passes a pole: a fit with it
+// comes to rest away from the least-squares solution of the model, with esds that can be a
+// hundredth or a hundred times the real ones. A scan that reaches omega 90 is therefore fitted
+// with the model's own derivative (the alpha2 peak moving with the alpha1 peak). A fit whose
+// peaks lie across omega 90 is still accepted only where it stands at the least-squares solution
+// of its own model: the same model is refined in double precision (Gauss-Newton on the model's
+// own derivatives, both peaks moving together) from the values the fit reached, and every
+// refined value must lie within 0.1 esd, or one unit of its 32-bit last place, of that solution.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -174,6 +177,22 @@ bool DOUBLET_STRADDLES_OMEGA90(float X0, float DELTA, float FWHM) {
     const double lo = std::min(x0, x2) - half, hi = std::max(x0, x2) + half;
     if (!std::isfinite(lo) || !std::isfinite(hi)) return true;
     // The odd multiples of 90 degrees, where the cosine in F is 0: the first at or above lo.
+    const double k = std::ceil((lo - 90.0) / 180.0);
+    return 90.0 + 180.0 * k <= hi;
+}
+
+bool SCAN_REACHES_OMEGA90(const float* XD, int NDATA, float DELTA) {
+    if (NDATA <= 0) return false;
+    double lo = XD[0], hi = XD[0];
+    for (int i = 0; i < NDATA; ++i) {
+        if (!std::isfinite(XD[i])) return true;
+        lo = std::min(lo, double(XD[i]));
+        hi = std::max(hi, double(XD[i]));
+    }
+    lo = std::min(lo, lo + double(DELTA));
+    hi = std::max(hi, hi + double(DELTA));
+    if (!std::isfinite(lo) || !std::isfinite(hi)) return true;
+    // The odd multiples of 90 degrees: the first at or above lo.
     const double k = std::ceil((lo - 90.0) / 180.0);
     return 90.0 + 180.0 * k <= hi;
 }

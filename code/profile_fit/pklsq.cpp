@@ -299,15 +299,15 @@ int held_within_last_place(const FitWork& w, int NV, Hold* HOLD) {
     return best;
 }
 
-// The pseudo-Voigt peak at X0 at every step x[0..n-1]: PSVOIGT's step (so the same roundings),
-// the exponentials taken one by one from the same expf. Only the evaluation order across the
-// steps differs.
-[[gnu::always_inline]] inline void peak_shapes(FitWork& w, const float* x, int n, float X0, float ETA, float W,
-                                               Peak& out) {
-    for (int i = 0; i < n; ++i) w.TT[i] = kGaussC * (x[i] - X0) / W;
+// The pseudo-Voigt peak at X0 + OFF at every step x[0..n-1], taken at (x - X0) - OFF: with OFF 0,
+// PSVOIGT's step (so the same roundings), the exponentials taken one by one from the same expf.
+// Only the evaluation order across the steps differs.
+[[gnu::always_inline]] inline void peak_shapes(FitWork& w, const float* x, int n, float X0, float OFF, float ETA,
+                                               float W, Peak& out) {
+    for (int i = 0; i < n; ++i) w.TT[i] = kGaussC * ((x[i] - X0) - OFF) / W;
     for (int i = 0; i < n; ++i) w.EX[i] = std::exp(-(w.TT[i] * w.TT[i]));
     for (int i = 0; i < n; ++i) {
-        const VoigtStep v = voigt_at(x[i] - X0, w.TT[i], w.EX[i], W, ETA);
+        const VoigtStep v = voigt_at((x[i] - X0) - OFF, w.TT[i], w.EX[i], W, ETA);
         out.DT[i] = v.by_x0;
         out.DG[i] = v.by_w;
         out.DE[i] = v.by_eta;
@@ -386,14 +386,14 @@ template <int NV, bool TWO>
 #else
 #define KV_WIDE
 #endif
-using Shapes = void (*)(FitWork&, const float*, int, float, float, float, Peak&);
+using Shapes = void (*)(FitWork&, const float*, int, float, float, float, float, Peak&);
 using Sums = float (*)(FitWork&, int, float, float, float, float, const int*, float*, double*, float*);
 
-void shapes_base(FitWork& w, const float* x, int n, float X0, float ETA, float W, Peak& out) {
-    peak_shapes(w, x, n, X0, ETA, W, out);
+void shapes_base(FitWork& w, const float* x, int n, float X0, float OFF, float ETA, float W, Peak& out) {
+    peak_shapes(w, x, n, X0, OFF, ETA, W, out);
 }
-KV_WIDE void shapes_avx2(FitWork& w, const float* x, int n, float X0, float ETA, float W, Peak& out) {
-    peak_shapes(w, x, n, X0, ETA, W, out);
+KV_WIDE void shapes_avx2(FitWork& w, const float* x, int n, float X0, float OFF, float ETA, float W, Peak& out) {
+    peak_shapes(w, x, n, X0, OFF, ETA, W, out);
 }
 template <int NV, bool TWO>
 float sums_base(FitWork& w, int n, float B, float AI, float R, float F, const int* idx, float* yc, double* a,
@@ -488,6 +488,11 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
     bool settling = false;     // after the last cycle, with the parameters marked in HOLD held
     Hold HOLD[NPAR];
     for (Hold& h : HOLD) h = {Held::No, 0.0f};
+    // Where the scan reaches omega 90 the position derivative moves the alpha2 peak as the model
+    // moves it, with the alpha1 peak (see SCAN_REACHES_OMEGA90), and the alpha2 peak is taken
+    // delta from the alpha1 peak as it lies, not at the 32-bit sum of the two: at omega 90 that
+    // sum moves it by up to half of 8E-6 degrees, more than the position esd of a strong peak.
+    const bool alpha2_with_alpha1 = two && SCAN_REACHES_OMEGA90(xd, n, delta);
 
     // The weights and the sum T of w (counts + 1)^2 are the same in every cycle.
     float T = 0.0f;
@@ -518,10 +523,17 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
         const float R = VALS(6);
         const float TH1 = VALS(4);
         const float TH2 = VALS(4) + delta;
-        const float F = two ? ratio * std::cos(TH1 / DEG_FIT) / std::cos(TH2 / DEG_FIT) : 0.0f;
+        const float F = !two                ? 0.0f
+                        : alpha2_with_alpha1 ? 1.0f
+                                             : ratio * std::cos(TH1 / DEG_FIT) / std::cos(TH2 / DEG_FIT);
 
-        shapes(w, xd, n, TH1, ETA, GAMMA, w.PK1);
-        if (two) shapes(w, xd, n, TH2, ETA, GAMMA, w.PK2);
+        shapes(w, xd, n, TH1, 0.0f, ETA, GAMMA, w.PK1);
+        if (two) {
+            if (alpha2_with_alpha1)
+                shapes(w, xd, n, TH1, delta, ETA, GAMMA, w.PK2);
+            else
+                shapes(w, xd, n, TH2, 0.0f, ETA, GAMMA, w.PK2);
+        }
         double sums[NPAR * NPAR];
         float rhs[NPAR];
         const float S = sums_of(w, n, B, AI, R, F, idx, yc, sums, rhs);

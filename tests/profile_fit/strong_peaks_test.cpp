@@ -187,27 +187,24 @@ bool doublet_reaches_omega90(double x0, double delta, double fwhm) {
 
 // Strong peaks whose scans reach across omega 90 (or -90): peaks a hundredth of a degree from it,
 // whose alpha2 lies beyond it at every angle, to some tenths of a degree away, where only the
-// alpha2 peak of the highest angles comes near it. Where the alpha1 and alpha2 peaks lie across
-// omega 90, the alpha2 weight F = ratio cos(x0) / cos(x0 + delta) of the fit's position derivative
-// is negative or passes a pole, and a fit can come to rest far from the least-squares solution
-// (accepted 15 to 47 % low) with esds a hundredth or a hundred times the real ones. Judged against
-// an independent least-squares fit in double precision (Levenberg-Marquardt on a numerical
-// Jacobian, from the same start):
+// alpha2 peak of the highest angles comes near it. There the alpha2 weight F = ratio cos(x0) /
+// cos(x0 + delta) of the position derivative the fit uses elsewhere is far from 1, negative or
+// passes a pole, and a fit with it comes to rest away from the least-squares solution (accepted
+// 15 to 47 % low where the peaks lie across omega 90, some tenths of an esd off where they do
+// not). Every fit is judged against an independent least-squares fit in double precision
+// (Levenberg-Marquardt on a numerical Jacobian, from the same start, polished from where it
+// stopped), in position, intensity and width:
 // - a fit whose doublet, with a width either side, reaches omega 90 is accepted only within
-//   0.1 esd and one 32-bit step of that fit, in position and in intensity; otherwise rejected "C";
-// - every other one converges as anywhere else and is accepted: its intensity within 0.1 esd and
-//   one step of that fit, its position within 0.1 esd and one step of where the same fit carried
-//   out in double precision comes to rest (as far from omega 90, where F differs from 1 it is
-//   not the least-squares solution).
-// The table reaches every outcome: fits across omega 90 accepted and rejected, fits clear of it
-// accepted (and none rejected).
+//   0.1 esd and one 32-bit step of that fit; otherwise it is rejected "C";
+// - every other one is accepted, within 0.1 esd and one 32-bit step of that fit.
+// (The rejection of a fit across omega 90 away from the solution is walked in omega90_test.cpp.)
 class StraddlingOmega90 : public StrongPeaks {};
 
 constexpr double kOffsetsAcrossOmega90[] = {89.99, 89.95, 89.9,   89.8,   89.7,  89.65, 89.5,  89.2,
                                             90.0,  90.01, 90.05,  90.1,   90.3,  90.5,  -89.99, -89.95,
                                             -89.9, -89.7, -89.5,  -89.3,  -90.0, -90.2};
 
-TEST_F(StraddlingOmega90, OnlyFitsAtTheSolutionAreAcceptedAndEveryOneClearOfOmega90Is) {
+TEST_F(StraddlingOmega90, EveryFitClearOfOmega90IsAcceptedAndEveryAcceptedOneIsTheLeastSquaresSolution) {
     int seen[2][2] = {};  // by kind (reaching omega 90 or not) and outcome (accepted or not)
     for (const double offset : kOffsetsAcrossOmega90) {
         rt::unit_close(3);
@@ -247,21 +244,15 @@ TEST_F(StraddlingOmega90, OnlyFitsAtTheSolutionAreAcceptedAndEveryOneClearOfOmeg
             ASSERT_TRUE(best.ok);
             best = sm::reference_fit(scan, best.p, refined);  // polished from where it stopped
             ASSERT_TRUE(best.ok);
-            const float I = FITPAR.VALS(3), pos = FITPAR.VALS(4);
-            EXPECT_NEAR(I, best.p[2], 0.1 * best.esd[2] + step_at(I)) << "intensity";
-            if (straddling) {
-                EXPECT_NEAR(pos, best.p[3], 0.1 * best.esd[3] + step_at(pos)) << "position";
-            } else {
-                const double ratio = double(WAVES.WAVE(2)) / double(WAVES.WAVE(1));
-                const sm::SameFit same = sm::same_fit_in_double(scan, ratio, start, refined);
-                ASSERT_TRUE(same.ok);
-                EXPECT_NEAR(pos, same.p[3], 0.1 * same.esd[3] + step_at(pos)) << "position";
+            const char* what[] = {"background", "width", "intensity", "position"};
+            for (int j = 1; j < 4; ++j) {
+                const float v = FITPAR.VALS(j + 1);
+                EXPECT_NEAR(v, best.p[j], 0.1 * best.esd[j] + step_at(v)) << what[j];
             }
         }
         if (HasFatalFailure()) return;
     }
     EXPECT_GT(seen[1][1], 0) << "across omega 90, accepted";
-    EXPECT_GT(seen[1][0], 0) << "across omega 90, rejected";
     EXPECT_GT(seen[0][1], 0) << "clear of omega 90, accepted";
     EXPECT_EQ(seen[0][0], 0) << "clear of omega 90, rejected";
 }
