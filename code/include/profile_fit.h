@@ -34,8 +34,8 @@ float PSVOIGT(float X, float X0, float ETA, float GAMMA, float& DPDT, float& DPD
 // close to the solution as its 32-bit value can be held; a value that up to the 200th cycle has
 // moved only within one unit of its last place, or stepped to and fro between two neighbouring
 // values that bracket the solution, is held there while the others settle, for at most 20 more
-// cycles (see pklsq.cpp). A scan that reaches omega 90 is fitted with the model's own position
-// derivative (SCAN_REACHES_OMEGA90 below). A converged fit whose doublet lies across omega 90
+// cycles (see pklsq.cpp). A scan near omega 90 is fitted with the model's own position
+// derivative (FIT_NEAR_OMEGA90 below). A converged fit whose doublet lies across omega 90
 // keeps status 0 only at the least-squares solution of its model (OMEGA90_ROAD below), else it
 // ends with status 2.
 void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP>& COUNTS, int NDATA,
@@ -64,13 +64,15 @@ inline constexpr Omega90RoadRow kOmega90Roads[] = {
     {Omega90Road::ClearOfOmega90, true},       {Omega90Road::AtTheSolution, true},
     {Omega90Road::AwayFromTheSolution, false}, {Omega90Road::NoSolutionInDouble, false},
 };
-// Whether an odd multiple of 90 degrees lies between the lowest alpha1 and the highest alpha2
-// position the scan XD (NDATA steps) holds, the alpha2 peak DELTA from the alpha1 peak (a scan
-// that is not finite counts). There the fit's position derivative moves the alpha2 peak with the
-// alpha1 peak, as the model does (weight 1), not by the weight F = ratio cos(x0) / cos(x0 + delta)
-// it has elsewhere, which changes sign or passes a pole near omega 90 and sets the fit to rest
-// away from the least-squares solution.
-bool SCAN_REACHES_OMEGA90(const float* XD, int NDATA, float DELTA);
+// Whether a fit of the scan XD (NDATA steps), its alpha2 peak DELTA from the alpha1 peak at the
+// wavelength ratio RATIO, lies near omega 90: an odd multiple of 90 degrees lies between its
+// lowest alpha1 and its highest alpha2 position, or the alpha2 weight F = RATIO cos(x0) /
+// cos(x0 + DELTA) that the position derivative has elsewhere differs from 1 by more than 5 % at
+// a position the scan holds (a scan that is not finite counts). F changes sign or passes a pole
+// at omega 90 and grows without bound near it, and a fit with it comes to rest away from the
+// least-squares solution; near omega 90 the position derivative moves the alpha2 peak with the
+// alpha1 peak, as the model does.
+bool FIT_NEAR_OMEGA90(const float* XD, int NDATA, float DELTA, float RATIO);
 // Whether the alpha1 peak at X0 and the alpha2 peak at X0 + DELTA, each with one width FWHM
 // either side, reach across an odd multiple of 90 degrees (a position that is not finite counts).
 bool DOUBLET_STRADDLES_OMEGA90(float X0, float DELTA, float FWHM);

@@ -5,8 +5,8 @@
 // cos(x0 + delta). Near omega 90 (or -90, or any odd multiple) F is far from 1, and where the
 // alpha1 and alpha2 peaks lie on either side of it F is negative or passes a pole: a fit with it
 // comes to rest away from the least-squares solution of the model, with esds that can be a
-// hundredth or a hundred times the real ones. A scan that reaches omega 90 is therefore fitted
-// with the model's own derivative (the alpha2 peak moving with the alpha1 peak). A fit whose
+// hundredth or a hundred times the real ones. A scan near omega 90 is therefore fitted with the
+// model's own derivative (the alpha2 peak moving with the alpha1 peak). A fit whose
 // peaks lie across omega 90 is still accepted only where it stands at the least-squares solution
 // of its own model: the same model is refined in double precision (Gauss-Newton on the model's
 // own derivatives, both peaks moving together) from the values the fit reached, and every
@@ -26,6 +26,9 @@ constexpr double kGaussN = double(0.9394373f);  // 2 sqrt(ln 2 / pi)
 constexpr double kLorN = double(0.6366197f);    // 2 / pi
 constexpr int kMaxIterations = 100;
 constexpr int kMaxHalvings = 30;
+// How far from 1 the alpha2 weight F of the position derivative may lie over a scan that is
+// fitted with it: there a fit comes to rest within a few hundredths of an esd of the solution.
+constexpr double kWeightNearOne = 0.05;
 
 // The unit-area pseudo-Voigt of the fit (the Gaussian cut off beyond six widths) at d = x - x0
 // and its derivatives by position, width and eta, in double.
@@ -181,7 +184,7 @@ bool DOUBLET_STRADDLES_OMEGA90(float X0, float DELTA, float FWHM) {
     return 90.0 + 180.0 * k <= hi;
 }
 
-bool SCAN_REACHES_OMEGA90(const float* XD, int NDATA, float DELTA) {
+bool FIT_NEAR_OMEGA90(const float* XD, int NDATA, float DELTA, float RATIO) {
     if (NDATA <= 0) return false;
     double lo = XD[0], hi = XD[0];
     for (int i = 0; i < NDATA; ++i) {
@@ -189,12 +192,20 @@ bool SCAN_REACHES_OMEGA90(const float* XD, int NDATA, float DELTA) {
         lo = std::min(lo, double(XD[i]));
         hi = std::max(hi, double(XD[i]));
     }
-    lo = std::min(lo, lo + double(DELTA));
-    hi = std::max(hi, hi + double(DELTA));
-    if (!std::isfinite(lo) || !std::isfinite(hi)) return true;
-    // The odd multiples of 90 degrees: the first at or above lo.
-    const double k = std::ceil((lo - 90.0) / 180.0);
-    return 90.0 + 180.0 * k <= hi;
+    // An odd multiple of 90 degrees between the lowest alpha1 and the highest alpha2 position:
+    // the first at or above the lowest.
+    const double from = std::min(lo, lo + double(DELTA)), to = std::max(hi, hi + double(DELTA));
+    if (!std::isfinite(from) || !std::isfinite(to)) return true;
+    const double k = std::ceil((from - 90.0) / 180.0);
+    if (90.0 + 180.0 * k <= to) return true;
+    // Otherwise F runs monotonically over the scan (its slope has the sign of delta), so it lies
+    // farthest from 1 at one of the scan's ends.
+    for (const double x : {lo, hi}) {
+        const double f =
+            double(RATIO) * std::cos(x / double(DEG_FIT)) / std::cos((x + double(DELTA)) / double(DEG_FIT));
+        if (!(std::fabs(f - 1.0) <= kWeightNearOne)) return true;
+    }
+    return false;
 }
 
 Omega90Road OMEGA90_ROAD(const float* XD, const float* COUNTS, int NDATA, bool TWO, float DELTA, const float* VALS,

@@ -488,11 +488,11 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
     bool settling = false;     // after the last cycle, with the parameters marked in HOLD held
     Hold HOLD[NPAR];
     for (Hold& h : HOLD) h = {Held::No, 0.0f};
-    // Where the scan reaches omega 90 the position derivative moves the alpha2 peak as the model
-    // moves it, with the alpha1 peak (see SCAN_REACHES_OMEGA90), and the alpha2 peak is taken
-    // delta from the alpha1 peak as it lies, not at the 32-bit sum of the two: at omega 90 that
-    // sum moves it by up to half of 8E-6 degrees, more than the position esd of a strong peak.
-    const bool alpha2_with_alpha1 = two && SCAN_REACHES_OMEGA90(xd, n, delta);
+    // Near omega 90 the position derivative moves the alpha2 peak as the model moves it, with the
+    // alpha1 peak (see FIT_NEAR_OMEGA90), and the alpha2 peak is taken delta from the alpha1 peak
+    // as it lies, not at the 32-bit sum of the two: there that sum moves it by up to half of 8E-6
+    // degrees, more than the position esd of a strong peak.
+    const bool alpha2_with_alpha1 = two && FIT_NEAR_OMEGA90(xd, n, delta, ratio);
 
     // The weights and the sum T of w (counts + 1)^2 are the same in every cycle.
     float T = 0.0f;

@@ -128,36 +128,41 @@ TEST(Omega90Roads, ADoubletReachesOmega90WithinAWidthOfItsPeaks) {
     }
 }
 
-// A scan is fitted with the model's own position derivative where an odd multiple of 90 degrees
-// lies between its lowest alpha1 and its highest alpha2 position, on either side of the omega
-// origin, the alpha2 peak above or below the alpha1 peak.
-TEST(Omega90Roads, AScanReachesOmega90FromItsLowestAlpha1ToItsHighestAlpha2Position) {
+// A scan is fitted with the model's own position derivative near omega 90: where an odd multiple
+// of 90 degrees lies between its lowest alpha1 and its highest alpha2 position, on either side of
+// the omega origin, the alpha2 peak above or below the alpha1 peak, or where the alpha2 weight
+// F = ratio cos(x0) / cos(x0 + delta) at one of its positions differs from 1 by more than 5 %.
+TEST(Omega90Roads, AScanIsNearOmega90WhereItReachesItOrWhereTheAlpha2WeightIsFarFromOne) {
     struct Row {
         const char* what;
         std::vector<float> x;
         float delta;
-        bool reaches;
+        bool near;
     };
+    const float ratio = 0.71359f / 0.70930f;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Row rows[] = {
         {"across 90", {89.5f, 89.9f, 90.3f}, 0.1f, true},
         {"ends at 90", {89.5f, 89.8f, 90.0f}, 0.1f, true},
         {"only its alpha2 reaches 90", {89.5f, 89.7f, 89.9f}, 0.1f, true},
-        {"alpha2 stops short", {89.5f, 89.7f, 89.85f}, 0.1f, false},
         {"alpha2 below alpha1, the scan above 90", {90.05f, 90.3f}, -0.1f, true},
-        {"alpha2 below alpha1, clear", {90.15f, 90.3f}, -0.1f, false},
-        {"beyond 90", {90.0001f, 90.5f}, 0.1f, false},
         {"across -90", {-90.2f, -89.8f}, 0.1f, true},
         {"only its alpha2 reaches -90", {-90.3f, -90.05f}, 0.1f, true},
         {"across 270", {269.9f, 270.1f}, 0.1f, true},
+        {"across 90 with F near 1 at both ends", {80.0f, 100.0f}, 0.01f, true},
+        {"clear of 90, F far from 1 at its upper end", {84.0f, 88.0f}, 0.55f, true},
+        {"clear of 90, F far from 1 at its lower end", {92.0f, 96.0f}, 0.55f, true},
+        {"clear of 90, F within 5 % of 1", {84.0f, 86.0f}, 0.1f, false},
+        {"F 1.046 at its upper end", {70.0f, 76.0f}, 0.55f, false},
+        {"F 1.056 at its upper end", {70.0f, 78.6f}, 0.55f, true},
         {"across 180: no pole", {179.5f, 180.5f}, 0.1f, false},
         {"far from 90", {20.0f, 21.0f}, 0.05f, false},
-        {"a step that is no number", {89.0f, nan}, 0.1f, true},
+        {"a step that is no number", {20.0f, nan}, 0.05f, true},
         {"no steps", {}, 0.1f, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        EXPECT_EQ(SCAN_REACHES_OMEGA90(r.x.data(), int(r.x.size()), r.delta), r.reaches);
+        EXPECT_EQ(FIT_NEAR_OMEGA90(r.x.data(), int(r.x.size()), r.delta, ratio), r.near);
     }
 }
 

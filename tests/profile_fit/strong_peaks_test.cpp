@@ -49,7 +49,7 @@ constexpr double kFwhmA = 0.10, kFwhmB = 0.10, kEta = 0.5;
 // alpha2 separation. (Its ends still lie in the Lorentzian tails of the strongest peaks, so the
 // integration limits are not asked of it, and the background, known there only to some tens of
 // counts, may come out below zero.)
-kgen::DataSet strong_set(double offset) {
+kgen::DataSet strong_set(double offset, double counts_scale = 1.0) {
     std::string text = "title Strong peaks off the bisecting setting\ncell 6 6 6 90 90 90\norient 11 -23 37\n"
                        "wave 0.70930 0.71359 0.5\nfwhm " + std::to_string(kFwhmA) + " " + std::to_string(kFwhmB) +
                        "\neta " + std::to_string(kEta) + "\nbackground 30\nfitlim -1e6 1e6 0.01 1 0 1e9 0.2 0.2 0 1 0.3 0.7 0.5\nseed " +
@@ -65,7 +65,7 @@ kgen::DataSet strong_set(double offset) {
             const double width = 16 * fwhm + 2 * sep * 180 / sm::PI;
             // Height of the unit-area pseudo-Voigt at its centre, per degree.
             const double height = kEta * 2 / (sm::PI * fwhm) + (1 - kEta) * 0.9394373 / fwhm;
-            const double area = kPeakCounts[level++ % 3] / height;
+            const double area = counts_scale * kPeakCounts[level++ % 3] / height;
             char line[160];
             std::snprintf(line, sizeof line, "refl %d %d %d %.0f steps=%d step=%.5f offcentre=%g\n", r.h, r.k, r.l,
                           area, n, width / (n - 1), offset);
@@ -81,7 +81,7 @@ kgen::DataSet strong_set(double offset) {
 }
 
 class StrongPeaks : public kvtest::FileTest, public ::testing::WithParamInterface<double> {
-protected:
+public:
     // The data set written by the generator and opened as the program opens it.
     void open_set(const kgen::DataSet& ds) {
         std::ofstream(dir / "strong.rfl", std::ios::binary) << kgen::rfl_text(ds);
@@ -204,56 +204,80 @@ constexpr double kOffsetsAcrossOmega90[] = {89.99, 89.95, 89.9,   89.8,   89.7, 
                                             90.0,  90.01, 90.05,  90.1,   90.3,  90.5,  -89.99, -89.95,
                                             -89.9, -89.7, -89.5,  -89.3,  -90.0, -90.2};
 
-TEST_F(StraddlingOmega90, EveryFitClearOfOmega90IsAcceptedAndEveryAcceptedOneIsTheLeastSquaresSolution) {
-    int seen[2][2] = {};  // by kind (reaching omega 90 or not) and outcome (accepted or not)
-    for (const double offset : kOffsetsAcrossOmega90) {
-        rt::unit_close(3);
-        rt::unit_close(25);
-        const kgen::DataSet ds = strong_set(offset);
-        open_set(ds);
-        const std::array<int, 6> refined{1, 1, 1, 1, 0, 0};
-        for (const kgen::Scan& s : ds.scans) {
-            const rt::FArray<int, 3> none;
-            int status = -1;
-            READ_SCAN_STDDATA(25, STD_NEXT, 0, none, status);
-            ASSERT_EQ(status, 0);
-            SCOPED_TRACE(testing::Message() << "offset " << offset << ", hkl " << s.r.h << " " << s.r.k << " "
-                                            << s.r.l << ", " << s.nstep << " steps");
-            start_values();
-            sm::Params start;
-            for (int j = 0; j < 6; ++j) start[j] = FITPAR.VALS(j + 1);
-            int ierr = -1;
-            FITSCAN(0, ierr);
-            sm::Scan scan;
-            scan.tth = REFLN.ANGL(1);
-            scan.delta = double(REFLN.DOMA2 + REFLN.DOMONO);
-            for (int i = 1; i <= REFLN.NSTEP; ++i) {
-                scan.x.push_back(REFLN.XPOS(i));
-                scan.y.push_back(REFLN.COUNTS(i));
-            }
-            ASSERT_TRUE(scan_crosses_omega90(scan));
-            const bool straddling = doublet_reaches_omega90(FITPAR.VALS(4), scan.delta, FITPAR.VALS(2));
-            ++seen[straddling][REFLN.FLAG(2) == 'F'];
-            if (straddling && REFLN.FLAG(2) != 'F') {
-                EXPECT_EQ(REFLN.FLAG(3), 'C');
-                continue;
-            }
-            EXPECT_EQ(REFLN.FLAG(2), 'F') << "clear of omega 90";
-            if (REFLN.FLAG(2) != 'F') continue;
-            sm::RefFit best = sm::reference_fit(scan, start, refined);
-            ASSERT_TRUE(best.ok);
-            best = sm::reference_fit(scan, best.p, refined);  // polished from where it stopped
-            ASSERT_TRUE(best.ok);
-            const char* what[] = {"background", "width", "intensity", "position"};
-            for (int j = 1; j < 4; ++j) {
-                const float v = FITPAR.VALS(j + 1);
-                EXPECT_NEAR(v, best.p[j], 0.1 * best.esd[j] + step_at(v)) << what[j];
-            }
+// Fits every reflection of the data set at `offset` (counts scaled by counts_scale) from the
+// default start values and judges it; seen counts them by kind (the doublet reaching omega 90 or
+// not) and outcome (accepted or not), crossing those whose scan reaches across omega 90.
+void fit_and_judge_near_omega90(StrongPeaks& t, double offset, double counts_scale, int (&seen)[2][2],
+                                int& crossing) {
+    rt::unit_close(3);
+    rt::unit_close(25);
+    const kgen::DataSet ds = strong_set(offset, counts_scale);
+    t.open_set(ds);
+    const std::array<int, 6> refined{1, 1, 1, 1, 0, 0};
+    for (const kgen::Scan& s : ds.scans) {
+        const rt::FArray<int, 3> none;
+        int status = -1;
+        READ_SCAN_STDDATA(25, STD_NEXT, 0, none, status);
+        ASSERT_EQ(status, 0);
+        SCOPED_TRACE(testing::Message() << "offset " << offset << ", hkl " << s.r.h << " " << s.r.k << " " << s.r.l
+                                        << ", " << s.nstep << " steps, peak " << REFLN.CMAX);
+        start_values();
+        sm::Params start;
+        for (int j = 0; j < 6; ++j) start[j] = FITPAR.VALS(j + 1);
+        int ierr = -1;
+        FITSCAN(0, ierr);
+        sm::Scan scan;
+        scan.tth = REFLN.ANGL(1);
+        scan.delta = double(REFLN.DOMA2 + REFLN.DOMONO);
+        for (int i = 1; i <= REFLN.NSTEP; ++i) {
+            scan.x.push_back(REFLN.XPOS(i));
+            scan.y.push_back(REFLN.COUNTS(i));
         }
+        crossing += scan_crosses_omega90(scan);
+        const bool straddling = doublet_reaches_omega90(FITPAR.VALS(4), scan.delta, FITPAR.VALS(2));
+        ++seen[straddling][REFLN.FLAG(2) == 'F'];
+        if (straddling && REFLN.FLAG(2) != 'F') {
+            EXPECT_EQ(REFLN.FLAG(3), 'C');
+            continue;
+        }
+        EXPECT_EQ(REFLN.FLAG(2), 'F') << "clear of omega 90";
+        if (REFLN.FLAG(2) != 'F') continue;
+        sm::RefFit best = sm::reference_fit(scan, start, refined);
+        ASSERT_TRUE(best.ok);
+        best = sm::reference_fit(scan, best.p, refined);  // polished from where it stopped
+        ASSERT_TRUE(best.ok);
+        const char* what[] = {"background", "width", "intensity", "position"};
+        for (int j = 1; j < 4; ++j) {
+            const float v = FITPAR.VALS(j + 1);
+            EXPECT_NEAR(v, best.p[j], 0.1 * best.esd[j] + step_at(v)) << what[j];
+        }
+    }
+}
+
+TEST_F(StraddlingOmega90, EveryFitClearOfOmega90IsAcceptedAndEveryAcceptedOneIsTheLeastSquaresSolution) {
+    int seen[2][2] = {}, crossing = 0;
+    for (const double offset : kOffsetsAcrossOmega90) {
+        fit_and_judge_near_omega90(*this, offset, 1.0, seen, crossing);
         if (HasFatalFailure()) return;
     }
+    EXPECT_EQ(crossing, seen[0][0] + seen[0][1] + seen[1][0] + seen[1][1]) << "every scan reaches across omega 90";
     EXPECT_GT(seen[1][1], 0) << "across omega 90, accepted";
     EXPECT_GT(seen[0][1], 0) << "clear of omega 90, accepted";
+    EXPECT_EQ(seen[0][0], 0) << "clear of omega 90, rejected";
+}
+
+// Peaks of 300 to 30000 counts a few degrees from omega 90, where the alpha2 weight F of the
+// position derivative used elsewhere is 1.02 to 1.4 (up to 0.2 esd off the solution with it):
+// scans that reach omega 90 and scans that stop short of it, the doublet clear of it. Every one
+// is accepted, within 0.1 esd and one 32-bit step of the independent fit.
+TEST_F(StraddlingOmega90, FitsAFewDegreesFromOmega90AreAcceptedAtTheLeastSquaresSolution) {
+    int seen[2][2] = {}, crossing = 0;
+    for (const double offset : {86.0, 87.0, 88.0, 88.5, -87.0, -88.0, 91.5, 92.0}) {
+        fit_and_judge_near_omega90(*this, offset, 3.0e-3, seen, crossing);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(crossing, 0) << "scans reaching omega 90";
+    EXPECT_GT(seen[0][0] + seen[0][1] + seen[1][0] + seen[1][1] - crossing, 0) << "scans stopping short of it";
     EXPECT_EQ(seen[0][0], 0) << "clear of omega 90, rejected";
 }
 
