@@ -267,7 +267,7 @@ TEST_F(StraddlingOmega90, EveryFitClearOfOmega90IsAcceptedAndEveryAcceptedOneIsT
 }
 
 // Peaks of 300 to 30000 counts a few degrees from omega 90, where the alpha2 weight F of the
-// position derivative used elsewhere is 1.02 to 1.4 (up to 0.2 esd off the solution with it):
+// position derivative used elsewhere lies up to 20 % from 1 (up to 0.2 esd off the solution with it):
 // scans that reach omega 90 and scans that stop short of it, the doublet clear of it. Every one
 // is accepted, within 0.1 esd and one 32-bit step of the independent fit.
 TEST_F(StraddlingOmega90, FitsAFewDegreesFromOmega90AreAcceptedAtTheLeastSquaresSolution) {
