@@ -36,14 +36,54 @@ float PSVOIGT(float X, float X0, float ETA, float GAMMA, float& DPDT, float& DPD
 // close to the solution as its 32-bit value can be held; a value that up to the 200th cycle has
 // moved only within one unit of its last place, or stepped to and fro between two neighbouring
 // values that bracket the solution, is held there while the others settle, for at most 20 more
-// cycles (see pklsq.cpp). Where the alpha2 weight of the position derivative changes sign inside
-// the scan (omega 90 lies between the alpha1 and alpha2 positions the scan holds), the esds are
-// unsound and only the shift test of 0.01 esd ends a fit, once the shifts also shrink so that
-// the values come to rest within 0.01 esd of where they stand.
+// cycles (see pklsq.cpp). A scan near omega 90 is fitted with the model's own position
+// derivative (FIT_NEAR_OMEGA90 below). A converged fit whose doublet lies across omega 90
+// keeps status 0 only at the least-squares solution of its model (OMEGA90_ROAD below), else it
+// ends with status 2.
 void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP>& COUNTS, int NDATA,
            const rt::FArray<float, 2>& WAVE, float MONO_SHIFT, float TTH, rt::FArray<float, NPAR>& VALS,
            const rt::FArray<int, NPAR>& IREF, rt::FArray<float, MAXSTEP>& YC,
            rt::FArray<float, NPAR>& SIGVAL, float& RWP, float& CHI2, int& IFLAG);
+
+// How a fit that converged is judged near omega 90 (omega90.cpp). A fit whose doublet lies across
+// omega 90 is accepted only where the same model, refined in double precision from its values,
+// finds every refined value within 0.1 esd (or one unit of its 32-bit last place) of where the
+// fit stands; otherwise it ends with status 2. Every other fit converges by the same rule.
+enum class Omega90Road {
+    OneComponent,        // no alpha2 peak
+    PositionHeld,        // the position is not refined: F does not enter the fit
+    ClearOfOmega90,      // the doublet, with one width either side, does not reach omega 90
+    AtTheSolution,       // across omega 90, at the solution in double precision
+    AwayFromTheSolution, // across omega 90, farther from it than 0.1 esd and one last place
+    NoSolutionInDouble,  // across omega 90, and the refinement in double finds no solution
+};
+struct Omega90RoadRow {
+    Omega90Road road;
+    bool accepted;  // the fit keeps its status 0
+};
+inline constexpr Omega90RoadRow kOmega90Roads[] = {
+    {Omega90Road::OneComponent, true},         {Omega90Road::PositionHeld, true},
+    {Omega90Road::ClearOfOmega90, true},       {Omega90Road::AtTheSolution, true},
+    {Omega90Road::AwayFromTheSolution, false}, {Omega90Road::NoSolutionInDouble, false},
+};
+// Whether a fit of the scan XD (NDATA steps), its alpha2 peak DELTA from the alpha1 peak at the
+// wavelength ratio RATIO, lies near omega 90: an odd multiple of 90 degrees lies between its
+// lowest alpha1 and its highest alpha2 position, or the alpha2 weight F = RATIO cos(x0) /
+// cos(x0 + DELTA) that the position derivative has elsewhere differs from 1 by more than 5 % at
+// a position the scan holds (a scan that is not finite counts). F changes sign or passes a pole
+// at omega 90 and grows without bound near it, and a fit with it comes to rest away from the
+// least-squares solution; near omega 90 the position derivative moves the alpha2 peak with the
+// alpha1 peak, as the model does.
+bool FIT_NEAR_OMEGA90(const float* XD, int NDATA, float DELTA, float RATIO);
+// Whether the alpha1 peak at X0 and the alpha2 peak at X0 + DELTA, each with one width FWHM
+// either side, reach across an odd multiple of 90 degrees (a position that is not finite counts).
+bool DOUBLET_STRADDLES_OMEGA90(float X0, float DELTA, float FWHM);
+// The road of a converged fit: the scan XD, COUNTS (NDATA steps), TWO components, the alpha2
+// offset DELTA the fit used, its values VALS(1..6) and refine flags IREF(1..6) (as plain arrays).
+Omega90Road OMEGA90_ROAD(const float* XD, const float* COUNTS, int NDATA, bool TWO, float DELTA, const float* VALS,
+                         const int* IREF);
+// Whether a fit on that road keeps its status 0.
+bool OMEGA90_ACCEPTS(Omega90Road road);
 
 // ---------------------------------------------------------------------------------------------
 // Fits, tests and integrates the current reflection. IFIX = 1 holds the position at VALS(4).

@@ -299,57 +299,15 @@ int held_within_last_place(const FitWork& w, int NV, Hold* HOLD) {
     return best;
 }
 
-// Whether the alpha2 weight F = ratio cos(TH1) / cos(TH2) of the position derivative changes sign
-// for a position somewhere in the scan x[0..n-1]: omega 90 (or -90, or any odd multiple) lies
-// between the lowest alpha1 and the highest alpha2 position the scan holds, so that the alpha2 peak
-// can lie beyond it while the alpha1 peak lies below it. There F passes through 0 or a pole, the
-// normal equations are not those of the model, and the esds they give can be a hundredth of the
-// real ones: a value held within one esd is no longer held near the solution.
-bool alpha2_weight_changes_sign(const float* x, int n, float delta) {
-    if (n <= 0) return false;
-    double lo = x[0], hi = x[0];
-    for (int i = 1; i < n; ++i) {
-        lo = std::min(lo, double(x[i]));
-        hi = std::max(hi, double(x[i]));
-    }
-    lo = std::min(lo, lo + double(delta));
-    hi = std::max(hi, hi + double(delta));
-    if (!std::isfinite(lo) || !std::isfinite(hi)) return true;
-    // The zeros of cos(a / DEG_FIT): a = DEG_FIT (pi / 2 + k pi); the first at or above lo.
-    constexpr double HALF_TURN = double(DEG_FIT) * 3.14159265358979323846;
-    const double k = std::ceil((lo - 0.5 * HALF_TURN) / HALF_TURN);
-    return 0.5 * HALF_TURN + k * HALF_TURN <= hi;
-}
-
-// Where the esds are unsound, a full shift within 0.01 esd does not show that the values are near
-// where the fit comes to rest: the normal equations are not those of the model, and the values
-// can creep on by almost as much in every cycle. Whether the fit, after cycle NCYC, comes to rest
-// within 0.01 esd of where it stands: for each refined parameter the full shifts of the last two
-// cycles shrink (their ratio q below 1), and the distance still to go, the shift times the damping
-// of the cycle before over 1 - q (the sum of the shifts still to come at that rate), is within
-// 0.01 esd. Needs two cycles.
-bool coming_to_rest(const FitWork& w, int NCYC, int NV) {
-    if (NCYC < 2) return false;
-    const float damp = std::min(0.1f * float(NCYC - 1), 0.7f);
-    for (int j = 0; j < NV; ++j) {
-        const float now = w.HFULL[NCYC][j], before = w.HFULL[NCYC - 1][j];
-        if (now == 0.0f) continue;
-        const float q = before != 0.0f ? now / before : 1.0f;
-        if (!(q < 1.0f)) return false;
-        if (!(std::fabs(now) * damp / (1.0f - q) <= 0.01f * w.HSIG[NCYC][j])) return false;
-    }
-    return true;
-}
-
-// The pseudo-Voigt peak at X0 at every step x[0..n-1]: PSVOIGT's step (so the same roundings),
-// the exponentials taken one by one from the same expf. Only the evaluation order across the
-// steps differs.
-[[gnu::always_inline]] inline void peak_shapes(FitWork& w, const float* x, int n, float X0, float ETA, float W,
-                                               Peak& out) {
-    for (int i = 0; i < n; ++i) w.TT[i] = kGaussC * (x[i] - X0) / W;
+// The pseudo-Voigt peak at X0 + OFF at every step x[0..n-1], taken at (x - X0) - OFF: with OFF 0,
+// PSVOIGT's step (so the same roundings), the exponentials taken one by one from the same expf.
+// Only the evaluation order across the steps differs.
+[[gnu::always_inline]] inline void peak_shapes(FitWork& w, const float* x, int n, float X0, float OFF, float ETA,
+                                               float W, Peak& out) {
+    for (int i = 0; i < n; ++i) w.TT[i] = kGaussC * ((x[i] - X0) - OFF) / W;
     for (int i = 0; i < n; ++i) w.EX[i] = std::exp(-(w.TT[i] * w.TT[i]));
     for (int i = 0; i < n; ++i) {
-        const VoigtStep v = voigt_at(x[i] - X0, w.TT[i], w.EX[i], W, ETA);
+        const VoigtStep v = voigt_at((x[i] - X0) - OFF, w.TT[i], w.EX[i], W, ETA);
         out.DT[i] = v.by_x0;
         out.DG[i] = v.by_w;
         out.DE[i] = v.by_eta;
@@ -428,14 +386,14 @@ template <int NV, bool TWO>
 #else
 #define KV_WIDE
 #endif
-using Shapes = void (*)(FitWork&, const float*, int, float, float, float, Peak&);
+using Shapes = void (*)(FitWork&, const float*, int, float, float, float, float, Peak&);
 using Sums = float (*)(FitWork&, int, float, float, float, float, const int*, float*, double*, float*);
 
-void shapes_base(FitWork& w, const float* x, int n, float X0, float ETA, float W, Peak& out) {
-    peak_shapes(w, x, n, X0, ETA, W, out);
+void shapes_base(FitWork& w, const float* x, int n, float X0, float OFF, float ETA, float W, Peak& out) {
+    peak_shapes(w, x, n, X0, OFF, ETA, W, out);
 }
-KV_WIDE void shapes_avx2(FitWork& w, const float* x, int n, float X0, float ETA, float W, Peak& out) {
-    peak_shapes(w, x, n, X0, ETA, W, out);
+KV_WIDE void shapes_avx2(FitWork& w, const float* x, int n, float X0, float OFF, float ETA, float W, Peak& out) {
+    peak_shapes(w, x, n, X0, OFF, ETA, W, out);
 }
 template <int NV, bool TWO>
 float sums_base(FitWork& w, int n, float B, float AI, float R, float F, const int* idx, float* yc, double* a,
@@ -537,14 +495,13 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
     int ncyc = 0;
     bool closing_due = false;  // held at resolution: the next evaluation is the last
     bool settling = false;     // after the last cycle, with the parameters marked in HOLD held
-    // Values held at their resolution are judged by their esds; where those esds are unsound (the
-    // position is refined and the alpha2 weight F of its derivative changes sign inside the scan,
-    // or at a state the fit passes through) only the shift test of 0.01 esd ends the fit, and only
-    // once the values come to rest (coming_to_rest).
-    const bool weighs_alpha2 = two && IREF(4) == 1;
-    bool esds_sound = !(weighs_alpha2 && alpha2_weight_changes_sign(xd, n, delta));
     Hold HOLD[NPAR];
     for (Hold& h : HOLD) h = {Held::No, 0.0f};
+    // Near omega 90 the position derivative moves the alpha2 peak as the model moves it, with the
+    // alpha1 peak (see FIT_NEAR_OMEGA90), and the alpha2 peak is taken delta from the alpha1 peak
+    // as it lies, not at the 32-bit sum of the two: there that sum moves it by up to half of 8E-6
+    // degrees, more than the position esd of a strong peak.
+    const bool alpha2_with_alpha1 = two && FIT_NEAR_OMEGA90(xd, n, delta, ratio);
 
     // The weights and the sum T of w (counts + 1)^2 are the same in every cycle.
     float T = 0.0f;
@@ -575,11 +532,17 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
         const float R = VALS(6);
         const float TH1 = VALS(4);
         const float TH2 = VALS(4) + delta;
-        const float F = two ? ratio * std::cos(TH1 / DEG_FIT) / std::cos(TH2 / DEG_FIT) : 0.0f;
-        if (weighs_alpha2 && !(F > 0.0f && F <= FLT_MAX)) esds_sound = false;
+        const float F = !two                ? 0.0f
+                        : alpha2_with_alpha1 ? 1.0f
+                                             : ratio * std::cos(TH1 / DEG_FIT) / std::cos(TH2 / DEG_FIT);
 
-        shapes(w, xd, n, TH1, ETA, GAMMA, w.PK1);
-        if (two) shapes(w, xd, n, TH2, ETA, GAMMA, w.PK2);
+        shapes(w, xd, n, TH1, 0.0f, ETA, GAMMA, w.PK1);
+        if (two) {
+            if (alpha2_with_alpha1)
+                shapes(w, xd, n, TH1, delta, ETA, GAMMA, w.PK2);
+            else
+                shapes(w, xd, n, TH2, 0.0f, ETA, GAMMA, w.PK2);
+        }
         double sums[NPAR * NPAR];
         float rhs[NPAR];
         const float S = sums_of(w, n, B, AI, R, F, idx, yc, sums, rhs);
@@ -596,11 +559,7 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
             IFLAG = 1;
             break;
         }
-        if (notconv == 0 || NVAR == 0) {
-            // Settled by a hold at a state where the esds turn out unsound: no convergence.
-            if (closing_due && !esds_sound) IFLAG = 2;
-            break;
-        }
+        if (notconv == 0 || NVAR == 0) break;
 
         bool singular = false;
         for (int j = 1; j <= NVAR; ++j) {
@@ -656,7 +615,7 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
             // held at one of two bracketing values, within one esd towards the other.
             const Hold& h = HOLD[j - 1];
             const bool held_passes =
-                h.how != Held::No && esds_sound && (std::fabs(BSOL(j)) <= spacing_at(X(j)) ||
+                h.how != Held::No && (std::fabs(BSOL(j)) <= spacing_at(X(j)) ||
                                       (h.how == Held::Bracketed && BSOL(j) * h.toward > 0.0f && shift_in_esd <= 1.0f));
             if (shift_in_esd > 0.01f && !held_passes) notconv = 1;
             w.HX[ncyc][j - 1] = X(j);
@@ -687,8 +646,7 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
                 }
             }
         }
-        if (notconv == 0 && !esds_sound && !coming_to_rest(w, ncyc, NVAR)) notconv = 1;
-        if (notconv == 1 && !settling && esds_sound) {
+        if (notconv == 1 && !settling) {
             const int settled = held_at_resolution(w, ncyc, NVAR);
             if (settled >= 0) {
                 notconv = 0;
@@ -746,6 +704,11 @@ void PKLSQ(const rt::FArray<float, MAXSTEP>& XD, const rt::FArray<float, MAXSTEP
         RWP = w.UNSETTLED.RWP;
         CHI2 = w.UNSETTLED.CHI2;
     }
+
+    // A fit whose doublet lies across omega 90 stands where it converged only if that is the
+    // solution of its model (see OMEGA90_ROAD).
+    if (IFLAG == 0 && NVAR > 0 && !OMEGA90_ACCEPTS(OMEGA90_ROAD(xd, counts, n, two, delta, VALS.data(), IREF.data())))
+        IFLAG = 2;
 
     for (int i = 0; i < n; ++i) yc[i] = yc[i] - 1.0f;
 }

@@ -49,7 +49,7 @@ constexpr double kFwhmA = 0.10, kFwhmB = 0.10, kEta = 0.5;
 // alpha2 separation. (Its ends still lie in the Lorentzian tails of the strongest peaks, so the
 // integration limits are not asked of it, and the background, known there only to some tens of
 // counts, may come out below zero.)
-kgen::DataSet strong_set(double offset) {
+kgen::DataSet strong_set(double offset, double counts_scale = 1.0) {
     std::string text = "title Strong peaks off the bisecting setting\ncell 6 6 6 90 90 90\norient 11 -23 37\n"
                        "wave 0.70930 0.71359 0.5\nfwhm " + std::to_string(kFwhmA) + " " + std::to_string(kFwhmB) +
                        "\neta " + std::to_string(kEta) + "\nbackground 30\nfitlim -1e6 1e6 0.01 1 0 1e9 0.2 0.2 0 1 0.3 0.7 0.5\nseed " +
@@ -65,7 +65,7 @@ kgen::DataSet strong_set(double offset) {
             const double width = 16 * fwhm + 2 * sep * 180 / sm::PI;
             // Height of the unit-area pseudo-Voigt at its centre, per degree.
             const double height = kEta * 2 / (sm::PI * fwhm) + (1 - kEta) * 0.9394373 / fwhm;
-            const double area = kPeakCounts[level++ % 3] / height;
+            const double area = counts_scale * kPeakCounts[level++ % 3] / height;
             char line[160];
             std::snprintf(line, sizeof line, "refl %d %d %d %.0f steps=%d step=%.5f offcentre=%g\n", r.h, r.k, r.l,
                           area, n, width / (n - 1), offset);
@@ -81,7 +81,7 @@ kgen::DataSet strong_set(double offset) {
 }
 
 class StrongPeaks : public kvtest::FileTest, public ::testing::WithParamInterface<double> {
-protected:
+public:
     // The data set written by the generator and opened as the program opens it.
     void open_set(const kgen::DataSet& ds) {
         std::ofstream(dir / "strong.rfl", std::ios::binary) << kgen::rfl_text(ds);
@@ -168,41 +168,59 @@ INSTANTIATE_TEST_SUITE_P(DegreesOffBisecting, StrongPeaks, ::testing::Values(0.0
 INSTANTIATE_TEST_SUITE_P(FarFromTheOmegaOrigin, StrongPeaks,
                          ::testing::Values(32.0, 45.0, 60.0, 75.0, -32.0, -40.0, -45.0, -60.0, -75.0));
 
-// Whether omega 90 or -90 lies between the scan's lowest alpha1 and highest alpha2 position: the
-// alpha2 weight F = ratio cos(x0) / cos(x0 + delta) of the position derivative then changes sign
-// (through 0 or a pole) for some position of the scan, and the esds the fit's normal equations
-// give there can be a hundredth of the real ones.
-bool alpha2_weight_changes_sign_in(const sm::Scan& scan) {
-    const auto [lo_it, hi_it] = std::minmax_element(scan.x.begin(), scan.x.end());
-    const double lo = std::min(*lo_it, *lo_it + scan.delta), hi = std::max(*hi_it, *hi_it + scan.delta);
+// Whether the scan reaches across omega 90 (or -90).
+bool scan_crosses_omega90(const sm::Scan& scan) {
+    const auto [lo, hi] = std::minmax_element(scan.x.begin(), scan.x.end());
+    for (double pole : {-90.0, 90.0})
+        if (*lo <= pole && pole <= *hi) return true;
+    return false;
+}
+
+// Whether the fitted doublet reaches omega 90 (or -90): the alpha1 peak at x0 and the alpha2 peak
+// at x0 + delta, each with one width either side.
+bool doublet_reaches_omega90(double x0, double delta, double fwhm) {
+    const double lo = std::min(x0, x0 + delta) - std::fabs(fwhm), hi = std::max(x0, x0 + delta) + std::fabs(fwhm);
     for (double pole : {-90.0, 90.0})
         if (lo <= pole && pole <= hi) return true;
     return false;
 }
 
-// Peaks whose scans reach across omega 90 (or -90), from peaks a hundredth of a degree below it,
-// whose alpha2 lies beyond it at every angle, to half a degree below, where only the alpha2 peak
-// of the highest angles comes near it. A value held at its 32-bit resolution within one esd is
-// not held near the solution here, so a fit is accepted only where every shift passes the test of
-// 0.01 esd, and it ends "C" otherwise; nor does a shift within 0.01 esd show that such a fit has
-// come to rest (at 89.65 degrees one crept on by that much in every cycle and was 0.14 esd short),
-// so its shifts must also shrink to within 0.01 esd. None is accepted farther than 0.1 esd and
-// one 32-bit step from where the same fit in double precision comes to rest: neither position
-// nor intensity.
+// Strong peaks whose scans reach across omega 90 (or -90): peaks a hundredth of a degree from it,
+// whose alpha2 lies beyond it at every angle, to some tenths of a degree away, where only the
+// alpha2 peak of the highest angles comes near it. There the alpha2 weight F = ratio cos(x0) /
+// cos(x0 + delta) of the position derivative the fit uses elsewhere is far from 1, negative or
+// passes a pole, and a fit with it comes to rest away from the least-squares solution (accepted
+// 15 to 47 % low where the peaks lie across omega 90, some tenths of an esd off where they do
+// not). Every fit is judged against an independent least-squares fit in double precision
+// (Levenberg-Marquardt on a numerical Jacobian, from the same start, polished from where it
+// stopped), in position, intensity and width:
+// - a fit whose doublet, with a width either side, reaches omega 90 is accepted only within
+//   0.1 esd and one 32-bit step of that fit; otherwise it is rejected "C";
+// - every other one is accepted, within 0.1 esd and one 32-bit step of that fit.
+// (The rejection of a fit across omega 90 away from the solution is walked in omega90_test.cpp.)
 class StraddlingOmega90 : public StrongPeaks {};
 
-TEST_P(StraddlingOmega90, NoneIsAcceptedAwayFromWhereTheFitInDoublePrecisionComesToRest) {
-    const kgen::DataSet ds = strong_set(GetParam());
-    open_set(ds);
+constexpr double kOffsetsAcrossOmega90[] = {89.99, 89.95, 89.9,   89.8,   89.7,  89.65, 89.5,  89.2,
+                                            90.0,  90.01, 90.05,  90.1,   90.3,  90.5,  -89.99, -89.95,
+                                            -89.9, -89.7, -89.5,  -89.3,  -90.0, -90.2};
+
+// Fits every reflection of the data set at `offset` (counts scaled by counts_scale) from the
+// default start values and judges it; seen counts them by kind (the doublet reaching omega 90 or
+// not) and outcome (accepted or not), crossing those whose scan reaches across omega 90.
+void fit_and_judge_near_omega90(StrongPeaks& t, double offset, double counts_scale, int (&seen)[2][2],
+                                int& crossing) {
+    rt::unit_close(3);
+    rt::unit_close(25);
+    const kgen::DataSet ds = strong_set(offset, counts_scale);
+    t.open_set(ds);
     const std::array<int, 6> refined{1, 1, 1, 1, 0, 0};
-    int straddling = 0;
     for (const kgen::Scan& s : ds.scans) {
         const rt::FArray<int, 3> none;
         int status = -1;
         READ_SCAN_STDDATA(25, STD_NEXT, 0, none, status);
         ASSERT_EQ(status, 0);
-        SCOPED_TRACE(testing::Message() << "offset " << GetParam() << ", hkl " << s.r.h << " " << s.r.k << " "
-                                        << s.r.l << ", " << s.nstep << " steps");
+        SCOPED_TRACE(testing::Message() << "offset " << offset << ", hkl " << s.r.h << " " << s.r.k << " " << s.r.l
+                                        << ", " << s.nstep << " steps, peak " << REFLN.CMAX);
         start_values();
         sm::Params start;
         for (int j = 0; j < 6; ++j) start[j] = FITPAR.VALS(j + 1);
@@ -215,22 +233,52 @@ TEST_P(StraddlingOmega90, NoneIsAcceptedAwayFromWhereTheFitInDoublePrecisionCome
             scan.x.push_back(REFLN.XPOS(i));
             scan.y.push_back(REFLN.COUNTS(i));
         }
-        ASSERT_TRUE(alpha2_weight_changes_sign_in(scan));
-        ++straddling;
+        crossing += scan_crosses_omega90(scan);
+        const bool straddling = doublet_reaches_omega90(FITPAR.VALS(4), scan.delta, FITPAR.VALS(2));
+        ++seen[straddling][REFLN.FLAG(2) == 'F'];
+        if (straddling && REFLN.FLAG(2) != 'F') {
+            EXPECT_EQ(REFLN.FLAG(3), 'C');
+            continue;
+        }
+        EXPECT_EQ(REFLN.FLAG(2), 'F') << "clear of omega 90";
         if (REFLN.FLAG(2) != 'F') continue;
-        const double ratio = double(WAVES.WAVE(2)) / double(WAVES.WAVE(1));
-        const sm::SameFit ref = sm::same_fit_in_double(scan, ratio, start, refined);
-        ASSERT_TRUE(ref.ok) << "accepted where the fit in double precision does not come to rest";
-        for (int j : {3, 2}) {
+        sm::RefFit best = sm::reference_fit(scan, start, refined);
+        ASSERT_TRUE(best.ok);
+        best = sm::reference_fit(scan, best.p, refined);  // polished from where it stopped
+        ASSERT_TRUE(best.ok);
+        const char* what[] = {"background", "width", "intensity", "position"};
+        for (int j = 1; j < 4; ++j) {
             const float v = FITPAR.VALS(j + 1);
-            EXPECT_NEAR(v, ref.p[j], 0.1 * ref.esd[j] + step_at(v)) << (j == 3 ? "position" : "intensity");
+            EXPECT_NEAR(v, best.p[j], 0.1 * best.esd[j] + step_at(v)) << what[j];
         }
     }
-    EXPECT_EQ(straddling, 18);
 }
 
-INSTANTIATE_TEST_SUITE_P(AcrossOmega90, StraddlingOmega90,
-                         ::testing::Values(89.99, 89.95, 89.9, 89.8, 89.7, 89.65, 89.5, 90.0, 90.01, 90.1, -89.99,
-                                           -89.9, -89.7, -89.5, -90.0));
+TEST_F(StraddlingOmega90, EveryFitClearOfOmega90IsAcceptedAndEveryAcceptedOneIsTheLeastSquaresSolution) {
+    int seen[2][2] = {}, crossing = 0;
+    for (const double offset : kOffsetsAcrossOmega90) {
+        fit_and_judge_near_omega90(*this, offset, 1.0, seen, crossing);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_EQ(crossing, seen[0][0] + seen[0][1] + seen[1][0] + seen[1][1]) << "every scan reaches across omega 90";
+    EXPECT_GT(seen[1][1], 0) << "across omega 90, accepted";
+    EXPECT_GT(seen[0][1], 0) << "clear of omega 90, accepted";
+    EXPECT_EQ(seen[0][0], 0) << "clear of omega 90, rejected";
+}
+
+// Peaks of 300 to 30000 counts a few degrees from omega 90, where the alpha2 weight F of the
+// position derivative used elsewhere lies up to 20 % from 1 (up to 0.2 esd off the solution with it):
+// scans that reach omega 90 and scans that stop short of it, the doublet clear of it. Every one
+// is accepted, within 0.1 esd and one 32-bit step of the independent fit.
+TEST_F(StraddlingOmega90, FitsAFewDegreesFromOmega90AreAcceptedAtTheLeastSquaresSolution) {
+    int seen[2][2] = {}, crossing = 0;
+    for (const double offset : {86.0, 87.0, 88.0, 88.5, -87.0, -88.0, 91.5, 92.0}) {
+        fit_and_judge_near_omega90(*this, offset, 3.0e-3, seen, crossing);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(crossing, 0) << "scans reaching omega 90";
+    EXPECT_GT(seen[0][0] + seen[0][1] + seen[1][0] + seen[1][1] - crossing, 0) << "scans stopping short of it";
+    EXPECT_EQ(seen[0][0], 0) << "clear of omega 90, rejected";
+}
 
 }  // namespace
