@@ -21,6 +21,14 @@
 
 namespace {
 
+// A refusal at the first line also says in which format the file was read (it may be of another):
+// the note that ends the message, where there is one, is not part of the cause judged here.
+std::string without_format_note(const std::string& message) {
+    const std::size_t at = message.rfind(" (read in the ");
+    if (at == std::string::npos || message.back() != ')') return message;
+    return message.substr(0, at);
+}
+
 template <class... A>
 std::string fmt(const char* f, A... a) {
     char buf[512];
@@ -748,7 +756,7 @@ TEST_F(HandMadeFiles, CarriageReturnsAndZeroBytesAreToldWithTheirLine) {
             const std::string at = "Error reading " + std::string(fm.name) + " at line " + std::to_string(sp.line + 1) + ": ";
             if (ch == '\0') {
                 EXPECT_EQ(got.outcome, kvtest::DAMAGED);
-                EXPECT_EQ(kvtest::damaged_message(), at + "a zero byte in the line: a block of the file is lost");
+                EXPECT_EQ(without_format_note(kvtest::damaged_message()), at + "a zero byte in the line: a block of the file is lost");
                 continue;
             }
             if (sp.format == 7 && !*sp.anchor) {
@@ -893,7 +901,7 @@ TEST_F(HandMadeFiles, ALoadThatKeepsNoReflectionNamesTheLineAndTheCause) {
         SCOPED_TRACE(std::string(fm.name) + ": " + c.what);
         const Load got = load_bytes(fm.format, fm.name, file_bytes(c.lines, "\r\n", !c.unended));
         EXPECT_EQ(got.outcome, kvtest::DAMAGED);
-        EXPECT_EQ(kvtest::damaged_message(), "Error reading " + std::string(fm.name) + " at line " + std::to_string(c.line) +
+        EXPECT_EQ(without_format_note(kvtest::damaged_message()), "Error reading " + std::string(fm.name) + " at line " + std::to_string(c.line) +
                                                  ": no reflection the program can use; reflection 1 is left out: " + c.cause);
         causes.push_back(c.cause);
     }

@@ -371,12 +371,14 @@ TEST(LayoutsReference, TheFirstRunWritesTheRfineEntryItStates) {
     EXPECT_EQ(record_width(descriptors), 79) << descriptors;
     // The fixed parts of the descriptors are the writer's.
     const std::string writer = kvtest::read_bytes(SRC / "code/profile_fit/write_int.cpp");
-    EXPECT_NE(writer.find("\"(3I3, 2F8.4, 2F8.3, 1X, \""), std::string::npos);
-    EXPECT_NE(writer.find("\", F7.0, 2X, A6, I3)\""), std::string::npos);
+    // The writer puts each fixed-point value through its field gate first and writes the text:
+    // the line's descriptors are those of the texts, the fields' widths the doc's.
+    EXPECT_NE(writer.find("\"(3I3, 4A8, 1X, A11, 1X, A7, F7.0, 2X, A6, I3)\""), std::string::npos);
     EXPECT_NE(doc.find("`3I4, 1X, F7.d, 1X, F7.d`"), std::string::npos);
-    EXPECT_NE(writer.find("\"(3I4, 1X, \""), std::string::npos);
+    EXPECT_NE(writer.find("\"(3I4, 1X, A7, 1X, A7, '   1'"), std::string::npos);
     EXPECT_NE(doc.find("(`6F8.5`)"), std::string::npos);
-    EXPECT_NE(writer.find("\", 6F8.5)\""), std::string::npos);
+    EXPECT_NE(writer.find("6A8)\""), std::string::npos);
+    EXPECT_NE(doc.find("in exponent form"), std::string::npos);
     EXPECT_NE(doc.find("a data set of 100000 reflections or more needs the Shelx hkl layout"), std::string::npos);
     EXPECT_NE(writer.find("A data set of 100000 reflections or more needs the Shelx hkl layout"), std::string::npos);
 
