@@ -11,7 +11,11 @@
 //              typed into, and "Stop" then stops the pass without a box ("Press Stop before
 //              searching" would answer a search the user did not ask for); stopped, "Go" asks
 //              once whether to go on from the reflection found, and nothing follows the answer.
-// usage: decide_window_check exitenter|doubleaccept|hklgo KELVORANTIDE FIXTURE_DIR
+//   startcancel  in the automatic fit with a new output file, reflection 3 found and "Start": the
+//              question whether to go on from it or from the first one is dismissed by Escape, then
+//              by its close box; each time nothing is written and the pass waits (its "Exit" is
+//              greyed while it runs), and the question names reflection 3 again.
+// usage: decide_window_check exitenter|doubleaccept|hklgo|startcancel KELVORANTIDE FIXTURE_DIR
 // Exit status 0 when the check holds; the reason for a failure on stderr.
 #include <signal.h>
 #include <sys/wait.h>
@@ -250,9 +254,64 @@ int run_hkl_go(const fs::path& dir) {
 
 }  // namespace
 
+int run_start_cancel(const fs::path& dir) {
+    const std::string master = start_loaded(dir);
+    if (master.empty()) return report_end(dir);
+    const int bar = wl::fltk::kBarHeight;
+    step("File > Open output file");
+    check(choose_menu(master, 1, 3, wl::fltk::kClassFile), "Open output file asks for a file");
+    check(choose_file((dir / "out.int").string()), "the output file is named");
+    step("Integrate > Auto profile fit");
+    check(choose_menu(master, 2, 2, wl::fltk::kClassDialog), "Auto profile fit shows the peak-parameter dialog");
+    const std::string pk = dialog("Peak parameter default values");
+    check(!pk.empty(), "the peak-parameter dialog is shown");
+    if (failures) return report_end(dir);
+    click_cell(pk, 6, 0, 4, 1);  // "Save + Exit"
+    check(wait_gone(pk, 10), "Save + Exit closes the peak-parameter dialog");
+    const std::string fit = dialog("Fitting Controls");
+    check(!fit.empty(), "the fitting dialog is shown");
+    settle();
+    step("sequence number 3, Return");
+    click_cell(master, 13, 1, 2, 1, bar, bar);  // the ISEQ entry
+    run("xdotool key ctrl+a BackSpace");
+    run("xdotool type --delay 30 '3'");
+    run("xdotool key Return");
+    settle();
+    for (const char* way : {"Escape", "the close box"}) {
+        step(std::string("Start, the question dismissed by ") + way);
+        click_cell(master, 16, 2, 2, 1, bar, bar);  // "Start"
+        const std::string box = wait_window(20, wl::fltk::kClassMessage);
+        check(!box.empty(), "Start asks where to go on from");
+        if (box.empty()) return report_end(dir);
+        if (std::string(way) == "Escape") {
+            focus(box);
+            run("xdotool key Escape");
+        } else {
+            check(press_close_box(box), "the close box is pressed");
+        }
+        check(wait_gone(box, 10), std::string(way) + " closes the question");
+        settle();
+        check(fs::file_size(dir / "out.int") == 0, std::string(way) + ": nothing is written");
+    }
+    step("Exit of the pass: it waits, so Exit is there to click");
+    click_cell(master, 16, 0, 2, 1, bar, bar);
+    check(wait_gone(fit, 20), "Exit ends the waiting pass");
+    exit_program(master);
+    const std::string shown = read_bytes(dir / "shown.txt");
+    const std::string q = "Reflection 3 on display is not the first of the data set";
+    int cancelled = 0;
+    for (std::size_t at = shown.find(q); at != std::string::npos; at = shown.find(q, at + 1)) {
+        const std::size_t end = shown.find('\n', at);
+        cancelled += shown.substr(at, end - at).size() > 5 && shown.substr(end - 5, 5) == " -> 1";
+    }
+    check(cancelled == 2, "both questions named reflection 3 and were answered Cancel: " + shown);
+    check(read_bytes(dir / "out.int").empty(), "the output file holds nothing");
+    return report_end(dir);
+}
+
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s exitenter|doubleaccept|hklgo KELVORANTIDE FIXTURE_DIR\n", argv[0]);
+        std::fprintf(stderr, "usage: %s exitenter|doubleaccept|hklgo|startcancel KELVORANTIDE FIXTURE_DIR\n", argv[0]);
         return 2;
     }
     signal(SIGALRM, on_alarm);
@@ -265,6 +324,7 @@ int main(int argc, char** argv) {
     if (mode == "exitenter") return run_exit_enter(dir);
     if (mode == "doubleaccept") return run_double_accept(dir);
     if (mode == "hklgo") return run_hkl_go(dir);
+    if (mode == "startcancel") return run_start_cancel(dir);
     std::fprintf(stderr, "unknown mode %s\n", mode.c_str());
     return 2;
 }
