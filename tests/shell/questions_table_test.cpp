@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "../scan_input/test_files.h"
 #include "include/box_codes.h"
 #include "include/questions.h"
+#include "platform/model.h"
 
 namespace {
 
@@ -427,6 +429,15 @@ TEST_F(Questions, TheTableSaysWhatEscapeDoes) {
                 EXPECT_NE(std::string(row.text).find("(No, also Enter and Escape)"), std::string::npos) << row.text;
         }
         EXPECT_NE(std::string(row.text).find(row.marker), std::string::npos) << "the marker is not in the text";
+        // The widget library's buttons of the row's box: Enter and Escape (the close box) give
+        // the answers the table says, and every button one answer of its own.
+        const wl::BoxButtons box = wl::box_buttons(QUESTION_BUTTON_CODE(row.question));
+        EXPECT_EQ(ANSWER_OF(row.question, box.enter_answer()), row.enter);
+        EXPECT_EQ(ANSWER_OF(row.question, box.escape_answer()), ESCAPE_ANSWER(row.question));
+        EXPECT_EQ(ANSWER_OF(row.question, box.close_answer()), ESCAPE_ANSWER(row.question));
+        std::set<Answer> answers;
+        for (const wl::BoxButton& b : box.buttons) answers.insert(ANSWER_OF(row.question, b.code));
+        EXPECT_EQ(answers.size(), box.buttons.size());
     }
 }
 
