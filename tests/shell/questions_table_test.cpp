@@ -171,12 +171,55 @@ std::vector<Road> roads() {
                        EXPECT_EQ(run.bytes("mine.txt"), USERS);
                        EXPECT_FALSE(run.exists("chosen.log"));
                    }}}});
+    // Create Exp file onto a file of the user's.
+    r.push_back({Question::ChosenFileHoldsSomething, "Create Exp file onto a file that holds something",
+                 {{"mine.txt", USERS}}, START + std::vector<std::string>{"press 317", "file mine.txt"},
+                 {{Answer::Yes, END}, {Answer::No, std::vector<std::string>{"file other.exp"} + END}, {Answer::Cancel, END}},
+                 {{Answer::Yes, [](const Played& run) {
+                       EXPECT_EQ(run.bytes("mine.txt").find("user's"), std::string::npos);
+                       EXPECT_FALSE(run.bytes("mine.txt").empty());
+                   }},
+                  {Answer::No, [](const Played& run) {
+                       EXPECT_EQ(run.bytes("mine.txt"), USERS);
+                       EXPECT_FALSE(run.bytes("other.exp").empty());
+                   }},
+                  {Answer::Cancel, [](const Played& run) {
+                       EXPECT_EQ(run.bytes("mine.txt"), USERS);
+                       EXPECT_FALSE(run.exists("other.exp"));
+                   }}}});
+    // Export of the manual pass onto a file that is not a scan export.
+    r.push_back({Question::ChosenFileHoldsSomething, "Export onto a file that is not a scan export",
+                 {{"mine.txt", USERS}}, START + std::vector<std::string>{"press 321", "press 120", "file mine.txt"},
+                 {{Answer::Yes, LEAVE}, {Answer::No, std::vector<std::string>{"file prof.dat"} + LEAVE}, {Answer::Cancel, LEAVE}},
+                 {{Answer::Yes, [](const Played& run) {
+                       EXPECT_EQ(run.bytes("mine.txt").rfind(USERS, 0), 0u);
+                       EXPECT_NE(run.bytes("mine.txt").find("PROFILE FOR REFLECTION"), std::string::npos);
+                   }},
+                  {Answer::No, [](const Played& run) {
+                       EXPECT_EQ(run.bytes("mine.txt"), USERS);
+                       EXPECT_NE(run.bytes("prof.dat").find("PROFILE FOR REFLECTION"), std::string::npos);
+                   }},
+                  {Answer::Cancel, [](const Played& run) {
+                       EXPECT_EQ(run.bytes("mine.txt"), USERS);
+                       EXPECT_FALSE(run.exists("prof.dat"));
+                   }}}});
     // Create Cif onto a CIF of the user's, named by the program.
     r.push_back({Question::NamedFileHoldsSomething, "Create Cif onto a file that holds something",
                  {{"mainroad_kelvor.cif", USERS}}, START + std::vector<std::string>{"press 318"},
                  {{Answer::Yes, END}, {Answer::No, END}},
                  {{Answer::Yes, [](const Played& run) { EXPECT_NE(run.bytes("mainroad_kelvor.cif"), USERS); }},
                   {Answer::No, [](const Played& run) { EXPECT_EQ(run.bytes("mainroad_kelvor.cif"), USERS); }}}});
+    // Open data file: the log beside the new data file holds something that is not a log.
+    r.push_back({Question::NamedFileHoldsSomething, "the log beside a data file opened holds something",
+                 {{"second_Kelvor.log", USERS}},
+                 START + std::vector<std::string>{"press 312", "file second.rfl 1"},
+                 {{Answer::Yes, std::vector<std::string>{"press 470", "file mainroad.par"} + END},
+                  {Answer::No, std::vector<std::string>{"press 470", "file mainroad.par"} + END}},
+                 {{Answer::Yes, [](const Played& run) {
+                       EXPECT_EQ(run.bytes("second_Kelvor.log").rfind(USERS, 0), 0u);
+                       EXPECT_GT(run.bytes("second_Kelvor.log").size(), USERS.size());
+                   }},
+                  {Answer::No, [](const Played& run) { EXPECT_EQ(run.bytes("second_Kelvor.log"), USERS); }}}});
     // Output format other than the layout of the file open (it holds reflections 1 to 5).
     r.push_back({Question::OutputLayoutOfOpenFile, "Output format against the file open", {},
                  START + OPEN + FIVE + std::vector<std::string>{"press 344", "toggle 5 96 1", "press 593"},
@@ -356,6 +399,7 @@ protected:
         run.dir = base / ("run" + std::to_string(n));
         fs::create_directories(run.dir / "module");
         kvtest::copy_data_set("mainroad", run.dir);
+        fs::copy_file(run.dir / "mainroad.rfl", run.dir / "second.rfl");
         fs::copy_file(run.dir / "mainroad.rfl", run.dir / "third.rfl");
         for (const auto& [name, bytes] : road.files) kvtest::write_bytes(run.dir / name, bytes);
         std::vector<std::string> lines = road.to_question;
