@@ -17,13 +17,16 @@
 //              greyed while it runs), and the question names reflection 3 again.
 //   questions  a table of questions met on their roads, each in a program of its own: the exit
 //              question (the master window's close box, File > Exit, "Exit"), "Auto profile fit"
-//              without an output file, "Open output file" on a file of the user's, "Create Exp
+//              without an output file, "Open output file" on a file of the user's, "Start" on
+//              reflection 3 into a file opened with Overwrite, "Create Exp
 //              file" onto one, "Accept" on a reflection already written, a tick of the automatic
-//              pass and then "Start" on one, "Create Cif" onto one. Each is answered in turn
+//              pass and then "Start" on one, "Export" of a profile already exported, "Create Cif"
+//              onto a CIF of the user's. Each is answered in turn
 //              by Escape, its close box and Cancel (or No where it has none), each of which must
 //              change nothing (the files' bytes, no pass, no file asked for, the reflection on
 //              display named again by the next question), then by Enter, which must do what its
-//              default's words say; the program must get the box's code for each.
+//              default's words say (or by No, then Yes); the program must get the box's code for
+//              each.
 // usage: decide_window_check exitenter|doubleaccept|hklgo|startcancel|questions KELVORANTIDE FIXTURE_DIR
 // Exit status 0 when the check holds; the reason for a failure on stderr.
 #include <signal.h>
@@ -333,14 +336,22 @@ struct Way {
     const char* name;
 };
 
-// Answers the box; whether it closed. A key sent the moment a box maps can be lost: it is sent
-// again whenever the program stood still with the box still there.
+// Whether a window manager runs on the display (it gives a new window the keyboard).
+bool managed() {
+    static const bool wm = output_of("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos;
+    return wm;
+}
+
+// Answers the box; whether it closed. Under a window manager a key is pressed as a user presses
+// it, without first clicking the box: the box has the keyboard once it is shown. Without one
+// nothing gives a window the keyboard, and the box is given it first. A key sent the moment a box
+// maps can be lost: it is sent again whenever the program stood still with the box still there.
 bool answer_with(const std::string& box, const Way& way, int buttons) {
     switch (way.kind) {
         case Way::Escape:
         case Way::Enter:
             for (int attempt = 0; attempt < 5; ++attempt) {
-                focus(box);
+                if (!managed()) focus(box);
                 run(std::string("xdotool key ") + (way.kind == Way::Escape ? "Escape" : "Return"));
                 if (wait_gone(box, 1.5)) return true;
             }
@@ -371,6 +382,7 @@ struct WindowQuestion {
     std::function<void(const std::string& master, const fs::path& dir)> unchanged;
     std::function<void(const std::string& master, const fs::path& dir)> after_last;
     std::function<void(const fs::path& dir, const std::string& shown)> judge;
+    std::vector<int> later = {};  // the answers to the same question that after_last gives
 };
 
 const std::string kUsers = "a file of the user's\r\n";
@@ -400,6 +412,12 @@ int times_shown(const std::string& shown, const std::string& title) {
     int n = 0;
     std::istringstream in(shown);
     for (std::string l; std::getline(in, l);) n += l.rfind("show ", 0) == 0 && l.find(title) != std::string::npos;
+    return n;
+}
+
+int profiles_in(const std::string& text) {
+    int n = 0;
+    for (std::size_t at = text.find("PROFILE FOR"); at != std::string::npos; at = text.find("PROFILE FOR", at + 1)) ++n;
     return n;
 }
 
@@ -433,6 +451,51 @@ void leave_pass(const std::string& master) {
     const std::string fit = dialog("Fitting Controls");
     click_cell(master, 16, 0, 2, 1, kBar, kBar);
     check(!fit.empty() && wait_gone(fit, 20), "Exit ends the pass");
+}
+
+// Integrate > Auto profile fit with an output file open: "Save + Exit" in the peak-parameter
+// dialog, and the fitting dialog is shown.
+void auto_fit(const std::string& master) {
+    step("Integrate > Auto profile fit");
+    check(choose_menu(master, 2, 2, wl::fltk::kClassDialog), "Auto profile fit shows its dialog");
+    const std::string pk = dialog("Peak parameter default values");
+    check(!pk.empty(), "the peak-parameter dialog is shown");
+    if (pk.empty()) return;
+    click_cell(pk, 6, 0, 4, 1);  // "Save + Exit"
+    check(wait_gone(pk, 10), "Save + Exit closes the peak-parameter dialog");
+    check(!dialog("Fitting Controls").empty(), "the fitting dialog is shown");
+    settle();
+}
+
+void start(const std::string& master) {
+    step("Start");
+    click_cell(master, 16, 2, 2, 1, kBar, kBar);
+}
+
+// The automatic pass runs to the end of the data: "End of File" is answered, the fitting dialog
+// closes, and the program is ended.
+void to_the_end(const std::string& master) {
+    check(answer_box("the end of the data"), "the pass runs to the end of the data");
+    const std::string fit = dialog("Fitting Controls");
+    check(fit.empty() || wait_gone(fit, 10), "the fitting dialog closes at the end of the pass");
+    exit_program(master);
+}
+
+std::vector<int> range(int from, int to) {
+    std::vector<int> r;
+    for (int k = from; k <= to; ++k) r.push_back(k);
+    return r;
+}
+
+std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::string other_data_set() {
+    std::string t;
+    for (int k = 1; k <= 10; ++k) t += "another data set's line " + std::to_string(k) + "\r\n";
+    return t;
 }
 
 std::vector<WindowQuestion> window_questions() {
@@ -478,6 +541,12 @@ std::vector<WindowQuestion> window_questions() {
                      check(!gone(master), "the main window stays");
                  },
                  [](const std::string& master, const fs::path& dir) {
+                     step("the file browser dismissed by Escape: the question comes again, Enter");
+                     const std::string fc = wait_window(20, wl::fltk::kClassFile);
+                     check(!fc.empty() && answer_with(fc, kEscape, 0), "Yes asks for the output file; Escape closes it");
+                     const std::string again = wait_window(20, wl::fltk::kClassMessage);
+                     check(!again.empty() && answer_with(again, {Way::Enter, 0, ANSWER_YES, "Enter"}, 3),
+                           "the question comes again while no output file is open");
                      check(choose_file((dir / "out.int").string()), "Yes asks for the output file");
                      const std::string pk = dialog("Peak parameter default values");
                      check(!pk.empty(), "the pass shows the peak-parameter dialog");
@@ -492,7 +561,8 @@ std::vector<WindowQuestion> window_questions() {
                  [](const fs::path& dir, const std::string& shown) {
                      check(fs::exists(dir / "out.int"), "the output file chosen after Yes is made");
                      check(times_shown(shown, "Peak parameter default values") == 1, "one pass came, after Yes");
-                 }});
+                 },
+                 {ANSWER_YES}});
     // Open output file on a file of the user's: Cancel opens nothing (Auto profile fit then asks
     // for an output file, and its Escape starts nothing); Enter is Append, and an Accept of the
     // manual pass then writes after the user's line.
@@ -578,6 +648,40 @@ std::vector<WindowQuestion> window_questions() {
                      check(answers_to(shown, "Reflection 1 is already in").size() == 4,
                            "each question named reflection 1, still on display");
                  }});
+    // An output file of another data set's ten lines opened with Overwrite (Yes), reflection 3
+    // found and "Start": Escape, the close box and Cancel start nothing and leave the old file
+    // whole; Enter is No: the pass runs from the first reflection and the file holds the new
+    // data set alone.
+    q.push_back({"start from 3 over a file overwritten", " (Yes) or from the first reflection, 1 (No)?", 3,
+                 {{"mine.int", other_data_set()}},
+                 [](const std::string& master, const fs::path& dir) {
+                     open_output_file(master, dir / "mine.int");
+                     const std::string box = wait_window(20, wl::fltk::kClassMessage);
+                     check(!box.empty() && click_box_button(box, 1, 3), "Overwrite (Yes) is clicked");
+                     auto_fit(master);
+                     step("sequence number 3, Return");
+                     click_cell(master, 13, 1, 2, 1, kBar, kBar);  // the ISEQ entry
+                     run("xdotool key ctrl+a BackSpace");
+                     run("xdotool type --delay 30 '3'");
+                     run("xdotool key Return");
+                     settle();
+                 },
+                 [](const std::string& master, const fs::path&, int) { start(master); },
+                 {kEscape, kCloseBox, kCancel, {Way::Enter, 0, ANSWER_NO, "Enter"}},
+                 [](const std::string&, const fs::path& dir) {
+                     settle();
+                     check(read_bytes(dir / "mine.int") == other_data_set(), "the old file is whole");
+                 },
+                 [](const std::string& master, const fs::path&) { to_the_end(master); },
+                 [](const fs::path& dir, const std::string& shown) {
+                     const std::string mine = read_bytes(dir / "mine.int");
+                     check(seqs(mine) == range(1, 20), "No ran the pass from reflection 1 to the end");
+                     check(mine.find("another data set") == std::string::npos, "the old lines are replaced");
+                     check(answers_to(shown, "Output file already exists") == std::vector<int>{ANSWER_YES},
+                           "the file was opened with Overwrite");
+                     check(answers_to(shown, "Reflection 3 on display is not the first").size() == 4,
+                           "each question named reflection 3, still on display");
+                 }});
     // A tick of the automatic pass meets reflection 5, written by the manual pass before (which
     // was left on reflection 4): Cancel stops the pass on 5 unwritten, and each Start after it
     // asks about reflection 5 on display; Escape, the close box and Cancel there start nothing;
@@ -600,36 +704,18 @@ std::vector<WindowQuestion> window_questions() {
                          settle();
                      }
                      leave_pass(master);
-                     step("Integrate > Auto profile fit");
-                     check(choose_menu(master, 2, 2, wl::fltk::kClassDialog), "Auto profile fit shows its dialog");
-                     const std::string pk = dialog("Peak parameter default values");
-                     check(!pk.empty(), "the peak-parameter dialog is shown");
-                     if (pk.empty()) return;
-                     click_cell(pk, 6, 0, 4, 1);  // "Save + Exit"
-                     check(wait_gone(pk, 10), "Save + Exit closes the peak-parameter dialog");
-                     check(!dialog("Fitting Controls").empty(), "the fitting dialog is shown");
-                     settle();
+                     auto_fit(master);
                  },
-                 [](const std::string& master, const fs::path&, int) {
-                     step("Start");
-                     click_cell(master, 16, 2, 2, 1, kBar, kBar);
-                 },
+                 [](const std::string& master, const fs::path&, int) { start(master); },
                  {kEscape, kCloseBox, kCancel, {Way::Enter, 0, ANSWER_NO, "Enter"}},
                  [](const std::string&, const fs::path& dir) {
                      settle();
                      check(seqs(read_bytes(dir / "out.int")) == (std::vector<int>{5, 4}),
                            "the pass stopped on reflection 5 and wrote nothing more");
                  },
-                 [](const std::string& master, const fs::path&) {
-                     check(answer_box("the end of the data"), "the pass runs to the end of the data");
-                     const std::string fit = dialog("Fitting Controls");
-                     check(fit.empty() || wait_gone(fit, 10), "the fitting dialog closes at the end of the pass");
-                     exit_program(master);
-                 },
+                 [](const std::string& master, const fs::path&) { to_the_end(master); },
                  [](const fs::path& dir, const std::string& shown) {
-                     std::vector<int> expected{5, 4};
-                     for (int k = 6; k <= 20; ++k) expected.push_back(k);
-                     check(seqs(read_bytes(dir / "out.int")) == expected, "No went on from reflection 6 to the end");
+                     check(seqs(read_bytes(dir / "out.int")) == std::vector<int>{5, 4} + range(6, 20), "No went on from reflection 6 to the end");
                      check(answers_to(shown, "Reflection 5 is already in").size() == 1, "the tick asked about 5");
                      check(answers_to(shown, "Reflection 5 on display is already in").size() == 3,
                            "each Start after it asked about reflection 5, still on display");
@@ -658,6 +744,36 @@ std::vector<WindowQuestion> window_questions() {
                  [](const fs::path& dir, const std::string&) {
                      const std::string cif = read_bytes(dir / "mainroad_kelvor.cif");
                      check(cif != kUsers && !cif.empty(), "Yes replaced the CIF");
+                 }});
+    // Export in the manual pass of reflection 1, whose profile the file holds: Escape, the close
+    // box, Cancel and Enter (No) append nothing and ask again about reflection 1; Yes appends it.
+    q.push_back({"export again", ". Append it again (Yes) or leave it out (No)?", 3, {},
+                 [](const std::string& master, const fs::path& dir) {
+                     manual_fit(master);
+                     step("Export");
+                     click_cell(master, 14, 0, 2, 1, kBar, kBar);
+                     check(choose_file((dir / "prof.dat").string()), "Export asks for a file");
+                     settle();
+                 },
+                 [](const std::string& master, const fs::path& dir, int) {
+                     step("Export");
+                     click_cell(master, 14, 0, 2, 1, kBar, kBar);
+                     check(choose_file((dir / "prof.dat").string()), "Export asks for a file");
+                 },
+                 {kEscape, kCloseBox, kCancel, {Way::Enter, 0, ANSWER_NO, "Enter"}, {Way::Button, 1, ANSWER_YES, "Yes"}},
+                 [](const std::string&, const fs::path& dir) {
+                     settle();
+                     check(profiles_in(read_bytes(dir / "prof.dat")) == 1, "nothing is appended");
+                 },
+                 [](const std::string& master, const fs::path&) {
+                     settle();
+                     leave_pass(master);
+                     exit_program(master);
+                 },
+                 [](const fs::path& dir, const std::string& shown) {
+                     check(profiles_in(read_bytes(dir / "prof.dat")) == 2, "Yes appended the profile again");
+                     check(answers_to(shown, "The profile of reflection 1 is already in").size() == 5,
+                           "each question named reflection 1, still on display");
                  }});
     return q;
 }
@@ -692,6 +808,7 @@ int run_questions(const fs::path& app, const fs::path& fixtures) {
         const std::string shown = read_bytes(dir / "shown.txt");
         std::vector<int> expected;
         for (const Way& way : road.ways) expected.push_back(way.code);
+        expected.insert(expected.end(), road.later.begin(), road.later.end());
         const std::vector<int> got = answers_to(shown, road.words);
         std::string said;
         for (int c : got) said += " " + std::to_string(c);
