@@ -20,7 +20,7 @@
 //              without an output file, "Open output file" on a file of the user's, "Start" on
 //              reflection 3 into a file opened with Overwrite, "Create Exp
 //              file" onto one, "Accept" on a reflection already written, a tick of the automatic
-//              pass and then "Start" on one, "Export" of a profile already exported, "Create Cif"
+//              pass and then "Start" on one, a search back in that pass, "Export" of a profile already exported, "Create Cif"
 //              onto a CIF of the user's. Each is answered in turn
 //              by Escape, its close box and Cancel (or No where it has none), each of which must
 //              change nothing (the files' bytes, no pass, no file asked for, the reflection on
@@ -481,6 +481,27 @@ void to_the_end(const std::string& master) {
     exit_program(master);
 }
 
+// Reflection 5 written by the manual pass, which is left on reflection 4; then the automatic
+// pass, waiting on reflection 4.
+void five_then_auto_fit_on_four(const std::string& master, const fs::path& dir) {
+    open_output_file(master, dir / "out.int");
+    manual_fit(master);
+    for (int k = 0; k < 4; ++k) {
+        step("Next");
+        click_cell(master, 13, 2, 3, 1, kBar, kBar);
+        settle();
+    }
+    accept(master);
+    settle();
+    for (int k = 0; k < 2; ++k) {
+        step("Previous");
+        click_cell(master, 5, 2, 3, 1, kBar, kBar);
+        settle();
+    }
+    leave_pass(master);
+    auto_fit(master);
+}
+
 std::vector<int> range(int from, int to) {
     std::vector<int> r;
     for (int k = from; k <= to; ++k) r.push_back(k);
@@ -688,24 +709,7 @@ std::vector<WindowQuestion> window_questions() {
     // Enter is No: the pass runs from reflection 6 to the end of the data.
     q.push_back({"written again in the automatic pass", "Write it again (Yes) or go on with the next reflection (No)?", 3,
                  {},
-                 [](const std::string& master, const fs::path& dir) {
-                     open_output_file(master, dir / "out.int");
-                     manual_fit(master);
-                     for (int k = 0; k < 4; ++k) {
-                         step("Next");
-                         click_cell(master, 13, 2, 3, 1, kBar, kBar);
-                         settle();
-                     }
-                     accept(master);
-                     settle();
-                     for (int k = 0; k < 2; ++k) {
-                         step("Previous");
-                         click_cell(master, 5, 2, 3, 1, kBar, kBar);
-                         settle();
-                     }
-                     leave_pass(master);
-                     auto_fit(master);
-                 },
+                 five_then_auto_fit_on_four,
                  [](const std::string& master, const fs::path&, int) { start(master); },
                  {kEscape, kCloseBox, kCancel, {Way::Enter, 0, ANSWER_NO, "Enter"}},
                  [](const std::string&, const fs::path& dir) {
@@ -719,6 +723,46 @@ std::vector<WindowQuestion> window_questions() {
                      check(answers_to(shown, "Reflection 5 is already in").size() == 1, "the tick asked about 5");
                      check(answers_to(shown, "Reflection 5 on display is already in").size() == 3,
                            "each Start after it asked about reflection 5, still on display");
+                 }});
+    // The same pass stopped on reflection 5 by Escape, then sequence number 2 searched for, which
+    // would write 4 and 5 again: Escape, the close box, Cancel and Enter (No) bring reflection 5
+    // back on display (the next search asks to stay on it, the next Start asks about it); No at
+    // that Start runs the pass from 6 to the end.
+    q.push_back({"search back in the automatic pass", " (Yes) or stay on reflection 5 (No)?", 3, {},
+                 [](const std::string& master, const fs::path& dir) {
+                     five_then_auto_fit_on_four(master, dir);
+                     start(master);
+                     const std::string box = wait_window(20, wl::fltk::kClassMessage);
+                     check(!box.empty() && answer_with(box, kEscape, 3), "the tick meets 5; Escape stops the pass");
+                     settle();
+                 },
+                 [](const std::string& master, const fs::path&, int) {
+                     step("sequence number 2, Return");
+                     click_cell(master, 13, 1, 2, 1, kBar, kBar);  // the ISEQ entry
+                     run("xdotool key ctrl+a BackSpace");
+                     run("xdotool type --delay 30 '2'");
+                     run("xdotool key Return");
+                 },
+                 {kEscape, kCloseBox, kCancel, {Way::Enter, 0, ANSWER_NO, "Enter"}},
+                 [](const std::string&, const fs::path& dir) {
+                     settle();
+                     check(seqs(read_bytes(dir / "out.int")) == (std::vector<int>{5, 4}), "nothing is written");
+                 },
+                 [](const std::string& master, const fs::path&) {
+                     settle();
+                     start(master);
+                     const std::string box = wait_window(20, wl::fltk::kClassMessage);
+                     check(!box.empty() && answer_with(box, {Way::Enter, 0, ANSWER_NO, "Enter"}, 3),
+                           "Start asks about the reflection on display; Enter answers No");
+                     to_the_end(master);
+                 },
+                 [](const fs::path& dir, const std::string& shown) {
+                     check(seqs(read_bytes(dir / "out.int")) == std::vector<int>{5, 4} + range(6, 20),
+                           "the pass went on from reflection 6 to the end");
+                     check(answers_to(shown, "Reflection 2 comes before reflection 4, the last one written").size() == 4,
+                           "each search asked about reflection 2");
+                     check(answers_to(shown, "Reflection 5 on display is already in") == std::vector<int>{ANSWER_NO},
+                           "the Start after the searches asked about reflection 5, back on display");
                  }});
     // Create Cif onto a CIF of the user's, named by the program: without Cancel, Escape, the
     // close box and Enter keep it (No); Yes replaces it.
