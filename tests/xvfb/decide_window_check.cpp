@@ -15,18 +15,18 @@
 //              question whether to go on from it or from the first one is dismissed by Escape, then
 //              by its close box; each time nothing is written and the pass waits (its "Exit" is
 //              greyed while it runs), and the question names reflection 3 again.
-//   questions  a table of questions met on their roads, each in a program of its own: the exit
-//              question (the master window's close box, File > Exit, "Exit"), "Auto profile fit"
-//              without an output file, "Open output file" on a file of the user's, "Start" on
-//              reflection 3 into a file opened with Overwrite, "Create Exp
-//              file" onto one, "Accept" on a reflection already written, a tick of the automatic
-//              pass and then "Start" on one, a search back in that pass, "Export" of a profile already exported, "Create Cif"
-//              onto a CIF of the user's. Each is answered in turn
-//              by Escape, its close box and Cancel (or No where it has none), each of which must
-//              change nothing (the files' bytes, no pass, no file asked for, the reflection on
-//              display named again by the next question), then by Enter, which must do what its
-//              default's words say (or by No, then Yes); the program must get the box's code for
-//              each.
+//   questions  a table of questions met on their roads, each road in a program of its own: the
+//              exit question (the master window's close box, File > Exit, "Exit"), "Auto profile
+//              fit" without an output file, "Open output file" on a file of the user's, "Start"
+//              on reflection 3 into a file opened with Overwrite, "Create Exp file" onto a file
+//              of the user's, "Accept" on a reflection already written, a tick of the automatic
+//              pass and then "Start" on one, a search back in that pass, "Export" of a profile
+//              already exported, "Create Cif" onto a CIF of the user's. Each is answered in turn
+//              by Escape, its close box and Cancel (Escape, the close box and Enter where it has
+//              no Cancel), each of which must change nothing (the files' bytes, no pass, no file
+//              asked for, the reflection on display named again by the next question), then by
+//              Enter (or a button), which must do what its words say; the program must get the
+//              box's code for each answer.
 // usage: decide_window_check exitenter|doubleaccept|hklgo|startcancel|questions KELVORANTIDE FIXTURE_DIR
 // Exit status 0 when the check holds; the reason for a failure on stderr.
 #include <signal.h>
