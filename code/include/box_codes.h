@@ -14,8 +14,8 @@ inline constexpr int MB_BUTTONS_RETRY_CANCEL = 2;   // Retry, Cancel
 inline constexpr int MB_BUTTONS_YES_NO = 3;         // Yes, No (the exit question)
 inline constexpr int MB_BUTTONS_YES_NO_CANCEL = 4;  // Yes, No, Cancel
 
-// Answers, by button set. The close box of a box answers as its last button (Cancel where the set
-// has one), and so does Escape.
+// Answers, by button set. Escape and the close box of a box answer Cancel where the set has one,
+// and what Enter answers where it has none (platform/model.h, box_buttons).
 inline constexpr int ANSWER_OK = 1;            // ONE and OK_CANCEL
 inline constexpr int ANSWER_OK_CANCEL_CANCEL = 2;  // OK_CANCEL and RETRY_CANCEL: Cancel
 inline constexpr int ANSWER_RETRY = 4;         // RETRY_CANCEL

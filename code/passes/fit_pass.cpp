@@ -18,6 +18,7 @@
 #include "include/callbacks.h"
 #include "include/passes.h"
 #include "include/profile_fit.h"
+#include "include/questions.h"
 #include "include/scan_input.h"
 #include "include/shared.h"
 #include "include/shell_services.h"
@@ -361,30 +362,34 @@ ReflectionKey key_of_display(const std::string& file) {
     return {file, FILEINFO.IN_FULLNAME.str(), r.ISEQ, r.ISTD, r.IH(1), r.IH(2), r.IH(3)};
 }
 
-// The user's answer to writing a reflection again: true for Yes. Enter presses "No".
-bool write_again(WriteRoad road, const std::string& file) {
+// The user's answer to writing a reflection again. Enter presses "No".
+Answer write_again(WriteRoad road, const std::string& file) {
     const std::string n = std::to_string(REFLN.ISEQ);
     const std::string name = std::filesystem::path(file).filename().string();
     std::string text;
+    Question question = Question::WriteAgainAtStart;
     switch (road) {
         case WriteRoad::AutoStart:
             text = "Reflection " + n + " on display is already in " + name +
                    ". Write it again (Yes) or go on with the next reflection (No)?";
             break;
         case WriteRoad::AutoTick:
+            question = Question::WriteAgainOnTick;
             text = "Reflection " + n + " is already in " + name +
                    ". Write it again (Yes) or go on with the next reflection (No)?";
             break;
         case WriteRoad::ManualAccept:
+            question = Question::WriteAgainOnAccept;
             text = "Reflection " + n + " is already in " + name +
                    ". Write it again (Yes) or go on without writing it (No)?";
             break;
         case WriteRoad::ProfileExport:
+            question = Question::ExportAgain;
             text = "The profile of reflection " + n + " is already in " + name +
                    ". Append it again (Yes) or leave it out (No)?";
             break;
     }
-    return gmDisplayMessageBox(PROGID.PROG_TITLE.view(), text, MB_ICON_STOP, MB_BUTTONS_YES_NO_CANCEL + MB_DEFAULT_SECOND) == 6;
+    return ASK(question, text);
 }
 
 // The sequence numbers of the data set in use that this session wrote to the integrated data
@@ -510,7 +515,15 @@ Offered write_reflection(WriteRoad road, void (*fit)()) {
     // An overwritten file's old records go with the first entry written: none of them is written
     // again.
     const bool replacing = !to_export && output_replaced_at_first_write();
-    if (!file.empty() && !replacing && written_in_session().count(key) != 0 && !write_again(road, file)) {
+    const Answer again =
+        !file.empty() && !replacing && written_in_session().count(key) != 0 ? write_again(road, file) : Answer::Yes;
+    if (again == Answer::Cancel) {
+        // Nothing changes: the export file is left as it was, a fit waiting to be written still
+        // waits, and the pass does not start or go on.
+        if (to_export) DROP_WRITTEN(unit, "");
+        return Offered::Cancelled;
+    }
+    if (again == Answer::No) {
         if (to_export) {
             DROP_WRITTEN(unit, "");
         } else if (PENDING.open) {
@@ -560,7 +573,6 @@ Offered write_reflection(WriteRoad road, void (*fit)()) {
     return Offered::Stop;
 }
 
-bool write_entry(WriteRoad road) { return write_reflection(road) != Offered::Stop; }
 
 int entries_written() { return WRITTEN; }
 
@@ -595,8 +607,8 @@ bool may_go_on_from_found(int shown_iseq) {
     }
     what += " Go on from reflection " + std::to_string(iseq) + " (Yes) or stay on reflection " +
             std::to_string(shown_iseq) + " (No)?";
-    // Enter presses "No": staying changes nothing in the file.
-    if (gmDisplayMessageBox(PROGID.PROG_TITLE.view(), what, MB_ICON_STOP, MB_BUTTONS_YES_NO_CANCEL + MB_DEFAULT_SECOND) != 6) return false;
+    // Enter presses "No": staying changes nothing in the file; Cancel stays as well.
+    if (ASK(Question::GoOnFromFound, what) != Answer::Yes) return false;
     note_agreed();
     return true;
 }
@@ -613,7 +625,7 @@ namespace {
 
 // A Start into a file that holds none of the data set's reflections: on a reflection past the
 // first, the user chooses between it and the first one.
-bool may_start_on_empty_file() {
+StartChoice may_start_on_empty_file() {
     const int shown = REFLN.ISEQ;
     const long position = display_position();
     const rt::KeptRecords<REFLN_t, FITPAR_t, INTRES_t> on_display(REFLN, FITPAR, INTRES);
@@ -630,7 +642,7 @@ bool may_start_on_empty_file() {
     if (status != 0 || (display_position() >= position && REFLN.ISEQ == shown)) {
         // The first reflection is the one on display (or cannot be read): nothing is left out.
         put_back_on_display(shown, on_display, fitted);
-        return true;
+        return StartChoice::Here;
     }
     const int first = REFLN.ISEQ;
     const std::vector<int> left = not_held({}, first, shown - 1);
@@ -645,36 +657,41 @@ bool may_start_on_empty_file() {
                              " out of the file. Go on from reflection " + std::to_string(shown) +
                              " (Yes) or from the first reflection, " + std::to_string(first) + " (No)?";
     // Enter presses "No": the file holds the data set from its start.
-    if (gmDisplayMessageBox(PROGID.PROG_TITLE.view(), what, MB_ICON_STOP, MB_BUTTONS_YES_NO_CANCEL + MB_DEFAULT_SECOND) == 6) {
+    const Answer answer = ASK(Question::StartOnEmptyFile, what);
+    if (answer != Answer::No) {
         put_back_on_display(shown, on_display, fitted);
+        if (answer == Answer::Cancel) return StartChoice::Cancelled;
         note_agreed();  // a Start there again (its entry not written) asks nothing more
-        return true;
+        return StartChoice::Here;
     }
     SET_FIT_PARAMETERS();
-    return false;
+    return StartChoice::Elsewhere;
 }
 
 }  // namespace
 
-bool may_start_from_display() {
-    if (output_path().empty() || agreed_on_display()) return true;
+StartChoice may_start_from_display() {
+    if (output_path().empty() || agreed_on_display()) return StartChoice::Here;
     const WrittenMark* found = mark_in_force();
     if (!found) return may_start_on_empty_file();
     const WrittenMark last = *found;
-    if (same_reflection(last)) return true;
-    if (display_position() < last.position) return true;  // before it: each one written asks itself
+    if (same_reflection(last)) return StartChoice::Here;
+    // Before it: each one written asks itself.
+    if (display_position() < last.position) return StartChoice::Here;
     const int iseq = REFLN.ISEQ;
     const std::vector<int> left = not_held(held_in_output(), last.iseq + 1, iseq - 1);
-    if (left.empty()) return true;  // nothing between them is missing from the file
+    if (left.empty()) return StartChoice::Here;  // nothing between them is missing from the file
     const std::string what = "Reflection " + std::to_string(iseq) + " comes after reflection " +
                              std::to_string(last.iseq) + ", the last one written to " + output_name() +
                              ": going on from it leaves " + reflections_named(left) +
                              " out of the file. Go on from reflection " + std::to_string(iseq) +
                              " (Yes) or from the one after reflection " + std::to_string(last.iseq) + " (No)?";
     // Enter presses "No": the file goes on where it stopped.
-    if (gmDisplayMessageBox(PROGID.PROG_TITLE.view(), what, MB_ICON_STOP, MB_BUTTONS_YES_NO_CANCEL + MB_DEFAULT_SECOND) == 6) {
+    const Answer answer = ASK(Question::StartAfterGap, what);
+    if (answer == Answer::Cancel) return StartChoice::Cancelled;
+    if (answer == Answer::Yes) {
         note_agreed();
-        return true;
+        return StartChoice::Here;
     }
     const rt::KeptRecords<REFLN_t, FITPAR_t, INTRES_t> on_display(REFLN, FITPAR, INTRES);
     const bool fitted = DISPLAY_HAS_FIT();
@@ -688,10 +705,10 @@ bool may_start_from_display() {
     if (status != 0) {
         // Nothing to go on from: the reflection on display and its place come back.
         put_back_on_display(iseq, on_display, fitted);
-        return true;
+        return StartChoice::Here;
     }
     (void)set_start_values();  // refused: the caller finds the count of refusals grown
-    return false;
+    return StartChoice::Elsewhere;
 }
 
 bool report_deleted_output() {

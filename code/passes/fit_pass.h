@@ -101,11 +101,15 @@ enum class Offered {
     Written,   // it is in the file
     NotAgain,  // already written to that file in this session; the user said not again
     LeftOut,   // a field too large for the layout, named in a box; the pass goes on
+    Cancelled, // already written to that file in this session; the user cancelled: nothing changes
+               // (nothing fitted or written, a fit waiting to be written still waits), and the
+               // pass neither starts nor goes on
     Stop,      // nothing written and the pass stops: the file refused it (closed), or a field the
                // data set outgrows (the sequence number) does not fit
 };
 // The writer of every road: a reflection already written to the same file in this session
-// (whatever road wrote it) is written again only when the user says so (Enter: no). For the
+// (whatever road wrote it) is written again only when the user says so (Enter: no; Cancel,
+// Escape and the close box: Offered::Cancelled). For the
 // integrated data file the fit just made is counted as what reached the file or under the reason
 // it did not (TOTALS.NWRITTEN, NOTWRITTEN).
 // `fit`, when given, fits the reflection once the user has agreed to write it (or no question was
@@ -113,10 +117,8 @@ enum class Offered {
 Offered write_reflection(WriteRoad road, void (*fit)() = nullptr);
 
 // The integrated data file of the pass: entries_written() counts this pass's entries, from
-// count_from_zero() (which also drops a fit not yet counted). write_entry() offers the reflection
-// on display on a road to the integrated data file; false when the pass must stop.
+// count_from_zero() (which also drops a fit not yet counted).
 void count_from_zero();
-bool write_entry(WriteRoad road);
 int entries_written();
 // A fit begins: the fit before it, not written, is counted as fitted and not written, and the
 // outcome counters are noted so that the new fit can be counted by where it went.
@@ -129,6 +131,10 @@ void fit_not_written();
 bool display_written();
 // Where the reflection on display stands in the working data file, in file order.
 long display_position();
+// What the question before a Start left: go on from the reflection on display (Here), from
+// another one now read and on display (Elsewhere), or nothing starts (Cancelled: the reflection
+// on display stays as it was, nothing read, fitted or written).
+enum class StartChoice { Here, Elsewhere, Cancelled };
 // The questions below name what the file holds: the reflections of the data set in use written
 // to it in this session, gaps and all.
 // The data sets (full paths, each once) with reflections written in this session to the file at
@@ -141,7 +147,7 @@ void put_back_on_display(int iseq, const rt::KeptRecords<REFLN_t, FITPAR_t, INTR
 // reflections the file holds would be written again (the found one lies before the last one
 // written) or reflections the file does not hold would be left out (between the last one written
 // and the found one), the user is told which and chooses. True to go on from the found
-// reflection (a Start there then asks nothing more); false to stay (the caller brings the previous
+// reflection (a Start there then asks nothing more); false to stay, also on Cancel (the caller brings the previous
 // one back). `shown_iseq` is the sequence number of the reflection on display before the search.
 // Nothing is asked while the file holds none of the data set's reflections: the Start asks.
 bool may_go_on_from_found(int shown_iseq);
@@ -149,14 +155,15 @@ bool may_go_on_from_found(int shown_iseq);
 // on from it would leave reflections of the data set out of the file open now, the user is told
 // which and chooses.
 // - The file holds none of the data set's reflections and the reflection on display is not the
-//   first: true to go on from it; false to go on from the first reflection, which is then read
-//   and on display.
+//   first: Here to go on from it; Elsewhere to go on from the first reflection, which is then
+//   read and on display.
 // - Reflections the file does not hold lie between the last one written and the one on display:
-//   true to go on from it; false to go on from the one after the last one written, which is then
-//   read and on display (or, when it cannot be read, the reflection on display stays).
+//   Here to go on from it; Elsewhere to go on from the one after the last one written, which is
+//   then read and on display (or, when it cannot be read, Here: the reflection on display stays).
+// Cancel (Escape, the close box) gives Cancelled, the reflection on display as it was.
 // A reflection the user has agreed to go on from (after a search, or at a Start whose entry was
 // not written) asks nothing more until an entry is written.
-bool may_start_from_display();
+StartChoice may_start_from_display();
 // After a pass: an integrated data file deleted while the pass wrote to it is named in a box and
 // the log, then closed (nothing written there can be kept). True when that happened.
 bool report_deleted_output();

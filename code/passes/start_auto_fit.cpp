@@ -14,6 +14,7 @@
 #include "include/geometry.h"
 #include "include/passes.h"
 #include "include/profile_fit.h"
+#include "include/questions.h"
 #include "include/scan_input.h"
 #include "include/shared.h"
 #include "include/shell_services.h"
@@ -132,13 +133,20 @@ bool next_reflection() {
         return true;
     }
     FIT_REFLECTION();
-    if (write_entry(WriteRoad::AutoTick)) return true;
+    const Offered offered = write_reflection(WriteRoad::AutoTick);
+    if (offered == Offered::Cancelled) {
+        // The user cancelled writing it again: the pass stops on it, fitted and not written.
+        stop_ticks();
+        return true;
+    }
+    if (offered != Offered::Stop) return true;
     end_pass(false);  // the file refused it (the box has said so, the file is closed), or its layout is full
     return false;
 }
 
-// What "Start" left for the pass.
-enum class Started { Running, Stopped, Ended };
+// What "Start" left for the pass: Cancelled when the user cancelled a question before it (nothing
+// read, fitted or written; the pass waits as before the Start).
+enum class Started { Running, Stopped, Ended, Cancelled };
 
 // "Start": the reflection on display is fitted and written, unless it is already the last one
 // written to the file open now by this pass: that is where the pass stopped, and it goes on after
@@ -150,13 +158,17 @@ enum class Started { Running, Stopped, Ended };
 // holds (nothing fitted or written).
 Started start_from_display() {
     const bool first = !STARTED;
-    STARTED = true;
     if (!first && display_written()) return Started::Running;
     const int refusals = start_refusals();
-    (void)may_start_from_display();
+    if (may_start_from_display() == StartChoice::Cancelled) return Started::Cancelled;
+    STARTED = true;
     if (start_refusals() != refusals || !START_WIDTH_FITS_SCAN()) return Started::Stopped;
-    return write_reflection(WriteRoad::AutoStart, FIT_REFLECTION) != Offered::Stop ? Started::Running
-                                                                                     : Started::Ended;
+    const Offered offered = write_reflection(WriteRoad::AutoStart, FIT_REFLECTION);
+    if (offered == Offered::Cancelled) {
+        STARTED = !first;  // nothing was written: a first Start stays to come
+        return Started::Cancelled;
+    }
+    return offered != Offered::Stop ? Started::Running : Started::Ended;
 }
 
 }  // namespace
@@ -199,10 +211,9 @@ void FIT_REFLECTION() {
 void START_AUTO_FIT() {
     FILEINFO_t& fi = FILEINFO;
     while (fi.OUTOPEN == 0) {
-        const int answer = gmDisplayMessageBox(
-            PROGID.PROG_TITLE.view(), "No output datafile is open. Do you want to open a file?", MB_ICON_QUESTION, MB_BUTTONS_YES_NO_CANCEL);
-        if (answer == 1) return;
-        if (answer != 6) break;  // No: the pass runs without an output file
+        const Answer answer = ASK(Question::NoOutputFileOpen, QUESTION(Question::NoOutputFileOpen).text);
+        if (answer == Answer::Cancel) return;
+        if (answer == Answer::No) break;  // the pass runs without an output file
         OPEN_OUT();
     }
 

@@ -124,6 +124,7 @@ void START_MANUAL_FIT() {
             // Forced in as accepted, whatever the tests of its last fit said; the counters keep
             // what the fit counted. A fit whose width makes no peak is never accepted: it goes
             // to the file as the fit rejected it.
+            const char flags[2] = {REFLN.FLAG(2), REFLN.FLAG(3)};
             if (WIDTH_MAKES_A_PEAK(FITPAR.VALS(2))) {
                 REFLN.FLAG(2) = 'F';
                 REFLN.FLAG(3) = ' ';
@@ -132,7 +133,14 @@ void START_MANUAL_FIT() {
                 REFLN.FLAG(3) = 'W';
             }
             // A write the file refused ends the pass (the box has said so, the file is closed).
-            read = write_entry(WriteRoad::ManualAccept) ? move(STD_NEXT) : Read::Ended;
+            // Cancelled (the reflection is in the file already): it stays on display as it was.
+            const Offered offered = write_reflection(WriteRoad::ManualAccept);
+            if (offered == Offered::Cancelled) {
+                REFLN.FLAG(2) = flags[0];
+                REFLN.FLAG(3) = flags[1];
+            } else {
+                read = offered != Offered::Stop ? move(STD_NEXT) : Read::Ended;
+            }
         }
         // The export's calculated column is the fit's profile: a reflection with none has nothing
         // to export beside its counts.

@@ -8,6 +8,9 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
+
+#include "include/box_codes.h"
 
 namespace wl {
 
@@ -43,12 +46,16 @@ std::map<std::string, std::span<const char* const>, std::less<>>& images() {
 BoxButtons box_buttons(int buttons) {
     BoxButtons b;
     switch (buttons & 0xff) {
-        case 1: b.buttons = {{"OK", 1}, {"Cancel", 2}}; break;
-        case 2: b.buttons = {{"Retry", 4}, {"Cancel", 2}}; break;
-        case 3: b.buttons = {{"Yes", 2}, {"No", 3}}; break;
-        case 4: b.buttons = {{"Yes", 6}, {"No", 7}, {"Cancel", 1}}; break;
-        default: b.buttons = {{"OK", 1}}; break;
+        case MB_BUTTONS_OK_CANCEL: b.buttons = {{"OK", ANSWER_OK}, {"Cancel", ANSWER_OK_CANCEL_CANCEL}}; break;
+        case MB_BUTTONS_RETRY_CANCEL: b.buttons = {{"Retry", ANSWER_RETRY}, {"Cancel", ANSWER_OK_CANCEL_CANCEL}}; break;
+        case MB_BUTTONS_YES_NO: b.buttons = {{"Yes", ANSWER_EXIT_YES}, {"No", ANSWER_EXIT_NO}}; break;
+        case MB_BUTTONS_YES_NO_CANCEL:
+            b.buttons = {{"Yes", ANSWER_YES}, {"No", ANSWER_NO}, {"Cancel", ANSWER_CANCEL}};
+            break;
+        default: b.buttons = {{"OK", ANSWER_OK}}; break;
     }
+    for (std::size_t i = 0; i < b.buttons.size(); ++i)
+        if (std::string_view(b.buttons[i].label) == "Cancel") b.cancel = int(i);
     const std::size_t wanted = (buttons & BOX_DEFAULT_3) ? 2 : (buttons & BOX_DEFAULT_2) ? 1 : 0;
     b.enter = std::min(wanted, b.buttons.size() - 1);
     return b;

@@ -185,10 +185,12 @@ struct BoxRecord {
 };
 
 // The buttons of a message box. The low byte of a box's button code picks its set: 0 one
-// acknowledging button, 1 OK/Cancel, 2 Retry/Cancel, 3 the exit question (Yes 2, No 3),
-// 4 Yes/No/Cancel (6, 7, 1). BOX_DEFAULT_2 or BOX_DEFAULT_3 added to the code makes the second
-// or the third button the one Enter presses; without them it is the first. The box's close box
-// answers as its last button.
+// acknowledging button, 1 OK/Cancel, 2 Retry/Cancel, 3 the exit question (Yes, No), 4 Yes/No/Cancel
+// (the codes of each button are named in include/box_codes.h). BOX_DEFAULT_2 or BOX_DEFAULT_3
+// added to the code makes the second or the third button the one Enter presses; without them it
+// is the first. Escape and the box's close box answer Cancel where the set has one, and what Enter
+// answers where it has none: dismissing a box never does more than its safe answer. Both front
+// ends take the three answers from here.
 inline constexpr int BOX_DEFAULT_2 = 0x100;
 inline constexpr int BOX_DEFAULT_3 = 0x200;
 struct BoxButton {
@@ -198,8 +200,11 @@ struct BoxButton {
 struct BoxButtons {
     std::vector<BoxButton> buttons;
     std::size_t enter = 0;  // index of the button Enter presses
+    int cancel = -1;        // index of the Cancel button (-1: the set has none)
     int enter_answer() const { return buttons[enter].code; }
-    int close_answer() const { return buttons.back().code; }
+    // Escape and the close box.
+    int close_answer() const { return cancel >= 0 ? buttons[std::size_t(cancel)].code : enter_answer(); }
+    int escape_answer() const { return close_answer(); }
 };
 BoxButtons box_buttons(int buttons);
 // Whether a box of that button code asks a question (has more than one acknowledging button).

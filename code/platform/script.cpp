@@ -94,14 +94,18 @@ public:
     void error_box(Model&, const std::string&, const std::string&, int) override {}
 
     int message_box(Model&, const std::string& title, const std::string& text, int, int buttons) override {
-        if (!box_asks(buttons)) return 1;
+        if (!box_asks(buttons)) return box_buttons(buttons).enter_answer();
         const std::string what = "a question box waits for an answer: " + rtrim(title) + " | " + rtrim(text);
         const Line* l = take(what);
         if (l->words[0] != "answer" || l->words.size() != 2)
-            script_error(*l, "expected \"answer N\" or \"answer enter\" for " + what.substr(what.find(':') + 2));
-        // Enter presses the box's default button; a number must be the code of one of its buttons.
+            script_error(*l, "expected \"answer N\", \"answer enter\", \"answer escape\" or \"answer close\" for " +
+                                 what.substr(what.find(':') + 2));
+        // Enter presses the box's default button; Escape and the close box answer as the model
+        // says; a number must be the code of one of its buttons.
         const BoxButtons offered = box_buttons(buttons);
         if (l->words[1] == "enter") return offered.enter_answer();
+        if (l->words[1] == "escape") return offered.escape_answer();
+        if (l->words[1] == "close") return offered.close_answer();
         int n = 0;
         const bool number = to_int(l->words[1], n);
         for (const BoxButton& b : offered.buttons)
@@ -109,7 +113,7 @@ public:
         std::string codes;
         for (const BoxButton& b : offered.buttons)
             codes += (codes.empty() ? "" : ", ") + std::string(b.label) + " " + std::to_string(b.code);
-        script_error(*l, "the box offers " + codes + " (or \"answer enter\")");
+        script_error(*l, "the box offers " + codes + " (or \"answer enter\", \"answer escape\", \"answer close\")");
     }
 
     FileAnswer file_dialog(Model& m, const FileRequest& r) override {

@@ -8,6 +8,8 @@
 //   cancel          cancels the next file dialog, file browser, colour or print dialog
 //   answer N        answers the next question box with button code N, one the box offers
 //                   (box_buttons in model.h); "answer enter" presses its default button
+//   answer escape   presses Escape in the next question box (Cancel, or the default without one)
+//   answer close    closes the next question box by its close box (as Escape)
 //   press N         triggers callback number N of a shown and active control, or -1 (close)
 //   set G K VALUE   types VALUE into the value or text entry in slot (G, K) of the program's
 //                   handle table (REGHANDLETABLE) (no callback)

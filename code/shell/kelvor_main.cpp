@@ -14,6 +14,7 @@
 #include "include/geometry.h"
 #include "include/passes.h"
 #include "include/profile_fit.h"
+#include "include/questions.h"
 #include "include/scan_input.h"
 #include "include/shared.h"
 #include "include/shell_services.h"
@@ -91,14 +92,15 @@ std::string output_file_contents() {
 }
 
 // A new data set writes into an integrated data file that holds records only when the user says
-// so; Enter closes it, and the next pass asks for a file.
+// so; Enter (Escape, the close box) closes it, and the next pass asks for a file.
 void keep_output_file_for_new_data_set() {
     if (FILEINFO.OUTOPEN != 1 || !OUTPUT_FILE_HOLDS_RECORDS()) return;
     const std::string out = FILEINFO.OUT_NAME.str();
     const std::string text = out + " holds " + output_file_contents() + ". Write the reflections of " +
                              FILEINFO.IN_NAME.str() + " to " + out +
-                             " as well (Yes), or close it and open another output file for them (No)?";
-    if (gmDisplayMessageBox(PROGID.PROG_TITLE.view(), text, MB_ICON_STOP, MB_BUTTONS_YES_NO_CANCEL + MB_DEFAULT_SECOND) == 6) return;
+                             " as well (Yes), or close it and open another output file for them (No, also Enter and "
+                             "Escape)?";
+    if (ASK(Question::OutputFileForNewDataSet, text) == Answer::Yes) return;
     if (FILEINFO.LOGOPEN == 1) LOG_WRITE("(/1X,A)", "INTEGRATED DATA FILE CLOSED: " + out);
     CLOSE_OUT();
 }
@@ -222,10 +224,8 @@ bool HAS_WORK(int callback) {
 }
 
 void EXIT_PROGRAM() {
-    // Enter presses "No": a close box followed by Enter keeps the session.
-    const int answer = gmDisplayMessageBox(PROGID.PROG_TITLE.view(), "Are you sure you want to exit the program?", MB_ICON_STOP,
-                                           MB_BUTTONS_YES_NO + MB_DEFAULT_SECOND);
-    if (answer == 3) return;
+    // Enter, Escape and the box's close box answer "No": the session goes on.
+    if (ASK(Question::ExitProgram, QUESTION(Question::ExitProgram).text) != Answer::Yes) return;
     EXITINT("");
 }
 

@@ -12,6 +12,7 @@
 #include "gui_toolkit/menu_f90.h"
 #include "include/box_codes.h"
 #include "include/callbacks.h"
+#include "include/questions.h"
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
@@ -33,18 +34,18 @@ std::string format_name(int code) {
 }
 
 // The open file keeps the layout in force; the chosen one waits for the next output file, which
-// the user may open now ("Yes") or later (Enter: "No").
+// the user may open now ("Yes") or later (Enter, Escape: "No").
 void keep_layout_of_open_file(int in_force, int chosen) {
     FILEINFO.OUT_FORMAT = in_force;
     SET_NEXT_OUTPUT_FORMAT(chosen);
     const std::string name(FILEINFO.OUT_NAME.trimmed());
-    const int answer = gmDisplayMessageBox(
-        std::string(PROGID.PROG_TITLE.trimmed()) + ": Output format",
+    const Answer answer = ASK(
+        Question::OutputLayoutOfOpenFile,
         name + " holds reflections in the " + format_name(in_force) + " layout, and a file holds one layout: open a new output file for the " +
             format_name(chosen) + " layout now (Yes), or go on writing " + format_name(in_force) + " to " + name +
-            " and use " + format_name(chosen) + " for the next output file (No)",
-        MB_ICON_QUESTION, MB_BUTTONS_YES_NO + MB_DEFAULT_SECOND);
-    if (answer == 2) OPEN_OUT();
+            " and use " + format_name(chosen) + " for the next output file (No, also Enter and Escape)",
+        ": Output format");
+    if (answer == Answer::Yes) OPEN_OUT();
 }
 
 }  // namespace

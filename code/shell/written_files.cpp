@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 
+#include "include/questions.h"
 #include "include/shared.h"
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
@@ -192,10 +193,9 @@ int ask(const Entry& x, const std::string& path, bool existed, WriteAsk how) {
         // Any file of that name, also an empty one: the question the output file has always had.
         if (!existed) return 0;
         // Enter presses "No": the answer that keeps what the file holds.
-        const int answer = gmDisplayMessageBox(PROGID.PROG_TITLE.str() + x.q.title,
-                                               "Output file already exists: Overwrite (YES) or Append (No)", MB_ICON_STOP,
-                                               MB_BUTTONS_YES_NO_CANCEL + MB_DEFAULT_SECOND);
-        return answer == 1 ? 2 : answer == 6 ? 3 : 0;
+        const Answer answer = ASK(::Question::OutputOverwriteOrAppend,
+                                  QUESTION(::Question::OutputOverwriteOrAppend).text, x.q.title);
+        return answer == Answer::Cancel ? 2 : answer == Answer::Yes ? 3 : 0;
     }
     if (how == WriteAsk::Never || !holds_something(path)) return 0;
     // A file the user has just chosen is named as chosen; one the program named, with its folder.
@@ -211,14 +211,13 @@ int ask(const Entry& x, const std::string& path, bool existed, WriteAsk how) {
         if (begins_as_own(x.e.file, path)) return 0;
         text = shown + " does not begin as " + x.q.holds + ": Append to it (Yes), ";
     }
-    const std::string title = PROGID.PROG_TITLE.str() + x.q.title;
     if (how == WriteAsk::OfferOther) {
         text += std::string("choose another file (No) or ") + x.q.nothing + " (Cancel)";
-        const int answer = gmDisplayMessageBox(title, text, MB_ICON_QUESTION, MB_BUTTONS_YES_NO_CANCEL + MB_DEFAULT_SECOND);
-        return answer == 6 ? 0 : answer == 1 ? 2 : 1;
+        const Answer answer = ASK(::Question::ChosenFileHoldsSomething, text, x.q.title);
+        return answer == Answer::Yes ? 0 : answer == Answer::Cancel ? 2 : 1;
     }
-    text += std::string("or ") + x.q.nothing + " (No)";
-    return gmDisplayMessageBox(title, text, MB_ICON_QUESTION, MB_BUTTONS_YES_NO + MB_DEFAULT_SECOND) == 2 ? 0 : 2;
+    text += std::string("or ") + x.q.nothing + " (No, also Enter and Escape)";
+    return ASK(::Question::NamedFileHoldsSomething, text, x.q.title) == Answer::Yes ? 0 : 2;
 }
 
 // An appended file that this writing made and that holds none of its records when it fails goes

@@ -326,6 +326,28 @@ TEST_F(Script, EnterPressesTheBoxsDefaultButton) {
     EXPECT_EQ(wl::script::transcript().back(), "box Kelvorantide v3.72 | Cif created successfully");
 }
 
+// Escape and the close box answer Cancel where the box has one, whatever its default; a box
+// without Cancel takes them as its default button. The scripted front end plays both as the
+// model says, as the window does.
+TEST_F(Script, EscapeAndTheCloseBoxAnswerCancelOrTheDefault) {
+    struct Case {
+        int buttons, answer;
+    };
+    const Case cases[] = {{1, 2},  {1 + wl::BOX_DEFAULT_2, 2}, {2, 2},  {3, 2}, {3 + wl::BOX_DEFAULT_2, 3},
+                          {4, 1},  {4 + wl::BOX_DEFAULT_2, 1}, {4 + wl::BOX_DEFAULT_3, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.buttons);
+        EXPECT_EQ(wl::box_buttons(c.buttons).close_answer(), c.answer);
+        EXPECT_EQ(wl::box_buttons(c.buttons).escape_answer(), c.answer);
+        for (const char* line : {"answer escape", "answer close"}) {
+            wl::script::load_lines({line});
+            int answer = 0;
+            GENERALMESSAGE(1, c.buttons, answer, "Kelvorantide v3.72", "Output file already exists");
+            EXPECT_EQ(answer, c.answer) << line;
+        }
+    }
+}
+
 TEST_F(Script, AnAnswerTheBoxDoesNotOfferIsAScriptErrorNamingItsButtons) {
     // Every code of each question kind is taken; any other number is refused with the buttons.
     struct Case {

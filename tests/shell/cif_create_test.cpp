@@ -118,7 +118,7 @@ TEST_F(CifFile, NoMatrixGivesOnlyStandardsReductionAndUnclassifiedCount) {
     script({"answer 2"});
     CREATE_CIF_KELVOR();
     EXPECT_EQ(transcript()[0], "ask " + kvtest::TITLE + ": Create Cif | " + (dir / "abc_kelvor.cif").string() +
-                                   " already exists: Replace it (Yes), or keep it and write no CIF (No) -> 2");
+                                   " already exists: Replace it (Yes), or keep it and write no CIF (No, also Enter and Escape) -> 2");
     EXPECT_EQ(cif(), kvtest::join(BANNER + REDUCTION + std::vector<std::string>{"", "", "_diffrn_reflns_number              42"}));
     // A data set of 100000 reflections or more: the whole number, never asterisks.
     TOTALS.INUM(7) = 114000;

@@ -271,7 +271,7 @@ TEST_F(KeptFiles, IntegratedDataFileHoldsOneLayout) {
     const std::vector<std::string> shelx = {"press 344", "toggle 5 96 1", "press 593"};
     const std::string ask = "ask " + TITLE + ": Output format | out.int holds reflections in the Rfine layout, and a file "
                             "holds one layout: open a new output file for the Shelx hkl layout now (Yes), or go on "
-                            "writing Rfine to out.int and use Shelx hkl for the next output file (No) -> ";
+                            "writing Rfine to out.int and use Shelx hkl for the next output file (No, also Enter and Escape) -> ";
     // Every line of a file has the length of its first: one layout.
     const auto one_layout = [&](const std::string& name, std::size_t& length) {
         const std::string t = text(name);

@@ -166,7 +166,7 @@ TEST_F(SessionMeetsDamagedFile, ADamagedDataFileThenCancelGoesOnWithTheDataSetIn
     EXPECT_NE(std::find(shown.begin(), shown.end(),
                         "ask " + kvtest::TITLE + " | old.int holds records that were not written in this session. Write "
                         "the reflections of small.rfl to old.int as well (Yes), or close it and open another output "
-                        "file for them (No)? -> 7"),
+                        "file for them (No, also Enter and Escape)? -> 3"),
               shown.end());
     EXPECT_EQ(FILEINFO.OUTOPEN, 0);
     EXPECT_EQ(w(1, 40).text, "small.rfl");

@@ -45,7 +45,7 @@ TEST_F(InputFile, OpensTheFileSetsTheNamesAndStartsTheAutomaticLog) {
                                 ASK_IN + path,
                                 "ask " + kvtest::TITLE + ": Open log file | " + (dir / "scan_Kelvor.log").string() +
                                     " does not begin as a log: Append to it (Yes), or keep it as it is and log nothing "
-                                    "(No) -> 2",
+                                    "(No, also Enter and Escape) -> 2",
                                 FORMAT_SHOWN, FORMAT_HIDDEN}));
 
     rt::unit_close(20);

@@ -330,7 +330,7 @@ TEST_F(ParameterDialogs, OutputFormatOfAnOpenFileIsTheOneItHolds) {
     EXPECT_EQ(transcript()[2],
               "ask " + kvtest::TITLE + ": Output format | out.int holds reflections in the Shelx hkl layout, and a file "
               "holds one layout: open a new output file for the Rfine layout now (Yes), or go on writing Shelx hkl to "
-              "out.int and use Rfine for the next output file (No) -> 3");
+              "out.int and use Rfine for the next output file (No, also Enter and Escape) -> 3");
     rt::unit_close(2);
     SET_NEXT_OUTPUT_FORMAT(0);
 }

@@ -398,23 +398,23 @@ TEST_F(StartRoads, StartPastTheFirstAsksBeforeLeavingReflectionsOut) {
         {"Write Std datafile", CB_WRITE_STD, {open, {"press 319", "file std.rfl"}, start},
          "20" + empty + "the reflections from 1 to 19 out of the file.", from_to(1, 20), {20}},
         {"another data set opened into the same file", CB_OPEN_DATA_FILE,
-         {open, some, {"press 312", "file other.rfl 1", "press 470", "file mainroad.par", "answer 6"},
+         {open, some, {"press 312", "file other.rfl 1", "press 470", "file mainroad.par", "answer 2"},
           {"press 321", "press 103", "press 103", "press 103", "press 101"}, start},
          "4 on display is not the first of the data set, and no reflection of it has been written to out.int in "
          "this session: going on from it leaves the reflections from 1 to 3 out of the file.",
          from_to(1, 5) + from_to(1, 20), from_to(1, 5) + from_to(4, 20),
          "out.int holds reflections of the data set mainroad.rfl. Write the reflections of other.rfl to out.int as "
-         "well (Yes), or close it and open another output file for them (No)? -> 6"},
+         "well (Yes), or close it and open another output file for them (No, also Enter and Escape)? -> 2"},
         {"a data set opened again after another", CB_OPEN_DATA_FILE,
-         {open, some, {"press 312", "file other.rfl 1", "press 470", "file mainroad.par", "answer 6"},
+         {open, some, {"press 312", "file other.rfl 1", "press 470", "file mainroad.par", "answer 2"},
           {"press 322", "press 541", "press 118", "ticks 2", "press 119", "press 101"},
-          {"press 312", "file mainroad.rfl 1", "press 470", "file mainroad.par", "answer 6"},
+          {"press 312", "file mainroad.rfl 1", "press 470", "file mainroad.par", "answer 2"},
           {"press 321", "set 1 7 10", "press 108", "press 101"}, start},
          "10 comes after reflection 5, the last one written to out.int: going on from it leaves the reflections "
          "from 6 to 9 out of the file. Go on from reflection 10 (Yes) or from the one after reflection 5 (No)?",
          from_to(1, 5) + from_to(1, 3) + from_to(6, 20), from_to(1, 5) + from_to(1, 3) + from_to(10, 20),
          "out.int holds reflections of the data sets mainroad.rfl and other.rfl. Write the reflections of "
-         "mainroad.rfl to out.int as well (Yes), or close it and open another output file for them (No)? -> 6"},
+         "mainroad.rfl to out.int as well (Yes), or close it and open another output file for them (No, also Enter and Escape)? -> 2"},
     };
     // Every move the program's table of roads names before a Start has its road here.
     for (const fitpass::ReflectionRoad& r : fitpass::REFLECTION_WRITE_ROADS()) {
