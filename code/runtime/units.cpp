@@ -48,7 +48,15 @@ struct Unit {
     bool line_feed_only = false;  // see OpenSpec
     bool kept_to_owner = false;   // see OpenSpec
     bool shared_end = false;  // appended: every write goes to the file's end, in whole records
+    // Appended: where this unit's writing left the file's end (its length then), and whether any
+    // other program or unit has written to the file since the last mark: only while neither is
+    // so may a cut back remove what lies behind the mark.
+    off_t left_at = -1;
+    bool others_wrote = false;
+    // Appended to a file whose last line has no line end: one goes out before the first record.
+    bool starts_own_line = false;
     UnlinkedHandler on_unlinked = nullptr;  // see unit_watch_unlinked
+    ClashHandler on_clash = nullptr;        // see unit_give_way
 };
 
 std::map<int, Unit>& table() {
@@ -108,9 +116,44 @@ int take_place_in_place(Unit& u) {
     return IOS_OK;
 }
 
+// The length of the file on the unit (-1 when the system cannot tell).
+off_t file_length(const Unit& u) {
+    struct stat st {};
+    return u.f && fstat(fileno(u.f), &st) == 0 ? st.st_size : off_t(-1);
+}
+
+// Before this unit's records go out to a file written at its shared end: a file that no longer
+// ends where this unit left it has been written by another program (or unit) since.
+void note_others(Unit& u) {
+    if (u.shared_end && u.left_at >= 0 && file_length(u) != u.left_at) u.others_wrote = true;
+}
+
+// After records went out to a file written at its shared end (in whole or in part): each write
+// went to the file's end, and the unit's position is now where the last of them ended.
+void note_left(Unit& u, off_t before) {
+    if (!u.shared_end) return;
+    const off_t now = ::lseek(fileno(u.f), 0, SEEK_CUR);
+    if (now > before) u.left_at = now;
+}
+
+// Whether the file on the unit is empty or ends with a line end (a device or pipe: taken so).
+bool ends_with_line_end(const Unit& u) {
+    struct stat st {};
+    if (!u.f || fstat(fileno(u.f), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return true;
+    char last = '\n';
+    return ::pread(fileno(u.f), &last, 1, st.st_size - 1) != 1 || last == '\n';
+}
+
 int flush_checked(Unit& u) {
     if (u.write_errno != 0) return IOS_WRITE_FAILED;
     errno = 0;
+    if (u.shared_end && __fpending(u.f) > 0) {
+        note_others(u);
+        const off_t before = u.left_at;
+        const int failed = std::fflush(u.f);
+        note_left(u, before);
+        if (failed != 0) return write_failed(u);
+    }
     if (std::fflush(u.f) != 0) return write_failed(u);
     if (!u.replace_at_flush || ftello(u.f) <= 0) return IOS_OK;
     // The first records are on the disk: the new file takes the old one's place, and the unit
@@ -190,8 +233,19 @@ std::string name_beside(const std::string& target) {
     static unsigned long serial = 0;
     const std::size_t slash = target.find_last_of('/');
     const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    return dir + "." + name + ".kelvor-" + std::to_string(long(::getpid())) + "-" + std::to_string(++serial);
+    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::string suffix = ".kelvor-" + std::to_string(long(::getpid())) + "-" + std::to_string(++serial);
+    // A name that leaves no room for the suffix within the longest name the folder takes gives a
+    // shorter one: its start, cut between two characters (never inside a UTF-8 sequence).
+    long longest = ::pathconf(dir.empty() ? "." : dir.c_str(), _PC_NAME_MAX);
+    if (longest <= 0) longest = 255;
+    const std::size_t room = std::size_t(longest) > suffix.size() + 1 ? std::size_t(longest) - suffix.size() - 1 : 0;
+    if (name.size() > room) {
+        std::size_t cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+        name.resize(cut);
+    }
+    return dir + "." + name + suffix;
 }
 
 int open_scratch_fd() {
@@ -344,9 +398,25 @@ int unit_open(int unit, const std::string& path, const OpenSpec& spec) {
             // file in use chosen again as the input) do each other no harm.
             const bool reader = spec.action == FileAction::Read;
             for (auto& [n, other] : table()) {
-                if (n == unit || !other.f || other.std_stream) continue;
+                if (n == unit || !other.f || other.std_stream || other.on_clash) continue;
                 if (other.dev == st.st_dev && other.ino == st.st_ino && !(reader && !other.can_write)) return IOS_IN_USE;
             }
+        }
+        // A file that a unit replaces is that unit's as well, under whatever name, made or not.
+        // A unit that gives way to the others is told and closes; any other refuses the open.
+        std::vector<int> giving_way;
+        for (auto& [n, other] : table()) {
+            if (n == unit || !other.f || (other.std_stream && !other.on_clash)) continue;
+            const bool same = (exists && other.dev != 0 && other.dev == st.st_dev && other.ino == st.st_ino) ||
+                              (other.staged && !other.target.empty() && same_file(path, other.target));
+            if (!same) continue;
+            if (!other.on_clash) return IOS_IN_USE;
+            giving_way.push_back(n);
+        }
+        for (const int n : giving_way) {
+            const ClashHandler tell = table()[n].on_clash;
+            table()[n].on_clash = nullptr;
+            tell(n);
         }
         if (spec.status == FileStatus::Old && !exists) return IOS_NOT_FOUND;
         if (spec.status == FileStatus::New && exists) return IOS_EXISTS;
@@ -411,6 +481,10 @@ int unit_open(int unit, const std::string& path, const OpenSpec& spec) {
     if (spec.status == FileStatus::Scratch) unit_close(unit);
     if (spec.append) std::fseek(u.f, 0, SEEK_END);
     u.shared_end = spec.append && spec.action != FileAction::Read && !u.staged;
+    if (u.shared_end) {
+        u.left_at = file_length(u);
+        u.starts_own_line = !ends_with_line_end(u);
+    }
     table()[unit] = u;
     return IOS_OK;
 }
@@ -622,9 +696,20 @@ int write_record(Unit* u, std::string_view record) {
     // A file written at its shared end receives whole records: the buffer goes out before a
     // record that it cannot take whole, so that no write of another program falls into a record.
     if (u->shared_end && !u->std_stream) {
+        // The first record appended to a file whose last line was cut short starts a line of its
+        // own: the line end goes out first (while the file still ends so).
+        if (u->starts_own_line && __fpending(u->f) == 0) {
+            u->starts_own_line = false;
+            if (!ends_with_line_end(*u)) {
+                const char* end = u->line_feed_only ? "\n" : "\r\n";
+                if (std::fputs(end, u->f) == EOF) return write_failed(*u);
+            }
+        }
         const std::size_t pending = __fpending(u->f);
         if (pending > 0 && pending + record.size() + 2 > __fbufsize(u->f) && flush_checked(*u) != IOS_OK)
             return IOS_WRITE_FAILED;
+        // A record longer than the buffer goes out at once.
+        if (record.size() + 2 > __fbufsize(u->f)) note_others(*u);
     }
     if (!record.empty() && std::fwrite(record.data(), 1, record.size(), u->f) != record.size()) return write_failed(*u);
     if (u->std_stream || u->line_feed_only) {
@@ -670,6 +755,51 @@ int unit_write_records(int unit, const std::vector<std::string>& records) {
 
 void unit_watch_unlinked(int unit, UnlinkedHandler on_unlinked) {
     if (Unit* u = find(unit)) u->on_unlinked = on_unlinked;
+}
+
+void unit_give_way(int unit, ClashHandler on_clash) {
+    Unit* u = find(unit);
+    if (!u) return;
+    u->on_clash = on_clash;
+    // The standard output is a file the program's others may name where it is a regular file.
+    struct stat st {};
+    if (u->std_stream && fstat(fileno(u->f), &st) == 0 && S_ISREG(st.st_mode)) {
+        u->dev = st.st_dev;
+        u->ino = st.st_ino;
+    }
+}
+
+namespace {
+
+// The absolute path of a name with its links and folders resolved; for a file not made yet, its
+// folder's resolved path and its own name.
+std::string resolved(const std::string& path) {
+    if (char* r = ::realpath(path.c_str(), nullptr)) {
+        std::string out(r);
+        std::free(r);
+        return out;
+    }
+    std::string name = link_target(path);
+    const std::size_t slash = name.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+    const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (char* r = ::realpath(dir.c_str(), nullptr)) {
+        std::string out(r);
+        std::free(r);
+        return (out == "/" ? out : out + "/") + base;
+    }
+    return name;
+}
+
+}  // namespace
+
+bool same_file(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return false;
+    struct stat sa {}, sb {};
+    const bool ea = ::stat(a.c_str(), &sa) == 0, eb = ::stat(b.c_str(), &sb) == 0;
+    if (ea && eb) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    if (ea != eb) return false;
+    return resolved(a) == resolved(b);
 }
 
 int unit_rewind(int unit) {
@@ -737,6 +867,13 @@ int unit_flush(int unit) {
 long unit_mark(int unit) {
     Unit* u = find(unit);
     if (!u || !u->f || u->std_stream || flush_checked(*u) != IOS_OK) return -1;
+    if (u->shared_end) {
+        // Whole records up to the file's end, whoever wrote them: what this unit writes from now
+        // on lies behind it, while no one else writes.
+        u->left_at = file_length(*u);
+        u->others_wrote = false;
+        return long(u->left_at);
+    }
     return long(ftello(u->f));
 }
 
@@ -748,6 +885,16 @@ int unit_cut_back(int unit, long mark) {
     // not try again to write it behind the cut.
     __fpurge(u->f);
     std::clearerr(u->f);
+    if (u->shared_end) {
+        // Only what this unit wrote is cut off: a file that another program or unit has written
+        // since the mark, or that no longer ends where this unit left it, is left as it is.
+        if (u->others_wrote || file_length(*u) != u->left_at || u->left_at < off_t(mark)) return IOS_SHARED;
+        if (ftruncate(fileno(u->f), off_t(mark)) != 0) return write_failed(*u);
+        u->left_at = off_t(mark);
+        u->starts_own_line = true;  // the mark may lie after a line cut short
+        u->last = Unit::NONE;
+        return u->write_errno != 0 ? IOS_WRITE_FAILED : IOS_OK;
+    }
     if (ftruncate(fileno(u->f), off_t(mark)) != 0 || fseeko(u->f, off_t(mark), SEEK_SET) != 0) return write_failed(*u);
     u->last = Unit::NONE;
     return u->write_errno != 0 ? IOS_WRITE_FAILED : IOS_OK;
@@ -791,6 +938,7 @@ const char* iostat_text(int iostat) {
         case IOS_BAD_FORMAT: return "bad format";
         case IOS_NOT_PERMITTED: return "operation not permitted on this unit";
         case IOS_BAD_RECORD: return "a line that is no text (control characters, or no line end)";
+        case IOS_SHARED: return "another program or instance is writing the file";
         default: return "input/output error";
     }
 }

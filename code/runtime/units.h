@@ -24,6 +24,7 @@ enum : int {
     IOS_BAD_FORMAT = 9,     // an edit-descriptor list that cannot be parsed
     IOS_NOT_PERMITTED = 10, // read on a write-only unit, write on a read-only unit
     IOS_BAD_RECORD = 11,    // a record that is no line of text (see unit_read_record)
+    IOS_SHARED = 12,        // another program or unit writes the file too (see unit_cut_back)
 };
 
 // Units connected from the start: records written there go to standard output and standard
@@ -155,6 +156,11 @@ int unit_flush(int unit);
 long unit_mark(int unit);
 // Drops every record written to unit after `mark` (those still buffered and those that reached
 // the file): the file is cut back to that length. A write failure stays with the unit.
+// A file appended to (OpenSpec::append) is cut back only while it ends where this unit's writing
+// left it and no other program or unit has written to it since the mark: otherwise it is left as
+// it is (records still buffered are dropped) and the answer is IOS_SHARED. The first record
+// appended to a file whose last line has no line end starts a line of its own: the line end is
+// written first.
 int unit_cut_back(int unit, long mark);
 // True when the file connected to unit no longer has a name in any folder (deleted, or replaced
 // by another file renamed over it): what is written there is lost when the unit closes.
@@ -165,6 +171,16 @@ bool unit_file_unlinked(int unit);
 // such write, none per line of a formatted write. nullptr stops watching. Moves with the unit.
 using UnlinkedHandler = void (*)(int unit);
 void unit_watch_unlinked(int unit, UnlinkedHandler on_unlinked);
+// A unit whose file gives way to the program's other files: when another unit opens the same
+// file (the same device and inode, or for a file not made yet the same path with its links and
+// folders resolved; for a unit that replaces its file, the file it replaces), on_clash(unit) is
+// called first and must close the unit; the other open then goes on. Without it such an open is
+// refused (IOS_IN_USE). nullptr ends it.
+using ClashHandler = void (*)(int unit);
+void unit_give_way(int unit, ClashHandler on_clash);
+// Whether the two names lead to the same file: the same device and inode where both exist,
+// otherwise the same path once links and folders are resolved.
+bool same_file(const std::string& a, const std::string& b);
 // Writes the records as one write: the watch above checks the file once, after the last.
 int unit_write_records(int unit, const std::vector<std::string>& records);
 

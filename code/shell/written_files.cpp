@@ -180,8 +180,9 @@ bool begins_as_own(WrittenFile file, const std::string& path) {
     std::size_t at = 0;
     while (at < head.size() && (head[at] == '\r' || head[at] == '\n')) ++at;
     const std::string rest = head.substr(at);
-    return rest.rfind(std::string(79, '*'), 0) == 0 || rest.rfind("      THIS FILE CREATED BY KELVO-RANTIDE", 0) == 0 ||
-           rest.rfind("     THIS FILE CREATED BY KELVO-RANTIDE", 0) == 0;
+    // The dated line in the log's own column (its line-control column is not written): in the
+    // experiment file, which begins with the same line, it stands one column further right.
+    return rest.rfind(std::string(79, '*'), 0) == 0 || rest.rfind("     THIS FILE CREATED BY KELVO-RANTIDE", 0) == 0;
 }
 
 // 0 write (an appended file: at its end), 1 choose another file, 2 write nothing, 3 write it from
@@ -228,13 +229,28 @@ bool remove_if_made_empty(int unit, const Writing& w) {
     return true;
 }
 
+// What the cut back of an appended file left.
+enum class CutBack { Done, Removed, Shared };
+
+// Cuts an appended file back to where this writing began (or its last check), and removes one
+// that this writing made and that keeps none of its records; a file that another program or
+// instance writes too is left as it is.
+CutBack cut_back(int unit, const Writing& w) {
+    if (rt::unit_cut_back(unit, w.mark) == rt::IOS_SHARED) return CutBack::Shared;
+    return remove_if_made_empty(unit, w) ? CutBack::Removed : CutBack::Done;
+}
+
 // The box of a writing that failed: the file, the reason, and what the file holds now.
-void failure_box(const Writing& w, const std::string& reason, bool removed = false) {
+void failure_box(const Writing& w, const std::string& reason, CutBack cut = CutBack::Done) {
     const Entry& x = entry(w.file);
     std::string after = x.e.after_failure;
     if (x.e.policy == WritePolicy::Replace) after = w.was_file ? "The file is left as it was." : "No file was made.";
-    if (removed) {
+    if (cut == CutBack::Removed) {
         after = "No file was made.";
+        if (x.e.unit == LOG_UNIT) after += " Nothing more is logged until a log is opened.";
+    }
+    if (cut == CutBack::Shared) {
+        after = "Another program or instance is writing the file: it is left as it is and closed.";
         if (x.e.unit == LOG_UNIT) after += " Nothing more is logged until a log is opened.";
     }
     GUIERR(PROGID.PROG_TITLE.view(), "Error writing " + std::string(x.e.what) + " " + w.name + ": " + reason + ". " + after);
@@ -344,10 +360,9 @@ bool FINISH_WRITTEN(int unit) {
     }
     if (rt::unit_flush(unit) != rt::IOS_OK) {
         const std::string reason = rt::write_failure_reason();
-        (void)rt::unit_cut_back(unit, w.mark);
-        const bool removed = remove_if_made_empty(unit, w);
+        const CutBack cut = cut_back(unit, w);
         (void)rt::unit_close(unit);
-        failure_box(w, reason, removed);
+        failure_box(w, reason, cut);
         return false;
     }
     if (rt::unit_close(unit) == rt::IOS_OK) return true;
@@ -363,13 +378,10 @@ void DROP_WRITTEN(int unit, const std::string& reason) {
     }
     const Writing w = it->second;
     writings().erase(it);
-    bool removed = false;
-    if (entry(w.file).e.policy == WritePolicy::Append) {
-        (void)rt::unit_cut_back(unit, w.mark);
-        removed = remove_if_made_empty(unit, w);
-    }
+    CutBack cut = CutBack::Done;
+    if (entry(w.file).e.policy == WritePolicy::Append) cut = cut_back(unit, w);
     (void)rt::unit_close(unit);  // a replaced file's new one goes, the old one stays
-    if (!reason.empty()) failure_box(w, reason, removed);
+    if (!reason.empty()) failure_box(w, reason, cut);
 }
 
 bool CHECK_WRITTEN(int unit) {
