@@ -407,7 +407,7 @@ int unit_open(int unit, const std::string& path, const OpenSpec& spec) {
         std::vector<int> giving_way;
         for (auto& [n, other] : table()) {
             if (n == unit || !other.f || (other.std_stream && !other.on_clash)) continue;
-            const bool same = (exists && other.dev != 0 && other.dev == st.st_dev && other.ino == st.st_ino) ||
+            const bool same = (exists && other.on_clash && other.dev == st.st_dev && other.ino == st.st_ino) ||
                               (other.staged && !other.target.empty() && same_file(path, other.target));
             if (!same) continue;
             if (!other.on_clash) return IOS_IN_USE;

@@ -741,10 +741,7 @@ TEST_F(WrittenFiles, EveryWriterPairAsksBeforeReplacingWhatAnotherWrote) {
             const bool same = first == other;
             std::vector<std::string> lines = {LOAD_INPUT, "press 470", "file mainroad.par"};
             lines.insert(lines.end(), a.fresh.begin(), a.fresh.end());
-            std::vector<std::string> over = b.over;
-            // An experiment file begins with the line a log begins with: a log goes on in it unasked.
-            if (first == WrittenFile::Experiment && other == WrittenFile::ChosenLog)
-                std::erase(over, std::string("answer 6"));
+            const std::vector<std::string>& over = b.over;
             if (!same) lines.insert(lines.end(), over.begin(), over.end());
             const std::vector<std::string>& again = same ? a.fresh : a.keep;
             lines.insert(lines.end(), again.begin(), again.end());
