@@ -141,7 +141,13 @@ bool ends_with_line_end(const Unit& u) {
     struct stat st {};
     if (!u.f || fstat(fileno(u.f), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return true;
     char last = '\n';
-    return ::pread(fileno(u.f), &last, 1, st.st_size - 1) != 1 || last == '\n';
+    if (::pread(fileno(u.f), &last, 1, st.st_size - 1) == 1) return last == '\n';
+    // A unit that only writes reads its file through a connection of its own.
+    const int fd = ::open(("/proc/self/fd/" + std::to_string(fileno(u.f))).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;
+    const bool ended = ::pread(fd, &last, 1, st.st_size - 1) != 1 || last == '\n';
+    ::close(fd);
+    return ended;
 }
 
 int flush_checked(Unit& u) {

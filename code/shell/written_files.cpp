@@ -58,12 +58,14 @@ constexpr const char* kBrowserName =
 constexpr const char* kDerivedName =
     "named after the input file: a name the folder does not take is refused with the system's reason";
 constexpr const char* kOwnName = "the program's own name";
+constexpr const char* kFieldName =
+    "the file's path is kept in a field of 255 characters: a longer path is refused with a box, never cut";
 
 const Entry kTable[] = {
     {{WrittenFile::IntegratedData, "integrated data file", 2, WritePolicy::Append,
       "an existing file: Overwrite (Yes), Append (No, Enter) or Cancel (Open output file)",
       "The file keeps the reflections written before and is closed.",
-      kSameFile, kGivesWay, kAppendShared, kAppendUnended, kDialogName},
+      kSameFile, kGivesWay, kAppendShared, kAppendUnended, kFieldName},
      false, {": Open output file", "", ""}, true},
     {{WrittenFile::AutomaticLog, "log", LOG_UNIT, WritePolicy::Append,
       "a file that holds something and does not begin as a log: Yes appends, No (Enter) logs nothing",
