@@ -48,11 +48,10 @@ struct Unit {
     bool line_feed_only = false;  // see OpenSpec
     bool kept_to_owner = false;   // see OpenSpec
     bool shared_end = false;  // appended: every write goes to the file's end, in whole records
-    // Appended: where this unit's writing left the file's end (its length then), and whether any
-    // other program or unit has written to the file since the last mark: only while neither is
-    // so may a cut back remove what lies behind the mark.
-    off_t left_at = -1;
-    bool others_wrote = false;
+    // Appended: the last mark, and every byte this unit has written since (in the file or still
+    // in the buffer): a cut back removes what lies behind the mark only while it is these bytes.
+    long mark_at = -1;
+    std::string since_mark;
     // Appended to a file whose last line has no line end: one goes out before the first record.
     bool starts_own_line = false;
     UnlinkedHandler on_unlinked = nullptr;  // see unit_watch_unlinked
@@ -122,44 +121,38 @@ off_t file_length(const Unit& u) {
     return u.f && fstat(fileno(u.f), &st) == 0 ? st.st_size : off_t(-1);
 }
 
-// Before this unit's records go out to a file written at its shared end: a file that no longer
-// ends where this unit left it has been written by another program (or unit) since.
-void note_others(Unit& u) {
-    if (u.shared_end && u.left_at >= 0 && file_length(u) != u.left_at) u.others_wrote = true;
-}
-
-// After records went out to a file written at its shared end (in whole or in part): each write
-// went to the file's end, and the unit's position is now where the last of them ended.
-void note_left(Unit& u, off_t before) {
-    if (!u.shared_end) return;
-    const off_t now = ::lseek(fileno(u.f), 0, SEEK_CUR);
-    if (now > before) u.left_at = now;
+// Reads n bytes of the file on the unit from `at` (a unit that only writes reads through a
+// connection of its own). False when they cannot be read.
+bool read_back(const Unit& u, off_t at, std::size_t n, std::string& bytes) {
+    bytes.assign(n, '\0');
+    int fd = fileno(u.f);
+    bool own = false;
+    if (!u.can_read) {
+        fd = ::open(("/proc/self/fd/" + std::to_string(fileno(u.f))).c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        own = true;
+    }
+    std::size_t got = 0;
+    while (got < n) {
+        const ssize_t k = ::pread(fd, bytes.data() + got, n - got, at + off_t(got));
+        if (k <= 0) break;
+        got += std::size_t(k);
+    }
+    if (own) ::close(fd);
+    return got == n;
 }
 
 // Whether the file on the unit is empty or ends with a line end (a device or pipe: taken so).
 bool ends_with_line_end(const Unit& u) {
     struct stat st {};
     if (!u.f || fstat(fileno(u.f), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return true;
-    char last = '\n';
-    if (::pread(fileno(u.f), &last, 1, st.st_size - 1) == 1) return last == '\n';
-    // A unit that only writes reads its file through a connection of its own.
-    const int fd = ::open(("/proc/self/fd/" + std::to_string(fileno(u.f))).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return true;
-    const bool ended = ::pread(fd, &last, 1, st.st_size - 1) != 1 || last == '\n';
-    ::close(fd);
-    return ended;
+    std::string last;
+    return !read_back(u, st.st_size - 1, 1, last) || last == "\n";
 }
 
 int flush_checked(Unit& u) {
     if (u.write_errno != 0) return IOS_WRITE_FAILED;
     errno = 0;
-    if (u.shared_end && __fpending(u.f) > 0) {
-        note_others(u);
-        const off_t before = u.left_at;
-        const int failed = std::fflush(u.f);
-        note_left(u, before);
-        if (failed != 0) return write_failed(u);
-    }
     if (std::fflush(u.f) != 0) return write_failed(u);
     if (!u.replace_at_flush || ftello(u.f) <= 0) return IOS_OK;
     // The first records are on the disk: the new file takes the old one's place, and the unit
@@ -488,7 +481,7 @@ int unit_open(int unit, const std::string& path, const OpenSpec& spec) {
     if (spec.append) std::fseek(u.f, 0, SEEK_END);
     u.shared_end = spec.append && spec.action != FileAction::Read && !u.staged;
     if (u.shared_end) {
-        u.left_at = file_length(u);
+        u.mark_at = long(file_length(u));
         u.starts_own_line = !ends_with_line_end(u);
     }
     table()[unit] = u;
@@ -708,14 +701,15 @@ int write_record(Unit* u, std::string_view record) {
             u->starts_own_line = false;
             if (!ends_with_line_end(*u)) {
                 const char* end = u->line_feed_only ? "\n" : "\r\n";
+                u->since_mark += end;
                 if (std::fputs(end, u->f) == EOF) return write_failed(*u);
             }
         }
         const std::size_t pending = __fpending(u->f);
         if (pending > 0 && pending + record.size() + 2 > __fbufsize(u->f) && flush_checked(*u) != IOS_OK)
             return IOS_WRITE_FAILED;
-        // A record longer than the buffer goes out at once.
-        if (record.size() + 2 > __fbufsize(u->f)) note_others(*u);
+        u->since_mark.append(record.data(), record.size());
+        u->since_mark += u->line_feed_only ? "\n" : "\r\n";
     }
     if (!record.empty() && std::fwrite(record.data(), 1, record.size(), u->f) != record.size()) return write_failed(*u);
     if (u->std_stream || u->line_feed_only) {
@@ -876,9 +870,9 @@ long unit_mark(int unit) {
     if (u->shared_end) {
         // Whole records up to the file's end, whoever wrote them: what this unit writes from now
         // on lies behind it, while no one else writes.
-        u->left_at = file_length(*u);
-        u->others_wrote = false;
-        return long(u->left_at);
+        u->mark_at = long(file_length(*u));
+        u->since_mark.clear();
+        return u->mark_at;
     }
     return long(ftello(u->f));
 }
@@ -894,9 +888,14 @@ int unit_cut_back(int unit, long mark) {
     if (u->shared_end) {
         // Only what this unit wrote is cut off: a file that another program or unit has written
         // since the mark, or that no longer ends where this unit left it, is left as it is.
-        if (u->others_wrote || file_length(*u) != u->left_at || u->left_at < off_t(mark)) return IOS_SHARED;
+        const off_t length = file_length(*u);
+        std::string behind;
+        if (mark != u->mark_at || length < off_t(mark) || std::size_t(length - mark) > u->since_mark.size() ||
+            !read_back(*u, off_t(mark), std::size_t(length - mark), behind) ||
+            u->since_mark.compare(0, behind.size(), behind) != 0)
+            return IOS_SHARED;
         if (ftruncate(fileno(u->f), off_t(mark)) != 0) return write_failed(*u);
-        u->left_at = off_t(mark);
+        u->since_mark.clear();
         u->starts_own_line = true;  // the mark may lie after a line cut short
         u->last = Unit::NONE;
         return u->write_errno != 0 ? IOS_WRITE_FAILED : IOS_OK;

@@ -156,9 +156,10 @@ int unit_flush(int unit);
 long unit_mark(int unit);
 // Drops every record written to unit after `mark` (those still buffered and those that reached
 // the file): the file is cut back to that length. A write failure stays with the unit.
-// A file appended to (OpenSpec::append) is cut back only while it ends where this unit's writing
-// left it and no other program or unit has written to it since the mark: otherwise it is left as
-// it is (records still buffered are dropped) and the answer is IOS_SHARED. The first record
+// A file appended to (OpenSpec::append) is cut back only while all that lies behind the mark is
+// what this unit wrote since (the mark being the unit's last): otherwise another program or unit
+// has written to it, it is left as it is (records still buffered are dropped) and the answer is
+// IOS_SHARED. The first record
 // appended to a file whose last line has no line end starts a line of its own: the line end is
 // written first.
 int unit_cut_back(int unit, long mark);

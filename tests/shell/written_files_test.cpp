@@ -994,35 +994,56 @@ TEST_F(WrittenFiles, EveryWriterRefusesTheDataFileInUseUnderAnotherName) {
 // the failure is told; where the other wrote since the writer's last whole record, the box says
 // that another program or instance is writing the file.
 TEST_F(WrittenFiles, AnotherInstanceAppendingMeanwhileLosesNothing) {
-    int k = 0;
+    int k = 0, interleaved = 0;
     for (const WrittenFileEntry& e : WRITTEN_FILE_TABLE()) {
         if (e.policy != WritePolicy::Append) continue;
         SCOPED_TRACE(e.what);
         EXPECT_STRNE(e.other_writer, "");
         const Journey& j = journeys().at(e.file);
         const fs::path at = dir / ("other_" + std::to_string(k++));
+        // What the writer adds to the file in a run of its own (in the same folder: the log
+        // names it).
         data_set(at);
         kvtest::write_bytes(at / j.target, j.old);
+        (void)run(at, script(e.file, j, j.actions), 0);
+        const long grows = long(kvtest::read_bytes(at / j.target).size() - j.old.size());
+        fs::remove_all(at);
+        data_set(at);
+        kvtest::write_bytes(at / j.target, j.old);
+        // The other writes after each write of the writer's; the writer's last byte passes the
+        // limit.
+        ASSERT_GT(grows, 100);
+        const long limit = long(j.old.size()) + grows - 1;
         std::atomic<bool> stop{false};
         std::atomic<int> written{0};
         std::thread other([&] {
             const int fd = ::open((at / j.target).c_str(), O_WRONLY | O_APPEND);
             if (fd < 0) return;
+            long seen = long(j.old.size());
             while (!stop) {
-                char line[40];
-                const int n = std::snprintf(line, sizeof line, "OTHER INSTANCE LINE %06d\r\n", written.load());
-                if (::write(fd, line, std::size_t(n)) == n) ++written;
-                std::this_thread::sleep_for(std::chrono::microseconds(300));
+                struct stat st {};
+                ::fstat(fd, &st);
+                // A line after each write of the writer's (a moment later, as another program
+                // would), while the limit is still some way off.
+                if (st.st_size != seen && st.st_size < limit) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    char line[40];
+                    const int n = std::snprintf(line, sizeof line, "OTHER INSTANCE LINE %06d\r\n", written.load());
+                    if (::write(fd, line, std::size_t(n)) == n) ++written;
+                    ::fstat(fd, &st);
+                }
+                seen = st.st_size;
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
             }
             ::close(fd);
         });
-        const Result r = run(at, script(e.file, j, j.actions), j.limit + 2000);
+        const Result r = run(at, script(e.file, j, j.actions), limit);
         stop = true;
         other.join();
         EXPECT_EQ(r.status, 0) << r.out;
         const std::string now = kvtest::read_bytes(at / j.target);
         EXPECT_EQ(now.compare(0, j.old.size(), j.old), 0);
-        ASSERT_GT(written.load(), 0);
+        if (written.load() > 0) ++interleaved;
         int missing = 0;
         for (int n = 0; n < written.load(); ++n) {
             char line[40];
@@ -1032,6 +1053,9 @@ TEST_F(WrittenFiles, AnotherInstanceAppendingMeanwhileLosesNothing) {
         EXPECT_EQ(missing, 0) << "of " << written.load() << " lines of the other instance";
         EXPECT_NE(r.out.find(": File too large"), std::string::npos) << r.out;
     }
+    // A writer that writes all it writes at once leaves the other no moment between its records
+    // (a log's lines go out at its checks); the integrated data file and the export leave many.
+    EXPECT_GE(interleaved, 2);
 }
 
 // The unit layer alone: a cut back removes what its own unit wrote while the file ends there, and
