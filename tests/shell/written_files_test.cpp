@@ -1338,3 +1338,52 @@ TEST_F(ReplacedByAnother, FileAnotherProgramWroteSinceIsReplacedOnlyAfterTheQues
 }
 
 }  // namespace
+
+namespace {
+
+class SharedFile : public kvtest::SmallSetTest {};
+
+}  // namespace
+
+// Each appending writer of the gate that gives its writing up after another program appended to
+// the file: the file is left as it is, with every line of both, and the box names the file and
+// says that another program or instance is writing it. Without the other's line the writing is
+// cut back to where it began.
+TEST_F(SharedFile, AWritingGivenUpLeavesWhatAnotherWroteAndSaysSo) {
+    const std::string old = "\r\n\r\n" + std::string(79, '*') + "\r\n  AN OLD LINE\r\n";
+    const std::string export_old = " PROFILE FOR REFLECTION HKL =     1    2    3\r\n";
+    for (const WrittenFileEntry& e : WRITTEN_FILE_TABLE()) {
+        if (e.policy != WritePolicy::Append || e.file == WrittenFile::IntegratedData) continue;
+        for (const bool other : {false, true}) {
+            SCOPED_TRACE(std::string(e.what) + (other ? ", another program appends" : ", alone"));
+            const std::string start = e.file == WrittenFile::ScanExport ? export_old : old;
+            const fs::path f = dir / "shared.txt";
+            kvtest::write_bytes(f, start);
+            std::string reason;
+            ASSERT_EQ(OPEN_WRITTEN(e.file, e.unit, f.string(), WriteAsk::Never, reason), WRITE_READY) << reason;
+            (void)rt::unit_write_record(e.unit, "  MINE 1");
+            (void)rt::unit_flush(e.unit);
+            if (other) std::ofstream(f, std::ios::binary | std::ios::app) << "THEIRS\r\n";
+            (void)rt::unit_write_record(e.unit, "  MINE 2");
+            const std::size_t before = transcript().size();
+            DROP_WRITTEN(e.unit, "No space left on device");
+            const std::vector<std::string> all = transcript();
+            const std::vector<std::string> shown(all.begin() + long(before), all.end());
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_NE(shown[0].find("/shared.txt: No space left on device. "), std::string::npos) << shown[0];
+            const std::string now = kvtest::read_bytes(f);
+            if (other) {
+                EXPECT_NE(shown[0].find("Another program or instance is writing the file: it is left as it is and "
+                                        "closed."),
+                          std::string::npos)
+                    << shown[0];
+                // Printer-style records: their line-control column is not written.
+                EXPECT_EQ(now.substr(start.size()), " MINE 1\r\nTHEIRS\r\n");
+            } else {
+                EXPECT_EQ(shown[0].find("Another program"), std::string::npos) << shown[0];
+                EXPECT_EQ(now, start);
+            }
+            EXPECT_FALSE(rt::unit_connected(e.unit));
+        }
+    }
+}
