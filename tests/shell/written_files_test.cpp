@@ -550,6 +550,42 @@ TEST_F(WrittenFiles, TranscriptOnTheStandardOutputIsWrittenThereAndItsFailureTol
         << kvtest::read_bytes(dir / "stderr.txt");
 }
 
+// A transcript written to a pipe whose reader has gone: no signal ends the run; the failure is told
+// on standard error, the pass goes on to its summary in the log, the files are closed as at any
+// end (the configuration file written), and the run ends with status 2.
+TEST_F(WrittenFiles, TranscriptToAPipeWithoutReaderFailsTheRunInOrder) {
+    const fs::path at = dir / "closed_pipe";
+    data_set(at);
+    const Journey& j = journeys().at(WrittenFile::IntegratedData);
+    std::vector<std::string> actions = j.actions;
+    std::erase(actions, std::string("answer 7"));  // a new output file: no question
+    kvtest::write_bytes(at / "go.txt", kvtest::join(script(WrittenFile::IntegratedData, j, actions), "\n"));
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ::close(fds[0]);  // the reader is gone before the run begins
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], 1);
+        const int err = ::open((at / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(err, 2);
+        if (::chdir(at.c_str()) != 0) ::_exit(120);
+        ::signal(SIGPIPE, SIG_DFL);
+        ::execl(exe.c_str(), exe.c_str(), "--script", "go.txt", "--transcript", "/dev/stdout", "--module-dir", "module",
+                static_cast<char*>(nullptr));
+        ::_exit(122);
+    }
+    ::close(fds[1]);
+    int ws = 0;
+    ::waitpid(pid, &ws, 0);
+    ASSERT_TRUE(WIFEXITED(ws)) << "ended by signal " << (WIFSIGNALED(ws) ? WTERMSIG(ws) : 0);
+    EXPECT_EQ(WEXITSTATUS(ws), 2);
+    EXPECT_NE(kvtest::read_bytes(at / "stderr.txt").find("the transcript /dev/stdout could not be written: Broken pipe"),
+              std::string::npos)
+        << kvtest::read_bytes(at / "stderr.txt");
+    EXPECT_NE(kvtest::read_bytes(at / "mainroad_Kelvor.log").find("REFLECTIONS WRITTEN TO: out.int"), std::string::npos);
+    EXPECT_NE(kvtest::read_bytes(at / "module" / "Kelvor_defaults.dat").find("FORMATS:"), std::string::npos);
+}
+
 // Overwrite where the folder takes no new file: the old integrated data file stays whole until
 // the first reflection is on the disk (an exit without fitting, a size limit at the first
 // reflection), then holds the new reflections alone; an old transcript there is rewritten in
