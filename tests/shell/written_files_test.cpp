@@ -1023,6 +1023,24 @@ TEST_F(WrittenFiles, EveryWriterRefusesTheDataFileInUseUnderAnotherName) {
             EXPECT_EQ(kvtest::read_bytes(at / "mainroad.rfl"), data);
         }
     }
+    // The configuration file, the program's own name in its own folder, leading to the data file
+    // (a link) or another's file under that name: it holds no settings and is left as it is.
+    for (const bool link : {true, false}) {
+        SCOPED_TRACE(link ? "configuration file linked to the data file" : "another's file as the configuration file");
+        const fs::path at = dir / ("alias_config_" + std::to_string(int(link)));
+        data_set(at);
+        const std::string data = kvtest::read_bytes(at / "mainroad.rfl");
+        if (link)
+            fs::create_symlink("../mainroad.rfl", at / "module" / "Kelvor_defaults.dat");
+        else
+            kvtest::write_bytes(at / "module" / "Kelvor_defaults.dat", data);
+        const Result r = run(at, {"cancel"}, 0);
+        EXPECT_NE(r.out.find("Kelvor_defaults.dat: it holds no settings of this program and is left as it is."),
+                  std::string::npos)
+            << r.out;
+        EXPECT_EQ(kvtest::read_bytes(at / "mainroad.rfl"), data);
+        EXPECT_EQ(kvtest::read_bytes(at / "module" / "Kelvor_defaults.dat"), data);
+    }
 }
 
 // Another instance appends whole lines to the file while each appending writer writes it, under a
