@@ -366,7 +366,40 @@ int open_scratch(Unit& u) {
     return IOS_OK;
 }
 
+// Whether unit may connect path (reader: for reading only) beside the other units: never one
+// file on two units where either may write (a writer would truncate or overwrite what the other
+// reads; two readers of one file, the data file in use chosen again as the input, do each other
+// no harm), and a file that a unit replaces is that unit's as well, under whatever name, made or
+// not. A unit that gives way to the others is told and closes; any other refuses (IOS_IN_USE).
+int claim(int unit, const std::string& path, bool reader) {
+    struct stat st {};
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (exists) {
+        for (auto& [n, other] : table()) {
+            if (n == unit || !other.f || other.std_stream || other.on_clash) continue;
+            if (other.dev == st.st_dev && other.ino == st.st_ino && !(reader && !other.can_write)) return IOS_IN_USE;
+        }
+    }
+    std::vector<int> giving_way;
+    for (auto& [n, other] : table()) {
+        if (n == unit || !other.f || (other.std_stream && !other.on_clash)) continue;
+        const bool same = (exists && other.on_clash && other.dev == st.st_dev && other.ino == st.st_ino) ||
+                          (other.staged && !other.target.empty() && same_file(path, other.target));
+        if (!same) continue;
+        if (!other.on_clash) return IOS_IN_USE;
+        giving_way.push_back(n);
+    }
+    for (const int n : giving_way) {
+        const ClashHandler tell = table()[n].on_clash;
+        table()[n].on_clash = nullptr;
+        tell(n);
+    }
+    return IOS_OK;
+}
+
 }  // namespace
+
+int unit_claim(const std::string& path) { return claim(-1, path, false); }
 
 std::string not_a_file(const std::string& path) {
     struct stat st {};
@@ -391,32 +424,8 @@ int unit_open(int unit, const std::string& path, const OpenSpec& spec) {
         struct stat st;
         const bool exists = ::stat(path.c_str(), &st) == 0;
         made = !exists;
-        if (exists) {
-            // Never connect one file to two units where either may write: a writer would
-            // truncate or overwrite what the other reads. Two readers of one file (the data
-            // file in use chosen again as the input) do each other no harm.
-            const bool reader = spec.action == FileAction::Read;
-            for (auto& [n, other] : table()) {
-                if (n == unit || !other.f || other.std_stream || other.on_clash) continue;
-                if (other.dev == st.st_dev && other.ino == st.st_ino && !(reader && !other.can_write)) return IOS_IN_USE;
-            }
-        }
-        // A file that a unit replaces is that unit's as well, under whatever name, made or not.
-        // A unit that gives way to the others is told and closes; any other refuses the open.
-        std::vector<int> giving_way;
-        for (auto& [n, other] : table()) {
-            if (n == unit || !other.f || (other.std_stream && !other.on_clash)) continue;
-            const bool same = (exists && other.on_clash && other.dev == st.st_dev && other.ino == st.st_ino) ||
-                              (other.staged && !other.target.empty() && same_file(path, other.target));
-            if (!same) continue;
-            if (!other.on_clash) return IOS_IN_USE;
-            giving_way.push_back(n);
-        }
-        for (const int n : giving_way) {
-            const ClashHandler tell = table()[n].on_clash;
-            table()[n].on_clash = nullptr;
-            tell(n);
-        }
+        const int clash = claim(unit, path, spec.action == FileAction::Read);
+        if (clash != IOS_OK) return clash;
         if (spec.status == FileStatus::Old && !exists) return IOS_NOT_FOUND;
         if (spec.status == FileStatus::New && exists) return IOS_EXISTS;
         if (spec.action == FileAction::Read && !exists) return IOS_NOT_FOUND;

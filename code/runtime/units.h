@@ -179,6 +179,9 @@ void unit_watch_unlinked(int unit, UnlinkedHandler on_unlinked);
 // refused (IOS_IN_USE). nullptr ends it.
 using ClashHandler = void (*)(int unit);
 void unit_give_way(int unit, ClashHandler on_clash);
+// The check of unit_open for a file written outside the units (a print file): IOS_IN_USE when a
+// unit holds the file under any name, after telling a unit that gives way; IOS_OK otherwise.
+int unit_claim(const std::string& path);
 // Whether the two names lead to the same file: the same device and inode where both exist,
 // otherwise the same path once links and folders are resolved.
 bool same_file(const std::string& a, const std::string& b);

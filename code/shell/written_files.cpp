@@ -101,7 +101,9 @@ const Entry kTable[] = {
      false, {": Create Cif", "", "keep it and write no CIF"}},
     {{WrittenFile::Configuration, "configuration file", 30, WritePolicy::Replace,
       "never: the program's own settings, rewritten at the end of every run", "",
-      kSameFile, kGivesWay, kReplaceShared, kReplaceUnended, kOwnName},
+      "the program's own file: one that holds no settings of this program (another's file under its name, or a "
+      "link to one) is left as it is, with a box",
+      kGivesWay, kReplaceShared, kReplaceUnended, kOwnName},
      true, {"", "", ""}},
     {{WrittenFile::WorkingFile, "working file", 25, WritePolicy::Scratch,
       "never: a scratch file without a name, deleted when closed",
