@@ -167,6 +167,14 @@ int flush_checked(Unit& u) {
     u.replace_at_flush = false;
     u.staged = false;
     u.temp.clear();
+    // From now on the file is written on at its end like any appended file: another instance
+    // may add to it too, and a cut back removes only what this unit wrote.
+    const int flags = ::fcntl(fileno(u.f), F_GETFL);
+    if (flags >= 0 && ::fcntl(fileno(u.f), F_SETFL, flags | O_APPEND) == 0) {
+        u.shared_end = true;
+        u.mark_at = long(file_length(u));
+        u.since_mark.clear();
+    }
     return IOS_OK;
 }
 

@@ -50,7 +50,8 @@ struct OpenSpec {
     bool staged = false;
     // With staged: a file written on for a long time (the integrated data file of a session). Its
     // new file takes the old file's place as soon as the first records have reached the disk (the
-    // first flush that finds records), and the unit then writes on under the file's name. A close
+    // first flush that finds records), and the unit then writes on under the file's name, at its
+    // end as an appended unit does (another instance may append too; see unit_cut_back). A close
     // before that, or a failure of those first records, leaves the old file whole. Where the
     // folder takes no new file, the first records wait in a scratch file, the old file is
     // rewritten in place with them at that flush (its old bytes put back if that fails), and the

@@ -1138,6 +1138,28 @@ TEST_F(WrittenFiles, CutBackRemovesOnlyWhatTheUnitWrote) {
     EXPECT_EQ(rt::unit_cut_back(unit, mark), rt::IOS_SHARED);
     EXPECT_EQ(kvtest::read_bytes(f), "FIRST\r\nMINE 2\r\nTHEIRS\r\n");
     rt::unit_close(unit);
+
+    // An overwritten file, once its new records have taken its place, is written on at its end:
+    // what another instance appends meanwhile stays.
+    rt::OpenSpec over;
+    over.action = rt::FileAction::Write;
+    over.staged = true;
+    over.replace_at_first_flush = true;
+    ASSERT_EQ(rt::unit_open(unit, f.string(), over), rt::IOS_OK);
+    rt::unit_write_record(unit, "NEW 1");
+    ASSERT_EQ(rt::unit_flush(unit), rt::IOS_OK);
+    EXPECT_EQ(kvtest::read_bytes(f), "NEW 1\r\n");
+    {
+        std::ofstream theirs(f, std::ios::binary | std::ios::app);
+        theirs << "THEIRS\r\n";
+    }
+    mark = rt::unit_mark(unit);
+    rt::unit_write_record(unit, "NEW 2");
+    ASSERT_EQ(rt::unit_flush(unit), rt::IOS_OK);
+    EXPECT_EQ(kvtest::read_bytes(f), "NEW 1\r\nTHEIRS\r\nNEW 2\r\n");
+    EXPECT_EQ(rt::unit_cut_back(unit, mark), rt::IOS_OK);
+    EXPECT_EQ(kvtest::read_bytes(f), "NEW 1\r\nTHEIRS\r\n");
+    rt::unit_close(unit);
 }
 
 // Each appending writer meets a file whose last line has no line end (cut short by a crash or a
