@@ -943,9 +943,15 @@ TEST_F(WrittenFiles, TranscriptNamedAsAnyFileOfTheSessionGivesWayWithStatus2) {
             if (!t.old.empty()) kvtest::write_bytes(at / t.file, t.old);
             const std::string before = kvtest::read_bytes(at / t.file);
             std::string named = t.file;
-            if (form == "hard link") fs::create_hard_link(at / t.file, at / "shown.lnk"), named = "shown.lnk";
-            if (form == "symbolic link") fs::create_symlink(fs::absolute(at / t.file), at / "shown.sym"), named = "shown.sym";
-            if (form == "relative path") named = "sub/../" + t.file;
+            if (form == "hard link") {
+                named = "shown.lnk";
+                fs::create_hard_link(at / t.file, at / named);
+            } else if (form == "symbolic link") {
+                named = "shown.sym";
+                fs::create_symlink(fs::absolute(at / t.file), at / named);
+            } else if (form == "relative path") {
+                named = "sub/../" + t.file;
+            }
             const Journey& j = journeys().at(t.writer);
             const Result r = run(at, script(t.writer, j, j.actions), 0, named);
             EXPECT_EQ(r.status, 2) << r.out;
@@ -955,7 +961,8 @@ TEST_F(WrittenFiles, TranscriptNamedAsAnyFileOfTheSessionGivesWayWithStatus2) {
             const std::string now = kvtest::read_bytes(at / t.file);
             EXPECT_EQ(now.find("show " + TITLE), std::string::npos) << "the transcript took the file's place";
             if (!t.written) EXPECT_EQ(now, before);
-            if (t.written && t.writer != WrittenFile::Configuration) EXPECT_NE(now, before) << "the session wrote nothing";
+            if (t.written && t.writer != WrittenFile::Configuration)
+                EXPECT_NE(now, before) << "the session wrote nothing";
             for (const auto& f : fs::directory_iterator(at))
                 EXPECT_EQ(f.path().filename().string().find(".kelvor-"), std::string::npos) << f.path();
         }
