@@ -45,6 +45,12 @@ struct WrittenFileEntry {
     const char* asked;
     // What the failure box adds after the file's name and the reason.
     const char* after_failure;
+    // How the writer meets its file where another file or writer meets it:
+    const char* same_file;      // the file under another name (a hard link, a symbolic link, a relative path)
+    const char* as_transcript;  // --transcript names this file
+    const char* other_writer;   // another program or instance writes the file meanwhile
+    const char* unended;        // the file ends without a line end
+    const char* long_name;      // a name of 255 bytes
 };
 
 // The table of every file the program writes, in the order of the enumeration.

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "runtime/units.h"
+
 namespace wl {
 namespace {
 
@@ -35,6 +37,8 @@ PrintPage PostScriptFile::a4_page() {
 
 bool PostScriptFile::open(const std::string& path) {
     close();
+    // A file the program reads or writes is no print file.
+    if (rt::unit_claim(path) != rt::IOS_OK) return false;
     out_ = std::fopen(path.c_str(), "w");
     if (!out_) return false;
     pages_ = 0;

@@ -96,6 +96,9 @@ bool to_file(const std::string& path, std::string& reason) {
         }
         r.unit = rt::kTranscriptUnit;
     }
+    // A file the session reads or writes is no transcript: it gives way before that file is read
+    // or written, and the run ends with status 2.
+    rt::unit_give_way(r.unit, [](int) { failed(record(), "the file is in use by this program"); });
     for (const auto& l : r.lines)
         if (!put(r, l)) {
             reason = rt::write_failure_reason();

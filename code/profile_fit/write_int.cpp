@@ -95,9 +95,11 @@ std::string field_text(float value, int w, int d, Shape& shape) {
 // reached it is left as it was; a file made for this writing that took no entry goes again.
 int write_failed(long mark) {
     const std::string reason = rt::write_failure_reason();
-    (void)rt::unit_cut_back(LUN_INT, mark);
+    const bool shared = rt::unit_cut_back(LUN_INT, mark) == rt::IOS_SHARED;
     std::string after = "; the file keeps the reflections written before it and is closed.";
-    if (rt::unit_staged(LUN_INT))
+    if (shared)
+        after = ". Another program or instance is writing the file: it is left as it is and closed.";
+    else if (rt::unit_staged(LUN_INT))
         after = ". The file is left as it was.";
     else if (mark == 0 && rt::unit_made_file(LUN_INT))
         after = ". No file was made.";

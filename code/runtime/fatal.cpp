@@ -61,6 +61,7 @@ void catch_end_signals() {
     sa.sa_flags = 0;  // no restart: a wait in progress returns and sees the request
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
     std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 bool end_signal_received() { return end_signal != 0; }

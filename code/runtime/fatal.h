@@ -49,7 +49,8 @@ struct WorkingFileError {
 // The end requests the program receives from outside its window (SIGTERM, SIGINT, SIGHUP) are
 // noted, never acted on inside the signal handler: the wait for the next user action takes the
 // orderly end at once. SIGXFSZ is ignored, so a write beyond the file-size limit fails (and is
-// reported) like a write to a full disk instead of killing the program.
+// reported) like a write to a full disk instead of killing the program; SIGPIPE likewise, so a
+// pipe whose reader has gone fails the write (EPIPE) and the run goes to its orderly end.
 void catch_end_signals();
 bool end_signal_received();
 

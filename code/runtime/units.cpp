@@ -48,7 +48,14 @@ struct Unit {
     bool line_feed_only = false;  // see OpenSpec
     bool kept_to_owner = false;   // see OpenSpec
     bool shared_end = false;  // appended: every write goes to the file's end, in whole records
+    // Appended: the last mark, and every byte this unit has written since (in the file or still
+    // in the buffer): a cut back removes what lies behind the mark only while it is these bytes.
+    long mark_at = -1;
+    std::string since_mark;
+    // Appended to a file whose last line has no line end: one goes out before the first record.
+    bool starts_own_line = false;
     UnlinkedHandler on_unlinked = nullptr;  // see unit_watch_unlinked
+    ClashHandler on_clash = nullptr;        // see unit_give_way
 };
 
 std::map<int, Unit>& table() {
@@ -108,6 +115,41 @@ int take_place_in_place(Unit& u) {
     return IOS_OK;
 }
 
+// The length of the file on the unit (-1 when the system cannot tell).
+off_t file_length(const Unit& u) {
+    struct stat st {};
+    return u.f && fstat(fileno(u.f), &st) == 0 ? st.st_size : off_t(-1);
+}
+
+// Reads n bytes of the file on the unit from `at` (a unit that only writes reads through a
+// connection of its own). False when they cannot be read.
+bool read_back(const Unit& u, off_t at, std::size_t n, std::string& bytes) {
+    bytes.assign(n, '\0');
+    int fd = fileno(u.f);
+    bool own = false;
+    if (!u.can_read) {
+        fd = ::open(("/proc/self/fd/" + std::to_string(fileno(u.f))).c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        own = true;
+    }
+    std::size_t got = 0;
+    while (got < n) {
+        const ssize_t k = ::pread(fd, bytes.data() + got, n - got, at + off_t(got));
+        if (k <= 0) break;
+        got += std::size_t(k);
+    }
+    if (own) ::close(fd);
+    return got == n;
+}
+
+// Whether the file on the unit is empty or ends with a line end (a device or pipe: taken so).
+bool ends_with_line_end(const Unit& u) {
+    struct stat st {};
+    if (!u.f || fstat(fileno(u.f), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return true;
+    std::string last;
+    return !read_back(u, st.st_size - 1, 1, last) || last == "\n";
+}
+
 int flush_checked(Unit& u) {
     if (u.write_errno != 0) return IOS_WRITE_FAILED;
     errno = 0;
@@ -125,6 +167,14 @@ int flush_checked(Unit& u) {
     u.replace_at_flush = false;
     u.staged = false;
     u.temp.clear();
+    // From now on the file is written on at its end like any appended file: another instance
+    // may add to it too, and a cut back removes only what this unit wrote.
+    const int flags = ::fcntl(fileno(u.f), F_GETFL);
+    if (flags >= 0 && ::fcntl(fileno(u.f), F_SETFL, flags | O_APPEND) == 0) {
+        u.shared_end = true;
+        u.mark_at = long(file_length(u));
+        u.since_mark.clear();
+    }
     return IOS_OK;
 }
 
@@ -190,8 +240,19 @@ std::string name_beside(const std::string& target) {
     static unsigned long serial = 0;
     const std::size_t slash = target.find_last_of('/');
     const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    return dir + "." + name + ".kelvor-" + std::to_string(long(::getpid())) + "-" + std::to_string(++serial);
+    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::string suffix = ".kelvor-" + std::to_string(long(::getpid())) + "-" + std::to_string(++serial);
+    // A name that leaves no room for the suffix within the longest name the folder takes gives a
+    // shorter one: its start, cut between two characters (never inside a UTF-8 sequence).
+    long longest = ::pathconf(dir.empty() ? "." : dir.c_str(), _PC_NAME_MAX);
+    if (longest <= 0) longest = 255;
+    const std::size_t room = std::size_t(longest) > suffix.size() + 1 ? std::size_t(longest) - suffix.size() - 1 : 0;
+    if (name.size() > room) {
+        std::size_t cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+        name.resize(cut);
+    }
+    return dir + "." + name + suffix;
 }
 
 int open_scratch_fd() {
@@ -313,7 +374,40 @@ int open_scratch(Unit& u) {
     return IOS_OK;
 }
 
+// Whether unit may connect path (reader: for reading only) beside the other units: never one
+// file on two units where either may write (a writer would truncate or overwrite what the other
+// reads; two readers of one file, the data file in use chosen again as the input, do each other
+// no harm), and a file that a unit replaces is that unit's as well, under whatever name, made or
+// not. A unit that gives way to the others is told and closes; any other refuses (IOS_IN_USE).
+int claim(int unit, const std::string& path, bool reader) {
+    struct stat st {};
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (exists) {
+        for (auto& [n, other] : table()) {
+            if (n == unit || !other.f || other.std_stream || other.on_clash) continue;
+            if (other.dev == st.st_dev && other.ino == st.st_ino && !(reader && !other.can_write)) return IOS_IN_USE;
+        }
+    }
+    std::vector<int> giving_way;
+    for (auto& [n, other] : table()) {
+        if (n == unit || !other.f || (other.std_stream && !other.on_clash)) continue;
+        const bool same = (exists && other.on_clash && other.dev == st.st_dev && other.ino == st.st_ino) ||
+                          (other.staged && !other.target.empty() && same_file(path, other.target));
+        if (!same) continue;
+        if (!other.on_clash) return IOS_IN_USE;
+        giving_way.push_back(n);
+    }
+    for (const int n : giving_way) {
+        const ClashHandler tell = table()[n].on_clash;
+        table()[n].on_clash = nullptr;
+        tell(n);
+    }
+    return IOS_OK;
+}
+
 }  // namespace
+
+int unit_claim(const std::string& path) { return claim(-1, path, false); }
 
 std::string not_a_file(const std::string& path) {
     struct stat st {};
@@ -338,16 +432,8 @@ int unit_open(int unit, const std::string& path, const OpenSpec& spec) {
         struct stat st;
         const bool exists = ::stat(path.c_str(), &st) == 0;
         made = !exists;
-        if (exists) {
-            // Never connect one file to two units where either may write: a writer would
-            // truncate or overwrite what the other reads. Two readers of one file (the data
-            // file in use chosen again as the input) do each other no harm.
-            const bool reader = spec.action == FileAction::Read;
-            for (auto& [n, other] : table()) {
-                if (n == unit || !other.f || other.std_stream) continue;
-                if (other.dev == st.st_dev && other.ino == st.st_ino && !(reader && !other.can_write)) return IOS_IN_USE;
-            }
-        }
+        const int clash = claim(unit, path, spec.action == FileAction::Read);
+        if (clash != IOS_OK) return clash;
         if (spec.status == FileStatus::Old && !exists) return IOS_NOT_FOUND;
         if (spec.status == FileStatus::New && exists) return IOS_EXISTS;
         if (spec.action == FileAction::Read && !exists) return IOS_NOT_FOUND;
@@ -411,6 +497,10 @@ int unit_open(int unit, const std::string& path, const OpenSpec& spec) {
     if (spec.status == FileStatus::Scratch) unit_close(unit);
     if (spec.append) std::fseek(u.f, 0, SEEK_END);
     u.shared_end = spec.append && spec.action != FileAction::Read && !u.staged;
+    if (u.shared_end) {
+        u.mark_at = long(file_length(u));
+        u.starts_own_line = !ends_with_line_end(u);
+    }
     table()[unit] = u;
     return IOS_OK;
 }
@@ -643,9 +733,21 @@ int write_record(Unit* u, std::string_view record) {
     // A file written at its shared end receives whole records: the buffer goes out before a
     // record that it cannot take whole, so that no write of another program falls into a record.
     if (u->shared_end && !u->std_stream) {
+        // The first record appended to a file whose last line was cut short starts a line of its
+        // own: the line end goes out first (while the file still ends so).
+        if (u->starts_own_line && __fpending(u->f) == 0) {
+            u->starts_own_line = false;
+            if (!ends_with_line_end(*u)) {
+                const char* end = u->line_feed_only ? "\n" : "\r\n";
+                u->since_mark += end;
+                if (std::fputs(end, u->f) == EOF) return write_failed(*u);
+            }
+        }
         const std::size_t pending = __fpending(u->f);
         if (pending > 0 && pending + record.size() + 2 > __fbufsize(u->f) && flush_checked(*u) != IOS_OK)
             return IOS_WRITE_FAILED;
+        u->since_mark.append(record.data(), record.size());
+        u->since_mark += u->line_feed_only ? "\n" : "\r\n";
     }
     if (!record.empty() && std::fwrite(record.data(), 1, record.size(), u->f) != record.size()) return write_failed(*u);
     if (u->std_stream || u->line_feed_only) {
@@ -691,6 +793,51 @@ int unit_write_records(int unit, const std::vector<std::string>& records) {
 
 void unit_watch_unlinked(int unit, UnlinkedHandler on_unlinked) {
     if (Unit* u = find(unit)) u->on_unlinked = on_unlinked;
+}
+
+void unit_give_way(int unit, ClashHandler on_clash) {
+    Unit* u = find(unit);
+    if (!u) return;
+    u->on_clash = on_clash;
+    // The standard output is a file the program's others may name where it is a regular file.
+    struct stat st {};
+    if (u->std_stream && fstat(fileno(u->f), &st) == 0 && S_ISREG(st.st_mode)) {
+        u->dev = st.st_dev;
+        u->ino = st.st_ino;
+    }
+}
+
+namespace {
+
+// The absolute path of a name with its links and folders resolved; for a file not made yet, its
+// folder's resolved path and its own name.
+std::string resolved(const std::string& path) {
+    if (char* r = ::realpath(path.c_str(), nullptr)) {
+        std::string out(r);
+        std::free(r);
+        return out;
+    }
+    std::string name = link_target(path);
+    const std::size_t slash = name.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+    const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (char* r = ::realpath(dir.c_str(), nullptr)) {
+        std::string out(r);
+        std::free(r);
+        return (out == "/" ? out : out + "/") + base;
+    }
+    return name;
+}
+
+}  // namespace
+
+bool same_file(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return false;
+    struct stat sa {}, sb {};
+    const bool ea = ::stat(a.c_str(), &sa) == 0, eb = ::stat(b.c_str(), &sb) == 0;
+    if (ea && eb) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    if (ea != eb) return false;
+    return resolved(a) == resolved(b);
 }
 
 int unit_rewind(int unit) {
@@ -758,6 +905,13 @@ int unit_flush(int unit) {
 long unit_mark(int unit) {
     Unit* u = find(unit);
     if (!u || !u->f || u->std_stream || flush_checked(*u) != IOS_OK) return -1;
+    if (u->shared_end) {
+        // Whole records up to the file's end, whoever wrote them: what this unit writes from now
+        // on lies behind it, while no one else writes.
+        u->mark_at = long(file_length(*u));
+        u->since_mark.clear();
+        return u->mark_at;
+    }
     return long(ftello(u->f));
 }
 
@@ -769,6 +923,21 @@ int unit_cut_back(int unit, long mark) {
     // not try again to write it behind the cut.
     __fpurge(u->f);
     std::clearerr(u->f);
+    if (u->shared_end) {
+        // Only what this unit wrote is cut off: a file that another program or unit has written
+        // since the mark, or that no longer ends where this unit left it, is left as it is.
+        const off_t length = file_length(*u);
+        std::string behind;
+        if (mark != u->mark_at || length < off_t(mark) || std::size_t(length - mark) > u->since_mark.size() ||
+            !read_back(*u, off_t(mark), std::size_t(length - mark), behind) ||
+            u->since_mark.compare(0, behind.size(), behind) != 0)
+            return IOS_SHARED;
+        if (ftruncate(fileno(u->f), off_t(mark)) != 0) return write_failed(*u);
+        u->since_mark.clear();
+        u->starts_own_line = true;  // the mark may lie after a line cut short
+        u->last = Unit::NONE;
+        return u->write_errno != 0 ? IOS_WRITE_FAILED : IOS_OK;
+    }
     if (ftruncate(fileno(u->f), off_t(mark)) != 0 || fseeko(u->f, off_t(mark), SEEK_SET) != 0) return write_failed(*u);
     u->last = Unit::NONE;
     return u->write_errno != 0 ? IOS_WRITE_FAILED : IOS_OK;
@@ -812,6 +981,7 @@ const char* iostat_text(int iostat) {
         case IOS_BAD_FORMAT: return "bad format";
         case IOS_NOT_PERMITTED: return "operation not permitted on this unit";
         case IOS_BAD_RECORD: return "a line that is no text (control characters, or no line end)";
+        case IOS_SHARED: return "another program or instance is writing the file";
         default: return "input/output error";
     }
 }

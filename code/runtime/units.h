@@ -24,6 +24,7 @@ enum : int {
     IOS_BAD_FORMAT = 9,     // an edit-descriptor list that cannot be parsed
     IOS_NOT_PERMITTED = 10, // read on a write-only unit, write on a read-only unit
     IOS_BAD_RECORD = 11,    // a record that is no line of text (see unit_read_record)
+    IOS_SHARED = 12,        // another program or unit writes the file too (see unit_cut_back)
 };
 
 // Units connected from the start: records written there go to standard output and standard
@@ -49,7 +50,8 @@ struct OpenSpec {
     bool staged = false;
     // With staged: a file written on for a long time (the integrated data file of a session). Its
     // new file takes the old file's place as soon as the first records have reached the disk (the
-    // first flush that finds records), and the unit then writes on under the file's name. A close
+    // first flush that finds records), and the unit then writes on under the file's name, at its
+    // end as an appended unit does (another instance may append too; see unit_cut_back). A close
     // before that, or a failure of those first records, leaves the old file whole. Where the
     // folder takes no new file, the first records wait in a scratch file, the old file is
     // rewritten in place with them at that flush (its old bytes put back if that fails), and the
@@ -158,6 +160,12 @@ int unit_flush(int unit);
 long unit_mark(int unit);
 // Drops every record written to unit after `mark` (those still buffered and those that reached
 // the file): the file is cut back to that length. A write failure stays with the unit.
+// A file appended to (OpenSpec::append) is cut back only while all that lies behind the mark is
+// what this unit wrote since (the mark being the unit's last): otherwise another program or unit
+// has written to it, it is left as it is (records still buffered are dropped) and the answer is
+// IOS_SHARED. The first record
+// appended to a file whose last line has no line end starts a line of its own: the line end is
+// written first.
 int unit_cut_back(int unit, long mark);
 // True when the file connected to unit no longer has a name in any folder (deleted, or replaced
 // by another file renamed over it): what is written there is lost when the unit closes.
@@ -168,6 +176,19 @@ bool unit_file_unlinked(int unit);
 // such write, none per line of a formatted write. nullptr stops watching. Moves with the unit.
 using UnlinkedHandler = void (*)(int unit);
 void unit_watch_unlinked(int unit, UnlinkedHandler on_unlinked);
+// A unit whose file gives way to the program's other files: when another unit opens the same
+// file (the same device and inode, or for a file not made yet the same path with its links and
+// folders resolved; for a unit that replaces its file, the file it replaces), on_clash(unit) is
+// called first and must close the unit; the other open then goes on. Without it such an open is
+// refused (IOS_IN_USE). nullptr ends it.
+using ClashHandler = void (*)(int unit);
+void unit_give_way(int unit, ClashHandler on_clash);
+// The check of unit_open for a file written outside the units (a print file): IOS_IN_USE when a
+// unit holds the file under any name, after telling a unit that gives way; IOS_OK otherwise.
+int unit_claim(const std::string& path);
+// Whether the two names lead to the same file: the same device and inode where both exist,
+// otherwise the same path once links and folders are resolved.
+bool same_file(const std::string& a, const std::string& b);
 // Writes the records as one write: the watch above checks the file once, after the last.
 int unit_write_records(int unit, const std::vector<std::string>& records);
 

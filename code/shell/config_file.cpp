@@ -44,6 +44,13 @@ std::string& startup_failure() {
     return reason;
 }
 
+// The file read at start-up held lines and none of them a setting: it is another program's (or
+// another writer's) file under the configuration file's name, and it is not replaced.
+bool& holds_other_file() {
+    static bool other = false;
+    return other;
+}
+
 // The file a chain of symbolic links leads to (the name itself when it is no link): the settings
 // are read from and written to it, so that the link stays a link. A relative link is taken from
 // the folder the link lies in; a loop of links ends the search, and its open then fails.
@@ -99,6 +106,7 @@ void READ_DEFAULTS_FROM_FILE() {
     // Something other than a file under the name (a pipe, which would wait for a writer for
     // ever, a folder, a device) is refused: the defaults stand, and nothing is written there.
     startup_failure().clear();
+    holds_other_file() = false;
     const std::string target = link_target(file);
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
@@ -121,8 +129,11 @@ void READ_DEFAULTS_FROM_FILE() {
         return;
     }
     std::string line;
+    bool lines = false, settings = false;
     while (rt::unit_read_record(kConfigUnit, line) == rt::IOS_OK) {
+        lines = true;
         const std::size_t i = line.find("IN_DIR: ");
+        settings = settings || i != std::string::npos || line.find("FORMATS") != std::string::npos;
         if (i != std::string::npos) {
             const std::string_view value = rt::trim_right(std::string_view(line).substr(i + 8));
             // A directory longer than the field is not cut to another one: the line is ignored.
@@ -145,6 +156,7 @@ void READ_DEFAULTS_FROM_FILE() {
         if (got >= 1) fi.IFORMAT = input_format_known(codes[0]) ? codes[0] : 1;
         if (got >= 2) fi.OUT_FORMAT = output_format_known(codes[1]) ? codes[1] : 1;
     }
+    holds_other_file() = lines && !settings;
     const std::string_view in_dir = fi.IN_DIR.trimmed();
     if (in_dir.empty() || in_dir.front() != '/') fi.IN_DIR = fi.PROG_DIR;
 }
@@ -173,6 +185,15 @@ void WRITE_DEFAULTS_TO_FILE() {
     std::string reason;
     if (OPEN_WRITTEN(WrittenFile::Configuration, kConfigUnit, file, WriteAsk::Never, reason) != WRITE_READY) {
         OPEN_FAILED_BOX(WrittenFile::Configuration, file, reason + ". The settings of this run are not kept");
+        return;
+    }
+    // A file under that name that holds no setting is another's: it is left as it is.
+    if (holds_other_file()) {
+        holds_other_file() = false;
+        DROP_WRITTEN(kConfigUnit, "");
+        OPEN_FAILED_BOX(WrittenFile::Configuration, file,
+                        "it holds no settings of this program and is left as it is. The settings of this run are "
+                        "not kept");
         return;
     }
     const FILEINFO_t& fi = FILEINFO;

@@ -41,50 +41,87 @@ struct Entry {
     bool writer_cuts_back = false;
 };
 
+// The relations of a file to the others, as the table's columns say them.
+constexpr const char* kSameFile =
+    "the same file whatever its name: a file another unit holds (the data file in use among them) is refused "
+    "as in use by this program";
+constexpr const char* kGivesWay =
+    "the transcript gives way before the file is read or written: its new file goes, the run ends with status 2";
+constexpr const char* kAppendShared =
+    "each record goes to the end as it is then; a failure cuts back only while the file ends where this writer "
+    "left it, otherwise it is left as it is and the box says another program or instance is writing it";
+constexpr const char* kReplaceShared =
+    "replaced whole by its new file; one another program changed since this writer left it is asked about again";
+constexpr const char* kAppendUnended = "a line end is written first: the first record starts a line of its own";
+constexpr const char* kReplaceUnended = "replaced whole";
+constexpr const char* kDialogName = "taken: where the new file beside it needs a longer name, a shorter one is used";
+constexpr const char* kBrowserName =
+    "the browser takes names of at most 30 characters: a longer one is refused with a box, never cut";
+constexpr const char* kDerivedName =
+    "named after the input file: a name the folder does not take is refused with the system's reason";
+constexpr const char* kOwnName = "the program's own name";
+constexpr const char* kFieldName =
+    "the file's path is kept in a field of 255 characters: a longer path is refused with a box, never cut";
+
 const Entry kTable[] = {
     {{WrittenFile::IntegratedData, "integrated data file", 2, WritePolicy::Append,
       "an existing file: Overwrite (Yes), Append (No, Enter) or Cancel (Open output file)",
-      "The file keeps the reflections written before and is closed."},
+      "The file keeps the reflections written before and is closed.",
+      kSameFile, kGivesWay, kAppendShared, kAppendUnended, kFieldName},
      false, {": Open output file", "", ""}, true},
     {{WrittenFile::AutomaticLog, "log", LOG_UNIT, WritePolicy::Append,
       "a file that holds something and does not begin as a log: Yes appends, No (Enter) logs nothing",
-      "The log keeps its whole lines and is closed: nothing more is logged until a log is opened."},
+      "The log keeps its whole lines and is closed: nothing more is logged until a log is opened.",
+      kSameFile, kGivesWay, kAppendShared, kAppendUnended, kDerivedName},
      true, {": Open log file", "a log", "keep it as it is and log nothing"}},
     {{WrittenFile::ChosenLog, "log", LOG_UNIT, WritePolicy::Append,
       "a file that holds something and does not begin as a log: Yes appends, No (Enter) chooses again, Cancel "
       "keeps the log in use",
-      "The log keeps its whole lines and is closed: nothing more is logged until a log is opened."},
+      "The log keeps its whole lines and is closed: nothing more is logged until a log is opened.",
+      kSameFile, kGivesWay, kAppendShared, kAppendUnended, kBrowserName},
      true, {": Open log file", "a log", "keep the log in use"}},
     {{WrittenFile::ScanExport, "scan export file", 40, WritePolicy::Append,
       "a file that holds something and does not begin as a scan export: Yes appends, No (Enter) chooses again, "
       "Cancel exports nothing",
-      "The file is left as it was before this export."},
+      "The file is left as it was before this export.",
+      kSameFile, kGivesWay, kAppendShared, kAppendUnended, kBrowserName},
      true, {": Export scan profile", "a scan export", "export nothing"}},
     {{WrittenFile::StandardData, "standard data file", 26, WritePolicy::Replace,
-      "a file that holds something: Yes replaces it, No (Enter) chooses again, Cancel writes nothing", ""},
+      "a file that holds something: Yes replaces it, No (Enter) chooses again, Cancel writes nothing", "",
+      kSameFile, kGivesWay, kReplaceShared, kReplaceUnended, kDialogName},
      false, {": Create Standard Data File", "", "write nothing"}},
     {{WrittenFile::Experiment, "experiment file", 26, WritePolicy::Replace,
-      "a file that holds something: Yes replaces it, No (Enter) chooses again, Cancel writes nothing", ""},
+      "a file that holds something: Yes replaces it, No (Enter) chooses again, Cancel writes nothing", "",
+      kSameFile, kGivesWay, kReplaceShared, kReplaceUnended, kBrowserName},
      false, {": Create Experiment File", "", "write nothing"}},
     {{WrittenFile::Cif, "CIF", 35, WritePolicy::Replace,
       "a file that holds something and was not written by Create Cif for this data set in this session: Yes "
       "replaces it, "
       "No (Enter) writes no CIF",
-      ""},
+      "",
+      kSameFile, kGivesWay, kReplaceShared, kReplaceUnended, kDerivedName},
      false, {": Create Cif", "", "keep it and write no CIF"}},
     {{WrittenFile::Configuration, "configuration file", 30, WritePolicy::Replace,
-      "never: the program's own settings, rewritten at the end of every run", ""},
+      "never: the program's own settings, rewritten at the end of every run", "",
+      "the program's own file: one that holds no settings of this program (another's file under its name, or a "
+      "link to one) is left as it is, with a box",
+      kGivesWay, kReplaceShared, kReplaceUnended, kOwnName},
      true, {"", "", ""}},
     {{WrittenFile::WorkingFile, "working file", 25, WritePolicy::Scratch,
       "never: a scratch file without a name, deleted when closed",
-      "The load ends, and the data set in use stays."},
+      "The load ends, and the data set in use stays.",
+      "no name: no other file is it", "no name: no transcript can name it", "no name: no other program writes it",
+      "written from its start", "no name"},
      false, {"", "", ""}},
     {{WrittenFile::Transcript, "transcript", rt::kTranscriptUnit, WritePolicy::RunRecord,
       "never: named on the command line, which chooses to write it from its start",
-      "The run ends with status 2."},
+      "The run ends with status 2.",
+      "the same file whatever its name: it gives way to every file the session reads or writes",
+      "it is the transcript", "replaced whole at the end of the run", "replaced whole", kDialogName},
      false, {"", "", ""}},
     {{WrittenFile::ToolkitSettings, "toolkit settings file", 0, WritePolicy::ReadOnly,
-      "never: only read, at the graphics start-up", "The toolkit keeps its own settings."},
+      "never: only read, at the graphics start-up", "The toolkit keeps its own settings.",
+      kSameFile, kGivesWay, "only read", "only read", kOwnName},
      false, {"", "", ""}},
 };
 
@@ -182,8 +219,9 @@ bool begins_as_own(WrittenFile file, const std::string& path) {
     std::size_t at = 0;
     while (at < head.size() && (head[at] == '\r' || head[at] == '\n')) ++at;
     const std::string rest = head.substr(at);
-    return rest.rfind(std::string(79, '*'), 0) == 0 || rest.rfind("      THIS FILE CREATED BY KELVO-RANTIDE", 0) == 0 ||
-           rest.rfind("     THIS FILE CREATED BY KELVO-RANTIDE", 0) == 0;
+    // The dated line in the log's own column (its line-control column is not written): in the
+    // experiment file, which begins with the same line, it stands one column further right.
+    return rest.rfind(std::string(79, '*'), 0) == 0 || rest.rfind("     THIS FILE CREATED BY KELVO-RANTIDE", 0) == 0;
 }
 
 // 0 write (an appended file: at its end), 1 choose another file, 2 write nothing, 3 write it from
@@ -228,13 +266,28 @@ bool remove_if_made_empty(int unit, const Writing& w) {
     return true;
 }
 
+// What the cut back of an appended file left.
+enum class CutBack { Done, Removed, Shared };
+
+// Cuts an appended file back to where this writing began (or its last check), and removes one
+// that this writing made and that keeps none of its records; a file that another program or
+// instance writes too is left as it is.
+CutBack cut_back(int unit, const Writing& w) {
+    if (rt::unit_cut_back(unit, w.mark) == rt::IOS_SHARED) return CutBack::Shared;
+    return remove_if_made_empty(unit, w) ? CutBack::Removed : CutBack::Done;
+}
+
 // The box of a writing that failed: the file, the reason, and what the file holds now.
-void failure_box(const Writing& w, const std::string& reason, bool removed = false) {
+void failure_box(const Writing& w, const std::string& reason, CutBack cut = CutBack::Done) {
     const Entry& x = entry(w.file);
     std::string after = x.e.after_failure;
     if (x.e.policy == WritePolicy::Replace) after = w.was_file ? "The file is left as it was." : "No file was made.";
-    if (removed) {
+    if (cut == CutBack::Removed) {
         after = "No file was made.";
+        if (x.e.unit == LOG_UNIT) after += " Nothing more is logged until a log is opened.";
+    }
+    if (cut == CutBack::Shared) {
+        after = "Another program or instance is writing the file: it is left as it is and closed.";
         if (x.e.unit == LOG_UNIT) after += " Nothing more is logged until a log is opened.";
     }
     GUIERR(PROGID.PROG_TITLE.view(), "Error writing " + std::string(x.e.what) + " " + w.name + ": " + reason + ". " + after);
@@ -344,10 +397,9 @@ bool FINISH_WRITTEN(int unit) {
     }
     if (rt::unit_flush(unit) != rt::IOS_OK) {
         const std::string reason = rt::write_failure_reason();
-        (void)rt::unit_cut_back(unit, w.mark);
-        const bool removed = remove_if_made_empty(unit, w);
+        const CutBack cut = cut_back(unit, w);
         (void)rt::unit_close(unit);
-        failure_box(w, reason, removed);
+        failure_box(w, reason, cut);
         return false;
     }
     if (rt::unit_close(unit) == rt::IOS_OK) return true;
@@ -363,13 +415,10 @@ void DROP_WRITTEN(int unit, const std::string& reason) {
     }
     const Writing w = it->second;
     writings().erase(it);
-    bool removed = false;
-    if (entry(w.file).e.policy == WritePolicy::Append) {
-        (void)rt::unit_cut_back(unit, w.mark);
-        removed = remove_if_made_empty(unit, w);
-    }
+    CutBack cut = CutBack::Done;
+    if (entry(w.file).e.policy == WritePolicy::Append) cut = cut_back(unit, w);
     (void)rt::unit_close(unit);  // a replaced file's new one goes, the old one stays
-    if (!reason.empty()) failure_box(w, reason, removed);
+    if (!reason.empty()) failure_box(w, reason, cut);
 }
 
 bool CHECK_WRITTEN(int unit) {

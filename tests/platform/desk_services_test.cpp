@@ -20,6 +20,7 @@
 #include "platform/widget_more.h"
 #include "platform/wingui.h"
 #include "runtime/fatal.h"
+#include "runtime/units.h"
 #include "scripted_fixture.h"
 #include "../private_tmp.h"
 
@@ -201,6 +202,29 @@ TEST_F(Desk, CancelledOrAbandonedPrintJobsPrintNothing) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(wl::script::transcript(),
               (std::vector<std::string>{"print -> cancel", "print -> " + ps, "print -> cannot write /no/such/dir/x.ps"}));
+}
+
+// A print file named as a file the program holds on a unit (here under a symbolic link) is the
+// same file: not written, and the file stays as it was.
+TEST_F(Desk, PrintToAFileTheProgramHoldsWritesNothing) {
+    const std::string data = temp("held.rfl"), link = temp("held.ps");
+    {
+        std::ofstream(data, std::ios::binary) << "A DATA FILE IN USE\r\n";
+    }
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(data, link);
+    rt::OpenSpec spec;
+    spec.status = rt::FileStatus::Old;
+    spec.action = rt::FileAction::Read;
+    ASSERT_EQ(rt::unit_open(81, data, spec), rt::IOS_OK);
+    wl::script::load_lines({"print " + link});
+    int status = -1, w = 0, h = 0;
+    float xr = 0, yr = 0;
+    PRINTJOB(-1, status, w, h, xr, yr);
+    EXPECT_EQ(status, 0);
+    rt::unit_close(81);
+    EXPECT_EQ(read(data), "A DATA FILE IN USE\r\n");
+    EXPECT_EQ(wl::script::transcript(), std::vector<std::string>{"print -> cannot write " + link});
 }
 
 TEST_F(Desk, ColourDialogIsAnsweredFromTheScript) {

@@ -10,7 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +32,7 @@
 #include "include/shell_services.h"
 #include "include/written_files.h"
 #include "main_ui.h"
+#include "runtime/units.h"
 
 namespace {
 
@@ -546,6 +550,42 @@ TEST_F(WrittenFiles, TranscriptOnTheStandardOutputIsWrittenThereAndItsFailureTol
         << kvtest::read_bytes(dir / "stderr.txt");
 }
 
+// A transcript written to a pipe whose reader has gone: no signal ends the run; the failure is told
+// on standard error, the pass goes on to its summary in the log, the files are closed as at any
+// end (the configuration file written), and the run ends with status 2.
+TEST_F(WrittenFiles, TranscriptToAPipeWithoutReaderFailsTheRunInOrder) {
+    const fs::path at = dir / "closed_pipe";
+    data_set(at);
+    const Journey& j = journeys().at(WrittenFile::IntegratedData);
+    std::vector<std::string> actions = j.actions;
+    std::erase(actions, std::string("answer 7"));  // a new output file: no question
+    kvtest::write_bytes(at / "go.txt", kvtest::join(script(WrittenFile::IntegratedData, j, actions), "\n"));
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ::close(fds[0]);  // the reader is gone before the run begins
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], 1);
+        const int err = ::open((at / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(err, 2);
+        if (::chdir(at.c_str()) != 0) ::_exit(120);
+        ::signal(SIGPIPE, SIG_DFL);
+        ::execl(exe.c_str(), exe.c_str(), "--script", "go.txt", "--transcript", "/dev/stdout", "--module-dir", "module",
+                static_cast<char*>(nullptr));
+        ::_exit(122);
+    }
+    ::close(fds[1]);
+    int ws = 0;
+    ::waitpid(pid, &ws, 0);
+    ASSERT_TRUE(WIFEXITED(ws)) << "ended by signal " << (WIFSIGNALED(ws) ? WTERMSIG(ws) : 0);
+    EXPECT_EQ(WEXITSTATUS(ws), 2);
+    EXPECT_NE(kvtest::read_bytes(at / "stderr.txt").find("the transcript /dev/stdout could not be written: Broken pipe"),
+              std::string::npos)
+        << kvtest::read_bytes(at / "stderr.txt");
+    EXPECT_NE(kvtest::read_bytes(at / "mainroad_Kelvor.log").find("REFLECTIONS WRITTEN TO: out.int"), std::string::npos);
+    EXPECT_NE(kvtest::read_bytes(at / "module" / "Kelvor_defaults.dat").find("FORMATS:"), std::string::npos);
+}
+
 // Overwrite where the folder takes no new file: the old integrated data file stays whole until
 // the first reflection is on the disk (an exit without fitting, a size limit at the first
 // reflection), then holds the new reflections alone; an old transcript there is rewritten in
@@ -741,10 +781,7 @@ TEST_F(WrittenFiles, EveryWriterPairAsksBeforeReplacingWhatAnotherWrote) {
             const bool same = first == other;
             std::vector<std::string> lines = {LOAD_INPUT, "press 470", "file mainroad.par"};
             lines.insert(lines.end(), a.fresh.begin(), a.fresh.end());
-            std::vector<std::string> over = b.over;
-            // An experiment file begins with the line a log begins with: a log goes on in it unasked.
-            if (first == WrittenFile::Experiment && other == WrittenFile::ChosenLog)
-                std::erase(over, std::string("answer 6"));
+            const std::vector<std::string>& over = b.over;
             if (!same) lines.insert(lines.end(), over.begin(), over.end());
             const std::vector<std::string>& again = same ? a.fresh : a.keep;
             lines.insert(lines.end(), again.begin(), again.end());
@@ -873,6 +910,337 @@ TEST_F(WrittenFiles, ConfigurationFileInAFolderThatTakesNoNewFileIsRewrittenInPl
 }
 
 }  // namespace
+
+// ---- The relations of the table's columns, each walked through every writer ----
+
+// The transcript named as each file of the session (each written file, the data file and the
+// parameter file it reads), under its own name, a hard link, a symbolic link and a relative path
+// through another folder: the transcript gives way before the file is read or written, the run
+// ends with status 2 and says why, and the file holds what the session (not the transcript) left.
+TEST_F(WrittenFiles, TranscriptNamedAsAnyFileOfTheSessionGivesWayWithStatus2) {
+    struct Target {
+        std::string what, file, old;
+        WrittenFile writer;  // the journey that runs (its own file, or any for the two inputs)
+        bool written;        // the session writes the file (otherwise it only reads it)
+    };
+    std::vector<Target> targets;
+    for (const WrittenFileEntry& e : WRITTEN_FILE_TABLE()) {
+        const Journey& j = journeys().at(e.file);
+        if (j.target.empty() || e.policy == WritePolicy::RunRecord) continue;  // no name, or the transcript itself
+        targets.push_back({e.what, j.target, j.old, e.file, e.policy != WritePolicy::ReadOnly});
+        EXPECT_STRNE(e.as_transcript, "") << e.what;
+    }
+    targets.push_back({"input data file", "mainroad.rfl", "", WrittenFile::ChosenLog, false});
+    targets.push_back({"parameter file", "mainroad.par", "", WrittenFile::ChosenLog, false});
+    const char* forms[] = {"name", "hard link", "symbolic link", "relative path"};
+    int k = 0;
+    for (const Target& t : targets) {
+        for (const std::string form : forms) {
+            SCOPED_TRACE(t.what + " as the transcript, by its " + form);
+            const fs::path at = dir / ("as_transcript_" + std::to_string(k++));
+            data_set(at);
+            fs::create_directories(at / "sub");
+            if (!t.old.empty()) kvtest::write_bytes(at / t.file, t.old);
+            const std::string before = kvtest::read_bytes(at / t.file);
+            std::string named = t.file;
+            if (form == "hard link") {
+                named = "shown.lnk";
+                fs::create_hard_link(at / t.file, at / named);
+            } else if (form == "symbolic link") {
+                named = "shown.sym";
+                fs::create_symlink(fs::absolute(at / t.file), at / named);
+            } else if (form == "relative path") {
+                named = "sub/../" + t.file;
+            }
+            const Journey& j = journeys().at(t.writer);
+            const Result r = run(at, script(t.writer, j, j.actions), 0, named);
+            EXPECT_EQ(r.status, 2) << r.out;
+            EXPECT_NE(r.out.find("the transcript " + named + " could not be written: the file is in use by this program"),
+                      std::string::npos)
+                << r.out;
+            const std::string now = kvtest::read_bytes(at / t.file);
+            EXPECT_EQ(now.find("show " + TITLE), std::string::npos) << "the transcript took the file's place";
+            if (!t.written) EXPECT_EQ(now, before);
+            if (t.written && t.writer != WrittenFile::Configuration)
+                EXPECT_NE(now, before) << "the session wrote nothing";
+            for (const auto& f : fs::directory_iterator(at))
+                EXPECT_EQ(f.path().filename().string().find(".kelvor-"), std::string::npos) << f.path();
+        }
+    }
+    // A file not made yet: the same path, however it is written.
+    const fs::path at = dir / "as_transcript_new";
+    data_set(at);
+    fs::create_directories(at / "sub");
+    std::vector<std::string> actions = journeys().at(WrittenFile::IntegratedData).actions;
+    std::erase(actions, std::string("answer 7"));  // no file of that name: no question
+    const Result r = run(at, script(WrittenFile::IntegratedData, journeys().at(WrittenFile::IntegratedData), actions), 0,
+                         "sub/../out.int");
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(kvtest::read_bytes(at / "out.int").find("  1  "), std::string::npos) << kvtest::read_bytes(at / "out.int");
+}
+
+// Each writer that the user names, given the data file in use under another name (a hard link, a
+// symbolic link, a relative path through another folder; the writers that name their file
+// themselves find a link of that name): it is the same file, refused as in use, and the data file
+// stays as it was.
+TEST_F(WrittenFiles, EveryWriterRefusesTheDataFileInUseUnderAnotherName) {
+    struct Naming {
+        std::vector<std::string> actions;  // NAME stands for the name given
+        std::string own;                   // the name the writer takes itself ("" the user names it)
+    };
+    const std::map<WrittenFile, Naming> namings = {
+        {WrittenFile::IntegratedData, {{"press 314", "file NAME", "cancel"}, ""}},
+        {WrittenFile::StandardData, {{"press 319", "file NAME"}, ""}},
+        {WrittenFile::Experiment, {{"press 317", "file NAME", "cancel"}, ""}},
+        {WrittenFile::ChosenLog, {{"press 315", "file NAME", "cancel"}, ""}},
+        {WrittenFile::ScanExport, {{"press 321", "press 120", "file NAME", "cancel", "press 101"}, ""}},
+        {WrittenFile::Cif, {{"press 318"}, "mainroad_kelvor.cif"}},
+        {WrittenFile::AutomaticLog, {{}, "mainroad_Kelvor.log"}},
+    };
+    for (const WrittenFileEntry& e : WRITTEN_FILE_TABLE()) {
+        if (e.policy != WritePolicy::Replace && e.policy != WritePolicy::Append) continue;
+        if (e.file == WrittenFile::Configuration) continue;  // the program's own name in its own folder
+        ASSERT_NE(namings.count(e.file), 0u) << "no way to give the " << e.what << " another file's name";
+        EXPECT_STRNE(e.same_file, "") << e.what;
+    }
+    int k = 0;
+    for (const auto& [file, naming] : namings) {
+        for (const std::string form : {"hard link", "symbolic link", "relative path"}) {
+            if (!naming.own.empty() && form == "relative path") continue;
+            SCOPED_TRACE(std::string(WRITTEN_FILE(file).what) + ", the data file by a " + form);
+            const fs::path at = dir / ("alias_" + std::to_string(k++));
+            data_set(at);
+            fs::create_directories(at / "sub");
+            const std::string data = kvtest::read_bytes(at / "mainroad.rfl");
+            std::string name = naming.own.empty() ? "other.dat" : naming.own;
+            if (form == "hard link") fs::create_hard_link(at / "mainroad.rfl", at / name);
+            if (form == "symbolic link") fs::create_symlink("sub/../mainroad.rfl", at / name);
+            if (form == "relative path") name = "sub/../mainroad.rfl";
+            std::vector<std::string> lines = {LOAD_INPUT};
+            if (file != WrittenFile::AutomaticLog) lines.insert(lines.end(), LOAD_REST.begin(), LOAD_REST.end());
+            for (std::string l : naming.actions) {
+                if (const std::size_t p = l.find("NAME"); p != std::string::npos) l.replace(p, 4, name);
+                lines.push_back(l);
+            }
+            if (file == WrittenFile::AutomaticLog) lines.insert(lines.end(), LOAD_REST.begin(), LOAD_REST.end());
+            lines.insert(lines.end(), EXIT.begin(), EXIT.end());
+            const Result r = run(at, lines, 0);
+            EXPECT_EQ(r.status, 0) << r.out;
+            EXPECT_NE(r.out.find("the file is in use by this program"), std::string::npos) << r.out;
+            EXPECT_EQ(kvtest::read_bytes(at / "mainroad.rfl"), data);
+        }
+    }
+    // The configuration file, the program's own name in its own folder, leading to the data file
+    // (a link) or another's file under that name: it holds no settings and is left as it is.
+    for (const bool link : {true, false}) {
+        SCOPED_TRACE(link ? "configuration file linked to the data file" : "another's file as the configuration file");
+        const fs::path at = dir / ("alias_config_" + std::to_string(int(link)));
+        data_set(at);
+        const std::string data = kvtest::read_bytes(at / "mainroad.rfl");
+        if (link)
+            fs::create_symlink("../mainroad.rfl", at / "module" / "Kelvor_defaults.dat");
+        else
+            kvtest::write_bytes(at / "module" / "Kelvor_defaults.dat", data);
+        const Result r = run(at, {"cancel"}, 0);
+        EXPECT_NE(r.out.find("Kelvor_defaults.dat: it holds no settings of this program and is left as it is."),
+                  std::string::npos)
+            << r.out;
+        EXPECT_EQ(kvtest::read_bytes(at / "mainroad.rfl"), data);
+        EXPECT_EQ(kvtest::read_bytes(at / "module" / "Kelvor_defaults.dat"), data);
+    }
+}
+
+// Another instance appends whole lines to the file while each appending writer writes it, under a
+// file-size limit that the writing reaches: every line the other wrote is still there, once, and
+// the failure is told; where the other wrote since the writer's last whole record, the box says
+// that another program or instance is writing the file.
+TEST_F(WrittenFiles, AnotherInstanceAppendingMeanwhileLosesNothing) {
+    int k = 0, interleaved = 0;
+    for (const WrittenFileEntry& e : WRITTEN_FILE_TABLE()) {
+        if (e.policy != WritePolicy::Append) continue;
+        SCOPED_TRACE(e.what);
+        EXPECT_STRNE(e.other_writer, "");
+        const Journey& j = journeys().at(e.file);
+        const fs::path at = dir / ("other_" + std::to_string(k++));
+        // What the writer adds to the file in a run of its own (in the same folder: the log
+        // names it).
+        data_set(at);
+        kvtest::write_bytes(at / j.target, j.old);
+        (void)run(at, script(e.file, j, j.actions), 0);
+        const long grows = long(kvtest::read_bytes(at / j.target).size() - j.old.size());
+        fs::remove_all(at);
+        data_set(at);
+        kvtest::write_bytes(at / j.target, j.old);
+        // The other writes after each write of the writer's; the writer's last byte passes the
+        // limit.
+        ASSERT_GT(grows, 100);
+        const long limit = long(j.old.size()) + grows - 1;
+        std::atomic<bool> stop{false};
+        std::atomic<int> written{0};
+        std::thread other([&] {
+            const int fd = ::open((at / j.target).c_str(), O_WRONLY | O_APPEND);
+            if (fd < 0) return;
+            long seen = long(j.old.size());
+            while (!stop) {
+                struct stat st {};
+                ::fstat(fd, &st);
+                // A line after each write of the writer's (a moment later, as another program
+                // would), while the limit is still some way off.
+                if (st.st_size != seen && st.st_size < limit) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    char line[40];
+                    const int n = std::snprintf(line, sizeof line, "OTHER INSTANCE LINE %06d\r\n", written.load());
+                    if (::write(fd, line, std::size_t(n)) == n) ++written;
+                    ::fstat(fd, &st);
+                }
+                seen = st.st_size;
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
+            }
+            ::close(fd);
+        });
+        const Result r = run(at, script(e.file, j, j.actions), limit);
+        stop = true;
+        other.join();
+        EXPECT_EQ(r.status, 0) << r.out;
+        const std::string now = kvtest::read_bytes(at / j.target);
+        EXPECT_EQ(now.compare(0, j.old.size(), j.old), 0);
+        if (written.load() > 0) ++interleaved;
+        int missing = 0;
+        for (int n = 0; n < written.load(); ++n) {
+            char line[40];
+            std::snprintf(line, sizeof line, "OTHER INSTANCE LINE %06d\r\n", n);
+            if (now.find(line) == std::string::npos) ++missing;
+        }
+        EXPECT_EQ(missing, 0) << "of " << written.load() << " lines of the other instance";
+        EXPECT_NE(r.out.find(": File too large"), std::string::npos) << r.out;
+    }
+    // A writer that writes all it writes at once leaves the other no moment between its records
+    // (a log's lines go out at its checks); the integrated data file and the export leave many.
+    EXPECT_GE(interleaved, 2);
+}
+
+// The unit layer alone: a cut back removes what its own unit wrote while the file ends there, and
+// leaves the file as it is once another writer has added to it since the mark.
+TEST_F(WrittenFiles, CutBackRemovesOnlyWhatTheUnitWrote) {
+    const fs::path f = dir / "shared.txt";
+    kvtest::write_bytes(f, "FIRST\r\n");
+    rt::OpenSpec spec;
+    spec.action = rt::FileAction::Write;
+    spec.append = true;
+    constexpr int unit = 77;
+    ASSERT_EQ(rt::unit_open(unit, f.string(), spec), rt::IOS_OK);
+    long mark = rt::unit_mark(unit);
+    rt::unit_write_record(unit, "MINE 1");
+    ASSERT_EQ(rt::unit_flush(unit), rt::IOS_OK);
+    EXPECT_EQ(rt::unit_cut_back(unit, mark), rt::IOS_OK);
+    EXPECT_EQ(kvtest::read_bytes(f), "FIRST\r\n");
+    mark = rt::unit_mark(unit);
+    rt::unit_write_record(unit, "MINE 2");
+    ASSERT_EQ(rt::unit_flush(unit), rt::IOS_OK);
+    {
+        std::ofstream theirs(f, std::ios::binary | std::ios::app);
+        theirs << "THEIRS\r\n";
+    }
+    rt::unit_write_record(unit, "MINE 3");  // still in the buffer: dropped
+    EXPECT_EQ(rt::unit_cut_back(unit, mark), rt::IOS_SHARED);
+    EXPECT_EQ(kvtest::read_bytes(f), "FIRST\r\nMINE 2\r\nTHEIRS\r\n");
+    rt::unit_close(unit);
+
+    // An overwritten file, once its new records have taken its place, is written on at its end:
+    // what another instance appends meanwhile stays.
+    rt::OpenSpec over;
+    over.action = rt::FileAction::Write;
+    over.staged = true;
+    over.replace_at_first_flush = true;
+    ASSERT_EQ(rt::unit_open(unit, f.string(), over), rt::IOS_OK);
+    rt::unit_write_record(unit, "NEW 1");
+    ASSERT_EQ(rt::unit_flush(unit), rt::IOS_OK);
+    EXPECT_EQ(kvtest::read_bytes(f), "NEW 1\r\n");
+    {
+        std::ofstream theirs(f, std::ios::binary | std::ios::app);
+        theirs << "THEIRS\r\n";
+    }
+    mark = rt::unit_mark(unit);
+    rt::unit_write_record(unit, "NEW 2");
+    ASSERT_EQ(rt::unit_flush(unit), rt::IOS_OK);
+    EXPECT_EQ(kvtest::read_bytes(f), "NEW 1\r\nTHEIRS\r\nNEW 2\r\n");
+    EXPECT_EQ(rt::unit_cut_back(unit, mark), rt::IOS_OK);
+    EXPECT_EQ(kvtest::read_bytes(f), "NEW 1\r\nTHEIRS\r\n");
+    rt::unit_close(unit);
+}
+
+// Each appending writer meets a file whose last line has no line end (cut short by a crash or a
+// full disk): its first record starts a line of its own. A replaced file is replaced whole.
+TEST_F(WrittenFiles, EveryWriterStartsItsRecordsOnALineOfTheirOwn) {
+    const std::string cut = "A LINE CUT SHO";
+    int k = 0;
+    for (const WrittenFileEntry& e : WRITTEN_FILE_TABLE()) {
+        if (e.policy != WritePolicy::Append && e.policy != WritePolicy::Replace) continue;
+        SCOPED_TRACE(e.what);
+        EXPECT_STRNE(e.unended, "");
+        const Journey& j = journeys().at(e.file);
+        const fs::path at = dir / ("unended_" + std::to_string(k++));
+        data_set(at);
+        const std::string old = j.old + cut;
+        kvtest::write_bytes(at / j.target, old);
+        const Result r = run(at, script(e.file, j, j.actions), 0);
+        EXPECT_EQ(r.status, 0) << r.out;
+        const std::string now = kvtest::read_bytes(at / j.target);
+        if (e.policy == WritePolicy::Replace) {
+            EXPECT_EQ(now.find(cut), std::string::npos) << now;
+            continue;
+        }
+        ASSERT_GT(now.size(), old.size() + 2) << r.out;
+        EXPECT_EQ(now.compare(0, old.size(), old), 0);
+        EXPECT_EQ(now.substr(old.size(), 2), "\r\n") << now.substr(old.size() - cut.size(), 80);
+        EXPECT_EQ(now.substr(now.size() - 2), "\r\n");
+    }
+}
+
+// A name of 255 bytes (80 CJK letters and more) for every file whose name the folder's limit
+// bounds: written, its new file beside it under a shorter name, none left behind. A writer whose
+// table says otherwise refuses the name with a box and never cuts it.
+TEST_F(WrittenFiles, NamesOf255BytesAreWritten) {
+    std::string name;
+    for (int i = 0; i < 80; ++i) name += "\xE8\xAA\x9E";  // 語
+    name += std::string(255 - name.size() - 4, 'k') + ".rfl";
+    ASSERT_EQ(name.size(), 255u);
+    std::map<WrittenFile, std::vector<std::string>> long_named = {
+        {WrittenFile::StandardData, {"press 319", "file " + name, "answer 6"}},
+        {WrittenFile::Transcript, {}},
+    };
+    for (const WrittenFileEntry& e : WRITTEN_FILE_TABLE())
+        if (std::string(e.long_name).rfind("taken", 0) == 0)
+            EXPECT_NE(long_named.count(e.file), 0u) << "no journey names the " << e.what << " with 255 bytes";
+    int k = 0;
+    for (const auto& [file, actions] : long_named) {
+        SCOPED_TRACE(WRITTEN_FILE(file).what);
+        const fs::path at = dir / ("long_" + std::to_string(k++));
+        data_set(at);
+        kvtest::write_bytes(at / name, "AN OLD FILE\r\n");
+        std::vector<std::string> lines = {LOAD_INPUT};
+        lines.insert(lines.end(), LOAD_REST.begin(), LOAD_REST.end());
+        lines.insert(lines.end(), actions.begin(), actions.end());
+        lines.insert(lines.end(), EXIT.begin(), EXIT.end());
+        const Result r = run(at, lines, 0, file == WrittenFile::Transcript ? name : "");
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.out.find("too long"), std::string::npos) << r.out;
+        const std::string now = kvtest::read_bytes(at / name);
+        EXPECT_NE(now, "AN OLD FILE\r\n");
+        EXPECT_FALSE(now.empty());
+        for (const auto& f : fs::directory_iterator(at))
+            EXPECT_EQ(f.path().filename().string().find(".kelvor-"), std::string::npos) << f.path();
+    }
+    // The integrated data file keeps its path in a field of 255 characters: refused, never cut.
+    const fs::path at = dir / "long_int";
+    data_set(at);
+    const Result r = run(at, {LOAD_INPUT, "press 470", "file mainroad.par", "press 314", "file " + name, "cancel",
+                              "press 101", "answer 2"},
+                         0);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("File path longer than 255 characters"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(at / name));
+}
 
 namespace {
 
@@ -1053,3 +1421,52 @@ TEST_F(ReplacedByAnother, FileAnotherProgramWroteSinceIsReplacedOnlyAfterTheQues
 }
 
 }  // namespace
+
+namespace {
+
+class SharedFile : public kvtest::SmallSetTest {};
+
+}  // namespace
+
+// Each appending writer of the gate that gives its writing up after another program appended to
+// the file: the file is left as it is, with every line of both, and the box names the file and
+// says that another program or instance is writing it. Without the other's line the writing is
+// cut back to where it began.
+TEST_F(SharedFile, AWritingGivenUpLeavesWhatAnotherWroteAndSaysSo) {
+    const std::string old = "\r\n\r\n" + std::string(79, '*') + "\r\n  AN OLD LINE\r\n";
+    const std::string export_old = " PROFILE FOR REFLECTION HKL =     1    2    3\r\n";
+    for (const WrittenFileEntry& e : WRITTEN_FILE_TABLE()) {
+        if (e.policy != WritePolicy::Append || e.file == WrittenFile::IntegratedData) continue;
+        for (const bool other : {false, true}) {
+            SCOPED_TRACE(std::string(e.what) + (other ? ", another program appends" : ", alone"));
+            const std::string start = e.file == WrittenFile::ScanExport ? export_old : old;
+            const fs::path f = dir / "shared.txt";
+            kvtest::write_bytes(f, start);
+            std::string reason;
+            ASSERT_EQ(OPEN_WRITTEN(e.file, e.unit, f.string(), WriteAsk::Never, reason), WRITE_READY) << reason;
+            (void)rt::unit_write_record(e.unit, "  MINE 1");
+            (void)rt::unit_flush(e.unit);
+            if (other) std::ofstream(f, std::ios::binary | std::ios::app) << "THEIRS\r\n";
+            (void)rt::unit_write_record(e.unit, "  MINE 2");
+            const std::size_t before = transcript().size();
+            DROP_WRITTEN(e.unit, "No space left on device");
+            const std::vector<std::string> all = transcript();
+            const std::vector<std::string> shown(all.begin() + long(before), all.end());
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_NE(shown[0].find("/shared.txt: No space left on device. "), std::string::npos) << shown[0];
+            const std::string now = kvtest::read_bytes(f);
+            if (other) {
+                EXPECT_NE(shown[0].find("Another program or instance is writing the file: it is left as it is and "
+                                        "closed."),
+                          std::string::npos)
+                    << shown[0];
+                // Printer-style records: their line-control column is not written.
+                EXPECT_EQ(now.substr(start.size()), " MINE 1\r\nTHEIRS\r\n");
+            } else {
+                EXPECT_EQ(shown[0].find("Another program"), std::string::npos) << shown[0];
+                EXPECT_EQ(now, start);
+            }
+            EXPECT_FALSE(rt::unit_connected(e.unit));
+        }
+    }
+}

@@ -10,6 +10,7 @@
 #include "platform/fltk/boxes.h"
 #include "platform/fltk/replay.h"
 #include "platform/model.h"
+#include "runtime/units.h"
 
 // FLTK last: its X11 headers define macros (Expose, ...) that clash with our names.
 #include <FL/Fl.H>
@@ -180,6 +181,8 @@ bool print_begin(PrintPage& page) {
         char abs[FL_PATH_MAX];
         fl_filename_absolute(abs, sizeof abs, j.to_file.c_str());
         page.destination = abs;
+        // A file the program reads or writes is no print file.
+        if (rt::unit_claim(j.to_file) != rt::IOS_OK) return false;
         j.file = std::fopen(j.to_file.c_str(), "w");
         if (!j.file) return false;
         auto ps = std::make_unique<Fl_PostScript_File_Device>();

@@ -43,6 +43,7 @@
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Multiline_Input.H>
 #include <FL/Fl_Pixmap.H>
+#include <FL/Fl_Preferences.H>
 #include <FL/Fl_RGB_Image.H>
 #include <FL/Fl_Round_Button.H>
 #include <FL/x.H>
@@ -284,11 +285,59 @@ int display_gone(Display*) {
     std::_Exit(0);
 }
 
+// The toolkit's options (visible focus, tooltips, text drag and drop, ...) are kept in memory
+// only. Asked for the first time, the toolkit would read them from its settings files and write
+// those files back: the system-wide one under /etc, which the superuser then makes (and changes
+// the modes of /etc/fltk), and a user's one that the program has no reason to make. The program
+// writes nothing outside the folders the user chose: the options take the toolkit's defaults
+// (the program's own file chooser, never GTK's), and the user's own settings where that file
+// exists, read and never written. The table is private to the toolkit: it is reached through an
+// explicit instantiation, where the language does not check access.
+unsigned char* toolkit_options();
+unsigned char* toolkit_options_read();
+template <unsigned char* Options, unsigned char* Read>
+struct ToolkitOptions {
+    friend unsigned char* toolkit_options() { return Options; }
+    friend unsigned char* toolkit_options_read() { return Read; }
+};
+template struct ToolkitOptions<Fl::options_, &Fl::options_read_>;
+
+void keep_toolkit_options_in_memory() {
+    unsigned char* options = toolkit_options();
+    options[Fl::OPTION_ARROW_FOCUS] = 0;
+    options[Fl::OPTION_VISIBLE_FOCUS] = 1;
+    options[Fl::OPTION_DND_TEXT] = 1;
+    options[Fl::OPTION_SHOW_TOOLTIPS] = 1;
+    options[Fl::OPTION_FNFC_USES_GTK] = 0;
+    const char* home = std::getenv("HOME");
+    const std::string user = home && *home ? std::string(home) + "/.fltk/fltk.org/fltk.prefs" : std::string();
+    if (!user.empty() && ::access(user.c_str(), R_OK) == 0) {
+        Fl_Preferences prefs(Fl_Preferences::USER, "fltk.org", "fltk");
+        if (prefs.groupExists("options")) {
+            Fl_Preferences read(prefs, "options");
+            const struct {
+                Fl::Fl_Option option;
+                const char* key;
+            } keys[] = {{Fl::OPTION_ARROW_FOCUS, "ArrowFocus"},
+                        {Fl::OPTION_VISIBLE_FOCUS, "VisibleFocus"},
+                        {Fl::OPTION_DND_TEXT, "DNDText"},
+                        {Fl::OPTION_SHOW_TOOLTIPS, "ShowTooltips"}};
+            for (const auto& k : keys) {
+                int value = -1;
+                read.get(k.key, value, -1);
+                if (value >= 0) options[k.option] = value != 0;
+            }
+        }
+    }
+    *toolkit_options_read() = 1;
+}
+
 FrontEnd& install() {
     static bool done = false;
     FltkFrontEnd& fe = instance();
     if (!done) {
         done = true;
+        keep_toolkit_options_in_memory();
         fl_open_display();
         // The display closing under the program is an end request it cannot answer in a window.
         XSetIOErrorHandler(display_gone);

@@ -14,6 +14,7 @@
 #include "platform/transcript.h"
 #include "platform/wingui.h"
 #include "runtime/fatal.h"
+#include "runtime/units.h"
 #include "shell/config_file.h"
 #include "shell/kelvor_main.h"
 
@@ -75,20 +76,22 @@ int main(int argc, char** argv) {
             return usage();
     }
     if (script.empty()) return usage();
+    rt::catch_end_signals();
     std::string error;
     if (!wl::script::load_file(script, error)) {
         std::fprintf(stderr, "kelvor-script: %s\n", error.c_str());
         return 2;
     }
     std::string why;
-    if (!transcript.empty() && !wl::script::set_transcript_file(transcript, why)) {
+    // The script is a file the run reads: it is no transcript.
+    if (!transcript.empty() && rt::same_file(transcript, script)) why = "the file is in use by this program";
+    if (!transcript.empty() && (!why.empty() || !wl::script::set_transcript_file(transcript, why))) {
         std::fprintf(stderr, "kelvor-script: cannot write the transcript %s: %s\n", transcript.c_str(), why.c_str());
         return 2;
     }
     // Taken from the folder the run starts in: the file browser changes the current directory.
     if (!module_dir.empty()) module_dir = std::filesystem::absolute(module_dir).string();
     SET_PROGRAM_DIRECTORY(module_dir);
-    rt::catch_end_signals();
     wl::on_end_request(END_ON_REQUEST);
     wl::on_display_lost(END_WITHOUT_WINDOW);
     const int status = rt::run_program([] { MAIN__(); });

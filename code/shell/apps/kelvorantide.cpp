@@ -22,13 +22,13 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    rt::catch_end_signals();
     std::string why;
     if (!transcript.empty() && !wl::transcript::to_file(transcript, why)) {
         std::fprintf(stderr, "kelvorantide: cannot write the transcript %s: %s\n", transcript.c_str(), why.c_str());
         return 2;
     }
     wl::fltk::install();
-    rt::catch_end_signals();
     wl::on_end_request(END_ON_REQUEST);
     wl::on_display_lost(END_WITHOUT_WINDOW);
     const int status = rt::run_program([] { MAIN__(); });
