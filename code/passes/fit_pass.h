@@ -112,9 +112,10 @@ enum class Offered {
 // needed).
 Offered write_reflection(WriteRoad road, void (*fit)() = nullptr);
 
-// The integrated data file of the pass: entries_written() counts this pass's entries, from
-// count_from_zero() (which also drops a fit not yet counted). write_entry() offers the reflection
-// on display on a road to the integrated data file; false when the pass must stop.
+// The integrated data file of the pass: entries_written() counts this pass's entries (from 0 at
+// the pass's start, START_PASS_STATE); count_from_zero() drops a fit not yet counted as a pass
+// begins. write_entry() offers the reflection on display on a road to the integrated data file;
+// false when the pass must stop.
 void count_from_zero();
 bool write_entry(WriteRoad road);
 int entries_written();

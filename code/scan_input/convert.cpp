@@ -24,7 +24,6 @@
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
 #include "runtime/format.h"
-#include "runtime/kept_records.h"
 #include "runtime/units.h"
 #include "scan_input/reader_helpers.h"
 
@@ -289,11 +288,10 @@ void convert_instrument_file(int& status) {
 }  // namespace
 
 void CONVERT_FILE(int& status) {
-    // The records a load changes before it can fail on a damaged file or a full disk: so that
-    // such a load leaves nothing of its own behind (no title, matrix, standards or counts of it
-    // reach the next data set).
-    const rt::KeptRecords before(FILEINFO.TITLE, WAVES, SCANHDR, STDREF, UNITCELL, XCALHDR, CAD4HDR, REFLN,
-                                     MATRIX_READ, TOTALS);
+    // The state of the data set as its load begins, for a load that fails on a damaged file or a
+    // full disk: such a load leaves nothing of its own behind (no title, matrix, standards or
+    // counts of it reach the next data set).
+    const KeptState before;
     // Nothing of the failed load stays in use (its scratch file goes with its unit); the working
     // file of the data set in use is still on LUNSTD. The log, which already holds the file's
     // banner, says that the file was not taken, and why.
@@ -307,8 +305,8 @@ void CONVERT_FILE(int& status) {
         }
         rt::unit_close(INPUT_UNIT);
         rt::unit_close(LOADING_UNIT);
+        before.put_back();
         FILEINFO.LOADED = 0;
-        before.restore();
     };
     // A data set's title is its own: one whose file gives none has none.
     FILEINFO.TITLE.blank();

@@ -18,6 +18,7 @@
 #include "include/shell_services.h"
 #include "runtime/format.h"
 #include "runtime/units.h"
+#include "scan_input/header_lines.h"
 #include "scan_input/reader_helpers.h"
 
 namespace {
@@ -75,6 +76,7 @@ void READ_HEADER_XSCANS(int& IERR) {
     scanin::begin_input();
     STDREF_t& sr = STDREF;
     std::string line;
+    bool checkr = false;  // the CHECKR line, the only one that gives the number of steps
     for (;;) {
         unchecked_line(read_line(line, 120), "the header");
         if (keyword(line, "CHECKR")) {
@@ -88,6 +90,7 @@ void READ_HEADER_XSCANS(int& IERR) {
             sr.STDINT = stdint;
             REFLN.NSTEP = nstep;
             for (int i = 1; i <= nstd; ++i) sr.NSTEP_STD(i) = nstep;
+            checkr = true;
         } else if (keyword(line, "SOURCE")) {
             unchecked_values(rt::fmt_read(line, "(TR24,F7.5,TR3,F7.5)", WAVES.WAVE(1), WAVES.WAVE(2)),
                              "the SOURCE line");
@@ -107,6 +110,7 @@ void READ_HEADER_XSCANS(int& IERR) {
             unchecked_values(rt::fmt_read(line, "(TR46,F6.3)", SCANHDR.ATTEN), "the DETECT line");
             scanin::check_record(scanin::Record::XscansDetect, line);
         } else if (keyword(line, "DATA")) {
+            if (!checkr) scanin::missing_header_line(IN_UNIT, "CHECKR", "the number of steps of a scan is");
             return;
         } else if (keyword(line, "TITLE")) {
             FILEINFO.TITLE = line.substr(6, 60);

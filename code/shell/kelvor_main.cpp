@@ -229,7 +229,7 @@ void EXIT_PROGRAM() {
 }
 
 void MAIN__() {
-    FIRST_SCAN_READ = 0;
+    reset_shared_records();  // the session starts from the start values of the state table
     PROGID.VERSION_DATE = "19-DEC-2014";
     PROGID.VERSION = 3.72f;
     FILEINFO.LUNSTD = 25;

@@ -112,15 +112,22 @@ void mark(R& record) {
         std::memset(static_cast<void*>(&record), 0x5A, sizeof record);
     } else if constexpr (std::is_same_v<R, OPENERS_t>) {
         record = {"in.dat", "out.int", "new.rfl", "/exp", 2};
+    } else if constexpr (std::is_same_v<R, std::string>) {
+        record = "a heading";
+    } else if constexpr (std::is_same_v<R, WrittenMark>) {
+        record = {"set.dat", "out.int", 3, 1, {}, 7};
+    } else if constexpr (std::is_same_v<R, CountedFile>) {
+        record = {"out.int", "/out.int", 4};
     } else {
         static_assert(std::is_same_v<R, STDREAD_t>, "a record with texts of the library needs its mark here");
         record = {"the reflection line", true};
     }
 }
 
+// The records of the table: an entry "RECORD.FIELD" stands for its record.
 std::set<std::string> table_names() {
     std::set<std::string> names;
-    for_each_shared_record([&](std::string_view name, auto&) { names.insert(std::string(name)); });
+    for_each_shared_record([&](std::string_view name, auto&) { names.insert(std::string(name.substr(0, name.find('.')))); });
     return names;
 }
 
