@@ -75,7 +75,7 @@ void for_each_state_entry(Visit&& visit) {
     visit(N("FILEINFO.OUTOPEN"), S::Session, FILEINFO.OUTOPEN, FILEINFO_t{}.OUTOPEN);
     visit(N("FILEINFO.LOGOPEN"), S::Session, FILEINFO.LOGOPEN, FILEINFO_t{}.LOGOPEN);
     visit(N("FILEINFO.LUNSTD"), S::Session, FILEINFO.LUNSTD, FILEINFO_t{}.LUNSTD);
-    visit(N("FILEINFO.IFORMAT"), S::Session, FILEINFO.IFORMAT, FILEINFO_t{}.IFORMAT);
+    visit(N("FILEINFO.IFORMAT"), S::DataSet, FILEINFO.IFORMAT, FILEINFO_t{}.IFORMAT);
     visit(N("FILEINFO.OUT_FORMAT"), S::Session, FILEINFO.OUT_FORMAT, FILEINFO_t{}.OUT_FORMAT);
     visit(N("FILEINFO.TITLE"), S::DataSet, FILEINFO.TITLE, FILEINFO_t{}.TITLE);
     visit(N("FILEINFO.IN_NAME"), S::DataSet, FILEINFO.IN_NAME, FILEINFO_t{}.IN_NAME);
@@ -97,6 +97,7 @@ void for_each_state_entry(Visit&& visit) {
     visit(N("XCALHDR"), S::DataSet, XCALHDR, XCALHDR_t{});
     visit(N("CAD4HDR"), S::DataSet, CAD4HDR, CAD4HDR_t{});
     visit(N("HUBERHDR"), S::DataSet, HUBERHDR, HUBERHDR_t{});
+    visit(N("HEADERLINES"), S::DataSet, HEADERLINES, HEADERLINES_t{});
     visit(N("STDREAD"), S::Display, STDREAD, STDREAD_t{});
     // The geometry: the constrained refinement's work block, HCALC's last inverse.
     visit(N("VECLSQ"), S::DataSet, VECLSQ, VECLSQ_t{});

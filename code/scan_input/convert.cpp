@@ -39,6 +39,19 @@ rt::FArray<InstrumentReader, 7> INSTRUMENT_READERS{{
     {READ_HEADER_CAD4, READ_SCAN_CAD4},      // 7 "CAD4"
 }};
 
+const std::vector<HeaderLineRule>& HEADER_LINE_RULES() {
+    static const std::vector<HeaderLineRule> rules = {
+        {READ_HEADER_STOE, HDR_STOE_SCAN, "SCAN line", "the step width is", true},
+        {READ_HEADER_XCAL, HDR_XCAL_SPEED_WIDTH, "P sc s ... sc w line", "the scan speed and the scan width are",
+         true},
+        {READ_HEADER_XCAL, HDR_XCAL_STEPS, "P mo s line", "the number of steps of a scan is", true},
+        {READ_HEADER_XSCANS, HDR_XSCANS_CHECKR, "CHECKR line", "the number of steps of a scan is", true},
+        {READ_HEADER_CAD4, HDR_CAD4_RECORD22, "record 22",
+         "the prescan speed index and the longest measuring time are 0, their start values", false},
+    };
+    return rules;
+}
+
 namespace {
 
 constexpr int INPUT_UNIT = 1;
@@ -115,7 +128,9 @@ std::string left_out_notice(const std::vector<int>& left_out) {
 // The closing steps of every load. The log gets the title of the data set just loaded and its
 // input classification.
 void finish_load(int& status, const std::vector<int>& left_out) {
-    notice(!left_out.empty() ? left_out_notice(left_out).c_str() : "Data File read in successfully");
+    std::string text = !left_out.empty() ? left_out_notice(left_out) : "Data File read in successfully";
+    if (!HEADERLINES.DEFAULTS.empty()) text += "; " + HEADERLINES.DEFAULTS;
+    notice(text);
     status = 0;
     FILEINFO.LOADED = 1;
     if (FILEINFO.LOGOPEN == 1) {
@@ -152,6 +167,20 @@ constexpr const char* FORMAT_NAMES[7] = {"Standard", "Old Vosket", "Xcalibur Asc
     const char* name = format >= 1 && format <= 7 ? FORMAT_NAMES[format - 1] : "chosen";
     throw rt::InputError{FILEINFO.IN_NAME.str(), 0,
                          FILEINFO.IN_NAME.str() + " holds no reflection of the " + name + " format"};
+}
+
+// The header read against the rules of its format's lines, once the data have been read to
+// their end (damage there is named first, by its line): a needed line it lacks refuses the file,
+// by name; what the load took from start values instead of a line is noted for the load's
+// notice. The same whatever data set was loaded before.
+void check_header_lines(int format) {
+    HEADERLINES_t& h = HEADERLINES;
+    for (const HeaderLineRule& rule : HEADER_LINE_RULES()) {
+        if (rule.reader != INSTRUMENT_READERS(format).header || (h.SEEN & rule.line) != 0) continue;
+        const std::string told = "the file has no " + std::string(rule.name) + ": " + rule.gives;
+        if (rule.needed) rt::input_error_at(INPUT_UNIT, 0, told + " unknown");
+        h.DEFAULTS += (h.DEFAULTS.empty() ? "" : "; ") + told;
+    }
 }
 
 // Format 1: the user's standard data file becomes the working file, read-only. Every reflection
@@ -232,6 +261,7 @@ void convert_instrument_file(int& status) {
     for (;;) {
         read_scan(status);
         if (status == 12) {
+            check_header_lines(FILEINFO.IFORMAT);
             if (written == 0) no_reflection();
             WAITBOX(0);
             // Records still buffered must reach the working file before the load is reported.
@@ -326,6 +356,7 @@ void CONVERT_FILE(int& status) {
 
 void READ_HEADER(int& status) {
     MATRIX_READ = 0;
+    HEADERLINES = HEADERLINES_t{};
     const int format = FILEINFO.IFORMAT;
     // A format code outside 2..7, or a format whose reader is not there, has no readable header.
     const bool known = format >= 2 && format <= 7;

@@ -16,7 +16,6 @@
 #include "include/shell_services.h"
 #include "runtime/format.h"
 #include "runtime/units.h"
-#include "scan_input/header_lines.h"
 #include "scan_input/reader_helpers.h"
 
 namespace {
@@ -90,7 +89,6 @@ void READ_HEADER_STOE(int& IERR) {
     IERR = 0;
     scanin::begin_input();
     std::string line;
-    bool scan_line = false;  // the SCAN line, the only one that gives the step width
     for (;;) {
         scanin::unchecked_line(rt::unit_read_record(UNIT, line), "the header");
         line.resize(HEADER_WIDTH, ' ');
@@ -108,9 +106,8 @@ void READ_HEADER_STOE(int& IERR) {
                 scanin::damaged("a wavelength that is not positive in the WAVE line");
         } else if (line.find("SCAN") != std::string::npos) {
             header_values(rt::list_read_written(values, SCANHDR.SCW(1), SCANHDR.SCW(2), REFLN.STEP), "the SCAN line");
-            scan_line = true;
+            HEADERLINES.SEEN |= HDR_STOE_SCAN;
         } else if (line.find("DATA") != std::string::npos) {
-            if (!scan_line) scanin::missing_header_line(UNIT, "SCAN", "the step width is");
             REFLN.ISEQ = 0;
             return;
         } else if (line.find("STDS") != std::string::npos) {

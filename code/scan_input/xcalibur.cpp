@@ -19,7 +19,6 @@
 #include "include/shell_services.h"
 #include "runtime/format.h"
 #include "runtime/units.h"
-#include "scan_input/header_lines.h"
 #include "scan_input/reader_helpers.h"
 
 namespace {
@@ -200,8 +199,6 @@ void READ_HEADER_XCAL(int& IERR) {
     FILEINFO.TITLE.blank();
     XCALHDR.XCALNEW = 0;
     rt::FText<80> line;
-    // The P lines that give the scan speed and width, and the number of steps of a scan.
-    bool speed_width = false, steps_line = false;
     for (;;) {
         header_line(line, ' ');
         switch (line(1)) {
@@ -224,11 +221,11 @@ void READ_HEADER_XCAL(int& IERR) {
                                  "the sc w field");
                 check(line, scanin::Record::XcalSpeed, k - 1);
                 check(line, scanin::Record::XcalWidth, kw - 1);
-                speed_width = true;
+                HEADERLINES.SEEN |= HDR_XCAL_SPEED_WIDTH;
             } else if (const int km = find_col(line, "mo s"); km != 0) {
                 header_value(rt::fmt_read(columns(line, km + 8, 5), "(I5)", sh.NSTEPDEF));
                 check(line, scanin::Record::XcalSteps, km - 1);
-                steps_line = true;
+                HEADERLINES.SEEN |= HDR_XCAL_STEPS;
             } else if (const int kl = find_col(line, "wl"); kl != 0) {
                 const std::string waves = columns(line, kl + 2, 80 - kl - 1);
                 // Values after the two wavelengths are not read.
@@ -246,9 +243,6 @@ void READ_HEADER_XCAL(int& IERR) {
             break;
         case '#':
         case 'R':
-            if (!speed_width)
-                scanin::missing_header_line(IN_UNIT, "P sc s ... sc w", "the scan speed and the scan width are");
-            if (!steps_line) scanin::missing_header_line(IN_UNIT, "P mo s", "the number of steps of a scan is");
             step_back();  // the scan reader starts with this line
             return;
         case 'Z':

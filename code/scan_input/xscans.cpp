@@ -18,7 +18,6 @@
 #include "include/shell_services.h"
 #include "runtime/format.h"
 #include "runtime/units.h"
-#include "scan_input/header_lines.h"
 #include "scan_input/reader_helpers.h"
 
 namespace {
@@ -76,7 +75,6 @@ void READ_HEADER_XSCANS(int& IERR) {
     scanin::begin_input();
     STDREF_t& sr = STDREF;
     std::string line;
-    bool checkr = false;  // the CHECKR line, the only one that gives the number of steps
     for (;;) {
         unchecked_line(read_line(line, 120), "the header");
         if (keyword(line, "CHECKR")) {
@@ -90,7 +88,7 @@ void READ_HEADER_XSCANS(int& IERR) {
             sr.STDINT = stdint;
             REFLN.NSTEP = nstep;
             for (int i = 1; i <= nstd; ++i) sr.NSTEP_STD(i) = nstep;
-            checkr = true;
+            HEADERLINES.SEEN |= HDR_XSCANS_CHECKR;
         } else if (keyword(line, "SOURCE")) {
             unchecked_values(rt::fmt_read(line, "(TR24,F7.5,TR3,F7.5)", WAVES.WAVE(1), WAVES.WAVE(2)),
                              "the SOURCE line");
@@ -110,7 +108,6 @@ void READ_HEADER_XSCANS(int& IERR) {
             unchecked_values(rt::fmt_read(line, "(TR46,F6.3)", SCANHDR.ATTEN), "the DETECT line");
             scanin::check_record(scanin::Record::XscansDetect, line);
         } else if (keyword(line, "DATA")) {
-            if (!checkr) scanin::missing_header_line(IN_UNIT, "CHECKR", "the number of steps of a scan is");
             return;
         } else if (keyword(line, "TITLE")) {
             FILEINFO.TITLE = line.substr(6, 60);

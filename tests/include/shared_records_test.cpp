@@ -116,6 +116,8 @@ void mark(R& record) {
         record = "a heading";
     } else if constexpr (std::is_same_v<R, WrittenMark>) {
         record = {"set.dat", "out.int", 3, 1, {}, 7};
+    } else if constexpr (std::is_same_v<R, HEADERLINES_t>) {
+        record = {3, "a line"};
     } else if constexpr (std::is_same_v<R, CountedFile>) {
         record = {"out.int", "/out.int", 4};
     } else {

@@ -241,7 +241,10 @@ protected:
         // reflection says so after its load notice.
         EXPECT_EQ(r.status, 3) << last_box;
         const std::string notice = last_box == BOX + "End of File" ? before : last_box;
-        const bool loaded = notice == LOADED || left_out_notice(notice, file);
+        // A header line that gives values the load may take from their start values: the notice
+        // says so after its first sentence.
+        const bool loaded = notice == LOADED || notice.starts_with(LOADED + "; the file has no ") ||
+                            left_out_notice(notice, file);
         const bool named = last_box.starts_with(BOX + "Error reading " + file + " at line ") ||
                            last_box.starts_with(BOX + "Error reading " + file + ": the file has no ") ||
                            last_box.starts_with(BOX + "Error reading " + file + ": " + file + " holds no reflection");
@@ -346,15 +349,19 @@ TEST_F(DamagedInput, DamagedLinesNeverLoadAsChangedData) {
                     if (l.starts_with(BOX) && l != BOX + "End of File") last_box = l;
                 if (last_box.starts_with(BOX + "Error reading " + f.name)) {
                     EXPECT_TRUE(last_box.starts_with(BOX + "Error reading " + f.name + " at line ") ||
+                                last_box.starts_with(BOX + "Error reading " + f.name + ": the file has no ") ||
                                 last_box.find("holds no reflection") != std::string::npos)
                         << last_box;
                     continue;
                 }
-                ASSERT_TRUE(last_box == LOADED || left_out_notice(last_box, f.name)) << last_box;
+                // A lost header line whose values the load took from their start values is said
+                // in the success notice.
+                const bool loaded = last_box == LOADED || last_box.starts_with(LOADED + "; the file has no ");
+                ASSERT_TRUE(loaded || left_out_notice(last_box, f.name)) << last_box;
                 fs::remove(dir / "copy.rfl");
                 ASSERT_EQ(run(write).status, 3);
                 const std::vector<std::string> got = written_reflections(dir / "copy.rfl");
-                if (last_box == LOADED) {
+                if (loaded) {
                     EXPECT_EQ(got, clean);
                 } else {
                     for (const std::string& g : got)
