@@ -108,7 +108,9 @@ namespace {
 // of the library.
 template <class R>
 void mark(R& record) {
-    if constexpr (std::is_trivially_copyable_v<R>) {
+    if constexpr (std::is_same_v<R, bool>) {
+        record = true;  // every start value of a flag is false
+    } else if constexpr (std::is_trivially_copyable_v<R>) {
         std::memset(static_cast<void*>(&record), 0x5A, sizeof record);
     } else if constexpr (std::is_same_v<R, OPENERS_t>) {
         record = {"in.dat", "out.int", "new.rfl", "/exp", 2};
@@ -136,14 +138,13 @@ std::set<std::string> table_names() {
 }  // namespace
 
 TEST(SharedRecords, ResetPutsEveryRecordOfTheTableBackToItsStart) {
-    for_each_shared_record([](std::string_view name, auto& record) {
-        using R = std::remove_reference_t<decltype(record)>;
+    for_each_state_entry([](std::string_view name, Scope, auto& record, const auto& start) {
         mark(record);
-        EXPECT_FALSE(record == R{}) << name;
+        EXPECT_FALSE(record == start) << name;
     });
     reset_shared_records();
-    for_each_shared_record([](std::string_view name, auto& record) {
-        EXPECT_TRUE(record == std::remove_reference_t<decltype(record)>{}) << name;
+    for_each_state_entry([](std::string_view name, Scope, auto& record, const auto& start) {
+        EXPECT_TRUE(record == start) << name;
     });
     EXPECT_EQ(TOTALS.F.view(), " ECDBIPWRFS");
 }

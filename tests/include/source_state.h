@@ -157,6 +157,7 @@ inline std::vector<std::string> state_in(const std::string& source) {
         if (c == ')' && parens > 0) --parens;
         if (c == '{' && parens > 0) {
             saved.push_back(chunk + " ");
+            chunk.clear();
             open.push_back(Init);
             continue;
         }
@@ -185,6 +186,7 @@ inline std::vector<std::string> state_in(const std::string& source) {
             }
             if (k == Init) {
                 saved.push_back(chunk + " ");
+                chunk.clear();
             } else {
                 if (k == ClassBody) after_class = st;
                 chunk.clear();
@@ -215,7 +217,11 @@ inline std::vector<std::string> state_in(const std::string& source) {
                 for (const std::string& n : declared_names("T " + st, false)) found.push_back(n);
                 continue;
             }
-            if (!open.empty() && !ns_scope() && open.back() == Init) continue;
+            // Inside an initializer (a lambda's body among them) only a static variable is state.
+            if (!open.empty() && !ns_scope() && open.back() == Init) {
+                for (const std::string& n : declared_names(st, true)) found.push_back(n);
+                continue;
+            }
             if (ns_scope()) {
                 for (const std::string& n : declared_names(st, false)) found.push_back(n);
             } else {
