@@ -35,8 +35,7 @@ namespace {
 // use is still in place, and the records the load changed are as they were before it.
 bool load_data_set() {
     try {
-        int status = 0;
-        FIRST_SCAN_READ = 0;
+        int status = 0;  // the data set's state started over when its file was chosen
         CONVERT_FILE(status);
         if (status != 0) return true;
         gmSetTextSetting(GRAPHICS.IWID(1, MAIN_TITLE), FILEINFO.TITLE.trimmed());
