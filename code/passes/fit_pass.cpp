@@ -393,8 +393,9 @@ std::string reflections_named(const std::vector<int>& seqs) {
 // The reflection on display as the user agreed to go on from it (after a search, or at a Start
 // whose entry was not written): a Start there asks nothing more until an entry is written.
 bool agreed_on_display() {
-    return FITPASS.AGREED.position >= 0 && same_reflection(FITPASS.AGREED) && FITPASS.AGREED.out_file == output_path() &&
-           FITPASS.AGREED.position == display_position();
+    const WrittenMark& agreed = FITPASS.AGREED;
+    return agreed.position >= 0 && same_reflection(agreed) && agreed.out_file == output_path() &&
+           agreed.position == display_position();
 }
 
 void note_agreed() {

@@ -131,7 +131,8 @@ void mark(R& record) {
 // The records of the table: an entry "RECORD.FIELD" stands for its record.
 std::set<std::string> table_names() {
     std::set<std::string> names;
-    for_each_shared_record([&](std::string_view name, auto&) { names.insert(std::string(name.substr(0, name.find('.')))); });
+    for_each_shared_record(
+        [&](std::string_view name, auto&) { names.insert(std::string(name.substr(0, name.find('.')))); });
     return names;
 }
 

@@ -79,7 +79,8 @@ inline std::vector<std::string> declared_names(std::string st, bool is_static_lo
     st = std::regex_replace(trimmed(st), std::regex(R"(\s+)"), " ");
     if (st.empty()) return {};
     static const std::regex not_variable(
-        R"(^(using|typedef|template|namespace|static_assert|friend|extern|return|public|private|protected|case|default|enum|struct|class|union|operator)\b)");
+        R"(^(using|typedef|template|namespace|static_assert|friend|extern|return|public|private|protected|case)\b)"
+        R"(|^(default|enum|struct|class|union|operator)\b)");
     std::string head = st;
     if (is_static_local) {
         if (!std::regex_search(st, std::regex(R"(^((inline|thread_local)\s+)*static\b)"))) return {};
@@ -126,11 +127,6 @@ inline std::vector<std::string> declared_names(std::string st, bool is_static_lo
         if (!in_init) part += c;
     }
     if (!part.empty()) take(part);
-    // A declaration needs a type before its name.
-    if (names.size() == 1 && std::regex_match(trimmed(decl), std::regex(R"([A-Za-z_]\w*)"))) {
-        // `} NAME;` after a class body: a variable of that class.
-        return names;
-    }
     return names;
 }
 
@@ -143,7 +139,6 @@ inline std::vector<std::string> state_in(const std::string& source) {
     enum Kind { Ns, ClassBody, Body, Init };
     std::vector<Kind> open;
     std::string chunk;      // the statement so far at the current level
-    std::string after_class;  // the statement that opened the class body just closed
     const auto ns_scope = [&] {
         for (const Kind k : open)
             if (k != Ns) return false;
@@ -174,7 +169,8 @@ inline std::vector<std::string> state_in(const std::string& source) {
                 const std::size_t eq = st.find('=');
                 const std::size_t paren = st.find('(');
                 if (eq != std::string::npos && (paren == std::string::npos || eq < paren)) k = Init;
-                else if (paren == std::string::npos && !st.empty() && !std::regex_search(st, std::regex(R"((->|\)|const|override|noexcept)\s*$)")))
+                else if (paren == std::string::npos && !st.empty() &&
+                         !std::regex_search(st, std::regex(R"((->|\)|const|override|noexcept)\s*$)")))
                     k = Init;
             } else {
                 const std::size_t eq = st.find('=');
@@ -188,7 +184,6 @@ inline std::vector<std::string> state_in(const std::string& source) {
                 saved.push_back(chunk + " ");
                 chunk.clear();
             } else {
-                if (k == ClassBody) after_class = st;
                 chunk.clear();
             }
             open.push_back(k);
