@@ -7,6 +7,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "include/DATA.h"
 #include "runtime/farray.h"
@@ -120,6 +121,37 @@ extern rt::FArray<InstrumentReader, 7> INSTRUMENT_READERS;
 // Set to 0 by READ_HEADER before the header reader runs; 1 when that reader read a matrix. The
 // axis mapping of BLAXES applies only to such a matrix.
 inline int MATRIX_READ = 0;
+
+// The header lines that a file of an instrument format may lack, as its header reader notes
+// those it read (HEADERLINES.SEEN, set to 0 by READ_HEADER before the reader runs).
+enum HeaderLine : unsigned {
+    HDR_STOE_SCAN = 1u << 0,
+    HDR_XCAL_SPEED_WIDTH = 1u << 2,
+    HDR_XCAL_STEPS = 1u << 3,
+    HDR_XSCANS_CHECKR = 1u << 4,
+    HDR_CAD4_RECORD22 = 1u << 5,
+};
+// The lines the header just read held, and what the load took from the state table's start
+// values for the lines it lacked (said in the load's notice; empty: nothing).
+struct HEADERLINES_t {
+    unsigned SEEN = 0;
+    std::string DEFAULTS;
+    bool operator==(const HEADERLINES_t&) const = default;
+};
+inline HEADERLINES_t HEADERLINES;
+// The rule of each header line a format's file may lack: for the header reader READER, the line
+// LINE (noted by the reader) named NAME. A NEEDED line gives what the scans cannot do without: a file that
+// lacks it is refused, "the file has no NAME: GIVES unknown", once its data were read without
+// damage. Another line's values are the start values of the state table when it is missing, and
+// the load's notice says so ("the file has no NAME: GIVES").
+struct HeaderLineRule {
+    void (*reader)(int&);
+    HeaderLine line;
+    const char* name;
+    const char* gives;
+    bool needed;
+};
+const std::vector<HeaderLineRule>& HEADER_LINE_RULES();
 
 // Loads the input data file open on unit 1 in the format IFORMAT into the working standard data
 // file on LUNSTD (format 1: the file itself, read-only; 2..7: a scratch file). Returns status 0

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "include/box_codes.h"
+#include "include/FITPASS.h"
 #include "include/callbacks.h"
 #include "include/passes.h"
 #include "include/profile_fit.h"
@@ -42,23 +43,17 @@ void log_put(const std::string& record) { (void)rt::unit_write_record(LOG_UNIT, 
 int main_control(int k) { return GRAPHICS.IWID(GROUP_MAIN, k); }
 void set_status(int k, int status) { gmSetWidgetStatus(main_control(k), status); }
 
-namespace {
-// True while the reflection on display has no fit: its start values were refused for its scan.
-bool UNFITTED = false;
-int START_REFUSALS = 0;
-}  // namespace
-
 bool set_start_values() {
     const bool fit_scan = SET_FIT_PARAMETERS();
     if (!fit_scan) {
-        UNFITTED = true;
-        ++START_REFUSALS;
+        FITPASS.UNFITTED = true;
+        ++FITPASS.START_REFUSALS;
     }
     return fit_scan;
 }
 
-bool display_unfitted() { return UNFITTED; }
-int start_refusals() { return START_REFUSALS; }
+bool display_unfitted() { return FITPASS.UNFITTED; }
+int start_refusals() { return FITPASS.START_REFUSALS; }
 
 bool show_fit_settings() {
     // A start value typed in an earlier pass that no fit has read is not dropped by the records
@@ -117,21 +112,9 @@ bool take_typed_numbers(int icb, bool scan_ahead) {
 }
 
 namespace {
-// The integrated data file the entries counted in TOTALS.NWRITTEN went to: its name as the
-// summary gives it and its full path.
-// `count` is TOTALS.NWRITTEN as it stood when the file was noted.
-struct CountedFile {
-    std::string name, path;
-    int count = 0;
-} COUNTED_FILE;
-
-// The fit on display while it is not yet counted by where it went, with the outcome counters as
-// they stood before it.
-struct PendingFit {
-    bool open = false;
-    rt::FArray<int, 11> ic;
-    int npass2 = 0, npass2ok = 0;
-} PENDING;
+// The integrated data file the entries counted in TOTALS.NWRITTEN went to (FITPASS.h's
+// CountedFile): it stays with the counters from one pass and one data set to the next.
+CountedFile COUNTED_FILE;
 }  // namespace
 
 void clear_outcome_counters() {
@@ -143,7 +126,7 @@ void clear_outcome_counters() {
     t.NEXPONENT = 0;
     for (int k = 1; k <= 5; ++k) t.NOTWRITTEN(k) = 0;
     COUNTED_FILE = CountedFile{};
-    PENDING.open = false;
+    FITPASS.PENDING.open = false;
 }
 
 bool count_outcome() {
@@ -175,33 +158,13 @@ void log_fit_summary(std::string_view heading) {
 
 namespace {
 
-// The pass whose summary is still to be written.
-bool SUMMARY_DUE = false;
-std::string SUMMARY_HEADING;
-
 // Why a reflection is left out of a Shelx file.
 const char* const NOT_MEASURED_WHY = "a rejected fit with neither a profile intensity nor a summation to measure "
                                      "it (the Shelx hkl layout holds measured intensities only)";
 
-// Entries the pass under way has written, those of them with a value in exponent form, and the
-// reflections it left out of a Shelx file for want of a measured intensity.
-int WRITTEN = 0;
-int WRITTEN_EXPONENT = 0;
-int NOT_MEASURED = 0;
-
-// The reflection last written to an integrated data file from a data set, and where: the data
-// set, the file (as the system names it at the write), the reflection's sequence number, indices
-// and standard number, and its place in the working data file. One for each file and data set
-// written in this session: a data set opened again finds its own.
-struct WrittenMark {
-    std::string data_set, out_file;
-    int iseq = 0, istd = 0;
-    rt::FArray<int, 3> ih;
-    long position = -1;
-};
+// The reflection last written to an integrated data file (FITPASS.h's WrittenMark), one for each
+// file and data set written in this session: a data set opened again finds its own.
 std::map<std::pair<std::string, std::string>, WrittenMark> MARKS;
-// The reflection on display the user chose to go on from (position -1: none).
-WrittenMark AGREED;
 
 bool same_reflection(const WrittenMark& m) {
     const REFLN_t& r = REFLN;
@@ -238,18 +201,18 @@ namespace {
 // The fit pending, not written for the reason `why` (TOTALS.NOTWRITTEN): its outcome leaves the
 // classes of written entries and is counted under the reason.
 void settle_not_written(int why) {
-    if (!PENDING.open) return;
-    PENDING.open = false;
+    if (!FITPASS.PENDING.open) return;
+    FITPASS.PENDING.open = false;
     TOTALS_t& t = TOTALS;
-    t.IC = PENDING.ic;
-    t.NPASS2 = PENDING.npass2;
-    t.NPASS2OK = PENDING.npass2ok;
+    t.IC = FITPASS.PENDING.ic;
+    t.NPASS2 = FITPASS.PENDING.npass2;
+    t.NPASS2OK = FITPASS.PENDING.npass2ok;
     t.NOTWRITTEN(why) = t.NOTWRITTEN(why) + 1;
 }
 
 void settle_written(const std::string& file, bool exponent) {
-    if (!PENDING.open) return;
-    PENDING.open = false;
+    if (!FITPASS.PENDING.open) return;
+    FITPASS.PENDING.open = false;
     TOTALS.NWRITTEN = TOTALS.NWRITTEN + 1;
     if (exponent) TOTALS.NEXPONENT = TOTALS.NEXPONENT + 1;
     COUNTED_FILE = {FILEINFO.OUT_NAME.str(), file, TOTALS.NWRITTEN};
@@ -258,82 +221,71 @@ void settle_written(const std::string& file, bool exponent) {
 }  // namespace
 
 void fit_begins() {
-    UNFITTED = false;
+    FITPASS.UNFITTED = false;
     settle_not_written(1);
     // Without an integrated data file a fit is counted as a fit, as it always was.
     if (FILEINFO.OUTOPEN != 1) return;
-    PENDING.open = true;
-    PENDING.ic = TOTALS.IC;
-    PENDING.npass2 = TOTALS.NPASS2;
-    PENDING.npass2ok = TOTALS.NPASS2OK;
+    FITPASS.PENDING.open = true;
+    FITPASS.PENDING.ic = TOTALS.IC;
+    FITPASS.PENDING.npass2 = TOTALS.NPASS2;
+    FITPASS.PENDING.npass2ok = TOTALS.NPASS2OK;
 }
 
 void fit_not_written() { settle_not_written(1); }
 
-namespace {
-// The outcome counters when a pass that does not clear them began; its summary counts from them.
-bool SINCE_BEGIN = false;
-TOTALS_t AT_BEGIN;
-CountedFile AT_BEGIN_FILE;
-}  // namespace
-
 void pass_begun(std::string_view heading) {
-    SUMMARY_DUE = true;
-    SUMMARY_HEADING = heading;
-    SINCE_BEGIN = false;
+    FITPASS.SUMMARY_DUE = true;
+    FITPASS.SUMMARY_HEADING = heading;
 }
 
 void pass_begun_counting_on(std::string_view heading) {
     pass_begun(heading);
-    SINCE_BEGIN = true;
-    AT_BEGIN = TOTALS;
-    AT_BEGIN_FILE = COUNTED_FILE;
+    FITPASS.SINCE_BEGIN = true;
+    FITPASS.AT_BEGIN = TOTALS;
+    FITPASS.AT_BEGIN_FILE = COUNTED_FILE;
 }
 
 void pass_summary() {
     fit_not_written();
-    if (!SUMMARY_DUE) return;
-    SUMMARY_DUE = false;
-    if (!SINCE_BEGIN) {
-        log_fit_summary(SUMMARY_HEADING);
+    if (!FITPASS.SUMMARY_DUE) return;
+    FITPASS.SUMMARY_DUE = false;
+    if (!FITPASS.SINCE_BEGIN) {
+        log_fit_summary(FITPASS.SUMMARY_HEADING);
         return;
     }
     // The counts of this pass alone, written as the summary of a pass; nothing when the pass
     // sent nothing to the integrated data file.
-    SINCE_BEGIN = false;
+    FITPASS.SINCE_BEGIN = false;
     const TOTALS_t now = TOTALS;
     TOTALS_t& t = TOTALS;
-    for (int k = 1; k <= 11; ++k) t.IC(k) = now.IC(k) - AT_BEGIN.IC(k);
-    t.NPASS2 = now.NPASS2 - AT_BEGIN.NPASS2;
-    t.NPASS2OK = now.NPASS2OK - AT_BEGIN.NPASS2OK;
-    t.NWRITTEN = now.NWRITTEN - AT_BEGIN.NWRITTEN;
-    t.NEXPONENT = now.NEXPONENT - AT_BEGIN.NEXPONENT;
+    for (int k = 1; k <= 11; ++k) t.IC(k) = now.IC(k) - FITPASS.AT_BEGIN.IC(k);
+    t.NPASS2 = now.NPASS2 - FITPASS.AT_BEGIN.NPASS2;
+    t.NPASS2OK = now.NPASS2OK - FITPASS.AT_BEGIN.NPASS2OK;
+    t.NWRITTEN = now.NWRITTEN - FITPASS.AT_BEGIN.NWRITTEN;
+    t.NEXPONENT = now.NEXPONENT - FITPASS.AT_BEGIN.NEXPONENT;
     int sent = t.NWRITTEN;
     for (int k = 1; k <= 5; ++k) {
-        t.NOTWRITTEN(k) = now.NOTWRITTEN(k) - AT_BEGIN.NOTWRITTEN(k);
+        t.NOTWRITTEN(k) = now.NOTWRITTEN(k) - FITPASS.AT_BEGIN.NOTWRITTEN(k);
         if (k > 1) sent += t.NOTWRITTEN(k);
     }
-    if (sent > 0) log_fit_summary(SUMMARY_HEADING);
+    if (sent > 0) log_fit_summary(FITPASS.SUMMARY_HEADING);
     // The counters go on counting from where they stood only while every entry they count as
     // written is in one file; entries of this pass that went to another file than the ones
     // counted before leave the counts of this pass alone, so that a later summary (the experiment
     // file's) names the file that holds what it counts.
-    const bool one_file = AT_BEGIN.NWRITTEN == 0 || now.NWRITTEN == AT_BEGIN.NWRITTEN ||
-                          AT_BEGIN_FILE.path == COUNTED_FILE.path;
+    const bool one_file = FITPASS.AT_BEGIN.NWRITTEN == 0 || now.NWRITTEN == FITPASS.AT_BEGIN.NWRITTEN ||
+                          FITPASS.AT_BEGIN_FILE.path == COUNTED_FILE.path;
     if (one_file) TOTALS = now;
     else COUNTED_FILE.count = TOTALS.NWRITTEN;
 }
 
 void pass_dropped() {
     fit_not_written();
-    SUMMARY_DUE = false;
+    FITPASS.SUMMARY_DUE = false;
 }
 
 void count_from_zero() {
     fit_not_written();
-    WRITTEN = 0;
-    WRITTEN_EXPONENT = 0;
-    NOT_MEASURED = 0;
 }
 
 const std::vector<ReflectionRoad>& REFLECTION_WRITE_ROADS() {
@@ -454,17 +406,18 @@ std::string reflections_named(const std::vector<int>& seqs) {
 // The reflection on display as the user agreed to go on from it (after a search, or at a Start
 // whose entry was not written): a Start there asks nothing more until an entry is written.
 bool agreed_on_display() {
-    return AGREED.position >= 0 && same_reflection(AGREED) && AGREED.out_file == output_path() &&
-           AGREED.position == display_position();
+    const WrittenMark& agreed = FITPASS.AGREED;
+    return agreed.position >= 0 && same_reflection(agreed) && agreed.out_file == output_path() &&
+           agreed.position == display_position();
 }
 
 void note_agreed() {
-    AGREED.data_set = FILEINFO.IN_FULLNAME.str();
-    AGREED.out_file = output_path();
-    AGREED.iseq = REFLN.ISEQ;
-    AGREED.istd = REFLN.ISTD;
-    AGREED.ih = REFLN.IH;
-    AGREED.position = display_position();
+    FITPASS.AGREED.data_set = FILEINFO.IN_FULLNAME.str();
+    FITPASS.AGREED.out_file = output_path();
+    FITPASS.AGREED.iseq = REFLN.ISEQ;
+    FITPASS.AGREED.istd = REFLN.ISTD;
+    FITPASS.AGREED.ih = REFLN.IH;
+    FITPASS.AGREED.position = display_position();
 }
 
 }  // namespace
@@ -481,7 +434,7 @@ void forget_entries(const std::string& file) {
 }  // namespace
 
 void forget_written(const std::string& file) {
-    AGREED = WrittenMark{};
+    FITPASS.AGREED = WrittenMark{};
     // The entries the counts say were written to that file are no longer the file's: the counts
     // of the pass that wrote them no longer describe the file written from now on.
     if (TOTALS.NWRITTEN > 0 && COUNTED_FILE.path == file) clear_outcome_counters();
@@ -526,7 +479,7 @@ Offered write_reflection(WriteRoad road, void (*fit)()) {
     if (again == Answer::No) {
         if (to_export) {
             DROP_WRITTEN(unit, "");
-        } else if (PENDING.open) {
+        } else if (FITPASS.PENDING.open) {
             settle_not_written(2);
         } else {
             TOTALS.NOTWRITTEN(2) = TOTALS.NOTWRITTEN(2) + 1;  // refused before it was fitted
@@ -544,8 +497,8 @@ Offered write_reflection(WriteRoad road, void (*fit)()) {
         if (replacing) forget_entries(file);
         if (!file.empty()) written_in_session().insert(key);
         settle_written(file, done == INT_WRITTEN_EXPONENT);
-        ++WRITTEN;
-        if (done == INT_WRITTEN_EXPONENT) ++WRITTEN_EXPONENT;
+        ++FITPASS.WRITTEN;
+        if (done == INT_WRITTEN_EXPONENT) ++FITPASS.WRITTEN_EXPONENT;
         WrittenMark& last = MARKS[{file, FILEINFO.IN_FULLNAME.str()}];
         last.data_set = FILEINFO.IN_FULLNAME.str();
         last.out_file = file;
@@ -553,7 +506,7 @@ Offered write_reflection(WriteRoad road, void (*fit)()) {
         last.istd = REFLN.ISTD;
         last.ih = REFLN.IH;
         last.position = display_position();
-        AGREED = WrittenMark{};
+        FITPASS.AGREED = WrittenMark{};
         return Offered::Written;
     }
     if (done == INT_LEFT_OUT) {
@@ -562,7 +515,7 @@ Offered write_reflection(WriteRoad road, void (*fit)()) {
     }
     if (done == INT_NOT_MEASURED) {
         settle_not_written(5);
-        ++NOT_MEASURED;
+        ++FITPASS.NOT_MEASURED;
         // The user accepted it: told at once. A pass counts them in its end box and the log.
         if (road == WriteRoad::ManualAccept)
             GUIERR(PROGID.PROG_TITLE.view(), "Reflection " + std::to_string(REFLN.ISEQ) + " not written to " +
@@ -574,7 +527,7 @@ Offered write_reflection(WriteRoad road, void (*fit)()) {
 }
 
 
-int entries_written() { return WRITTEN; }
+int entries_written() { return FITPASS.WRITTEN; }
 
 bool display_written() {
     const WrittenMark* last = mark_in_force();
@@ -715,7 +668,7 @@ bool report_deleted_output() {
     if (FILEINFO.OUTOPEN != 1 || !rt::unit_file_unlinked(INT_UNIT)) return false;
     const std::string text = "The integrated data file " + output_name() +
                              " was deleted during the pass: every reflection written to it is lost (" +
-                             reflections(WRITTEN) + " in this pass). Open another output file.";
+                             reflections(FITPASS.WRITTEN) + " in this pass). Open another output file.";
     if (FILEINFO.LOGOPEN == 1) {
         log_put("");
         log_put(" " + text);
@@ -729,10 +682,10 @@ bool report_deleted_output() {
 
 std::string end_of_file_text() {
     if (FILEINFO.OUTOPEN != 1) return "End of File: no output file open, no reflections written";
-    std::string text = "End of File: " + reflections(WRITTEN) + " written to " + output_name();
-    if (WRITTEN_EXPONENT > 0)
-        text += " (" + std::to_string(WRITTEN_EXPONENT) + " with a value too wide for its field, in exponent form)";
-    if (NOT_MEASURED > 0) text += ". " + not_measured_text(NOT_MEASURED);
+    std::string text = "End of File: " + reflections(FITPASS.WRITTEN) + " written to " + output_name();
+    if (FITPASS.WRITTEN_EXPONENT > 0)
+        text += " (" + std::to_string(FITPASS.WRITTEN_EXPONENT) + " with a value too wide for its field, in exponent form)";
+    if (FITPASS.NOT_MEASURED > 0) text += ". " + not_measured_text(FITPASS.NOT_MEASURED);
     return text;
 }
 

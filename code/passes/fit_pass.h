@@ -116,8 +116,9 @@ enum class Offered {
 // needed).
 Offered write_reflection(WriteRoad road, void (*fit)() = nullptr);
 
-// The integrated data file of the pass: entries_written() counts this pass's entries, from
-// count_from_zero() (which also drops a fit not yet counted).
+// The integrated data file of the pass: entries_written() counts this pass's entries (from 0 at
+// the pass's start, START_PASS_STATE); count_from_zero() drops a fit not yet counted as a pass
+// begins.
 void count_from_zero();
 int entries_written();
 // A fit begins: the fit before it, not written, is counted as fitted and not written, and the

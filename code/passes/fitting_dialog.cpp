@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "gui_toolkit/menu_f90.h"
+#include "include/FITPASS.h"
 #include "include/geometry.h"
 #include "include/scan_input.h"
 #include "include/shared.h"
@@ -221,13 +222,7 @@ void WRITE_FIT_PARAMETERS() {
 }
 
 namespace {
-// The last fit's results as the fit left them (the start values of the next fit replace them in
-// FITPAR), and the scan (by SCANS_TAKEN) they belong to; -1: none.
-struct FitOfDisplay {
-    long scan = -1;
-    rt::FArray<float, NPAR> vals, sigval;
-    float rwp = 0.0f;
-} FIT_OF_DISPLAY;
+// The last fit's results on display are FITPASS.FIT_OF_DISPLAY.
 
 // Refined values, esds, Rwp and the six status characters (scan code, F or R, reject code, pass,
 // U, blank).
@@ -273,12 +268,12 @@ void clear_refined_parameters() {
 
 void NOTE_FIT_OF_DISPLAY() {
     const FITPAR_t& fp = FITPAR;
-    FIT_OF_DISPLAY = {SCANS_TAKEN(), fp.VALS, fp.SIGVAL, fp.RWP};
+    FITPASS.FIT_OF_DISPLAY = {SCANS_TAKEN(), fp.VALS, fp.SIGVAL, fp.RWP};
 }
-void FORGET_FIT_OF_DISPLAY() { FIT_OF_DISPLAY.scan = -1; }
-bool DISPLAY_HAS_FIT() { return FIT_OF_DISPLAY.scan >= 0 && FIT_OF_DISPLAY.scan == SCANS_TAKEN(); }
+void FORGET_FIT_OF_DISPLAY() { FITPASS.FIT_OF_DISPLAY.scan = -1; }
+bool DISPLAY_HAS_FIT() { return FITPASS.FIT_OF_DISPLAY.scan >= 0 && FITPASS.FIT_OF_DISPLAY.scan == SCANS_TAKEN(); }
 void DISPLAY_READ_AGAIN(bool fitted) {
-    if (fitted) FIT_OF_DISPLAY.scan = SCANS_TAKEN();
+    if (fitted) FITPASS.FIT_OF_DISPLAY.scan = SCANS_TAKEN();
 }
 
 // The one gate of the result columns in a pass: the fit of the reflection on display, or
@@ -286,7 +281,7 @@ void DISPLAY_READ_AGAIN(bool fitted) {
 // fitted it, or the data set read anew).
 void SHOW_FIT_OF_DISPLAY() {
     if (DISPLAY_HAS_FIT())
-        show_result(FIT_OF_DISPLAY.vals, FIT_OF_DISPLAY.sigval, FIT_OF_DISPLAY.rwp);
+        show_result(FITPASS.FIT_OF_DISPLAY.vals, FITPASS.FIT_OF_DISPLAY.sigval, FITPASS.FIT_OF_DISPLAY.rwp);
     else
         clear_refined_parameters();
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "include/box_codes.h"
+#include "include/FITPASS.h"
 #include "include/callbacks.h"
 #include "include/geometry.h"
 #include "include/passes.h"
@@ -28,19 +29,14 @@ namespace {
 
 constexpr int TIMER_INTERVAL = 50;
 
-// The h k l of the last search; a text with fewer than three numbers leaves the rest as they
-// were (zero before the first search).
-rt::FArray<int, 3> SEARCH_INDICES;
-
-// True while the ticks run (between "Start" and "Stop" or the end of the pass).
-bool RUNNING = false;
-
-// True once "Start" has been pressed in this pass.
-bool STARTED = false;
+// The h k l of the last search of the pass (FITPASS.AUTO_SEARCH_HKL): a text with fewer than
+// three numbers leaves the rest as they were (zero before the pass's first search). The ticks
+// run between "Start" and "Stop" or the end of the pass (FITPASS.AUTO_RUNNING); "Start" has been
+// pressed in this pass (FITPASS.AUTO_STARTED).
 
 // "Exit", both "Go" buttons and "Start" take one state, "Stop" the other.
 void set_running_look(bool running) {
-    RUNNING = running;
+    FITPASS.AUTO_RUNNING = running;
     rule_start_entries(running);
     const int idle = running ? STATUS_GREYED : STATUS_ACTIVE;
     for (int k : {1, 6, 8, 18}) set_status(k, idle);
@@ -58,7 +54,7 @@ void stop_ticks() {
 // meanwhile); the log receives the summary heading and the fit summary, when one is due.
 void end_pass(bool end_of_file) {
     gmDefineTimerCallback(TIMER_INTERVAL, 0);
-    RUNNING = false;
+    FITPASS.AUTO_RUNNING = false;
     rule_start_entries(false);
     set_status(1, STATUS_ACTIVE);
     const bool lost = report_deleted_output();
@@ -102,22 +98,22 @@ bool search_and_fit(int mode, int number, const rt::FArray<int, 3>& hkl) {
 
 // CB_SEARCH_HKL: the h k l typed in the main window. A text that is not three whole numbers is refused.
 bool search_by_hkl() {
-    if (!typed_hkl(SEARCH_INDICES)) return true;
-    return search_and_fit(STD_BY_HKL, 0, SEARCH_INDICES);
+    if (!typed_hkl(FITPASS.AUTO_SEARCH_HKL)) return true;
+    return search_and_fit(STD_BY_HKL, 0, FITPASS.AUTO_SEARCH_HKL);
 }
 
 // CB_SEARCH_SEQ: the sequence number typed in the main window.
 bool search_by_number() {
     int number = 0;
     if (!typed_sequence_number(number)) return true;
-    return search_and_fit(STD_BY_NUMBER, number, SEARCH_INDICES);
+    return search_and_fit(STD_BY_NUMBER, number, FITPASS.AUTO_SEARCH_HKL);
 }
 
 // CB_TICK: the next reflection in file order is fitted and written; the end of the data ends the
 // pass with the pass's own "End of File" notice (the read is a quiet one).
 bool next_reflection() {
     int status = -1;
-    READ_SCAN_STDDATA(FILEINFO.LUNSTD, STD_NEXT, 0, SEARCH_INDICES, status);
+    READ_SCAN_STDDATA(FILEINFO.LUNSTD, STD_NEXT, 0, FITPASS.AUTO_SEARCH_HKL, status);
     if (status == 12) {
         end_pass(true);
         return false;
@@ -157,15 +153,15 @@ enum class Started { Running, Stopped, Ended, Cancelled };
 // when the reflection on display has a start value its scan refuses, typed or the width the entry
 // holds (nothing fitted or written).
 Started start_from_display() {
-    const bool first = !STARTED;
+    const bool first = !FITPASS.AUTO_STARTED;
     if (!first && display_written()) return Started::Running;
     const int refusals = start_refusals();
     if (may_start_from_display() == StartChoice::Cancelled) return Started::Cancelled;
-    STARTED = true;
+    FITPASS.AUTO_STARTED = true;
     if (start_refusals() != refusals || !START_WIDTH_FITS_SCAN()) return Started::Stopped;
     const Offered offered = write_reflection(WriteRoad::AutoStart, FIT_REFLECTION);
     if (offered == Offered::Cancelled) {
-        STARTED = !first;  // nothing was written: a first Start stays to come
+        FITPASS.AUTO_STARTED = !first;  // nothing was written: a first Start stays to come
         return Started::Cancelled;
     }
     return offered != Offered::Stop ? Started::Running : Started::Ended;
@@ -217,11 +213,10 @@ void START_AUTO_FIT() {
         OPEN_OUT();
     }
 
+    START_PASS_STATE();
     clear_outcome_counters();
     FITOPT.IINT = 2;
     count_from_zero();
-    STARTED = false;
-    RUNNING = false;
 
     const PassUnderWay pass;
     int iquit = 0;
@@ -243,19 +238,19 @@ void START_AUTO_FIT() {
         // A refused number stops the action (the box has named it, the entry shows the number in
         // force); "Stop" stops all the same, and a tick that meets one stops the pass.
         // A "Start" that goes on after the reflection on display uses the start values on the next.
-        const bool scan_ahead = icb == CB_START && STARTED && display_written();
+        const bool scan_ahead = icb == CB_START && FITPASS.AUTO_STARTED && display_written();
         if (!take_typed_numbers(icb, scan_ahead) && icb != CB_STOP) {
-            if (icb == CB_TICK && RUNNING) stop_ticks();
+            if (icb == CB_TICK && FITPASS.AUTO_RUNNING) stop_ticks();
             continue;
         }
         if (icb == CB_EXIT) {
             // Selectable only while stopped. Before any "Start" nothing was written: no summary.
-            if (!STARTED) pass_dropped();
+            if (!FITPASS.AUTO_STARTED) pass_dropped();
             end_pass(false);
             return;
         }
         handle_dialog_edit(icb);
-        if (RUNNING) rule_start_entries(true);  // a "D" toggle changes which start values follow a rule
+        if (FITPASS.AUTO_RUNNING) rule_start_entries(true);  // a "D" toggle changes which start values follow a rule
         if (icb == CB_STOP) stop_ticks();
         if (icb == CB_START) {
             // Going on after the reflection on display, the next tick reads the values for its scan.
@@ -273,7 +268,7 @@ void START_AUTO_FIT() {
                 gmDefineTimerCallback(TIMER_INTERVAL, CB_TICK);
             }
         }
-        if ((icb == CB_SEARCH_HKL || icb == CB_SEARCH_SEQ) && RUNNING) {
+        if ((icb == CB_SEARCH_HKL || icb == CB_SEARCH_SEQ) && FITPASS.AUTO_RUNNING) {
             // A search would move the read position under the running pass: back to the first
             // measurement of a standard, every reflection after it would be written again.
             GUIERR(PROGID.PROG_TITLE.view(), "Press Stop before searching for a reflection");

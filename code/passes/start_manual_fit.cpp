@@ -9,6 +9,7 @@
 // a summary.
 #include <string>
 
+#include "include/FITPASS.h"
 #include "include/callbacks.h"
 #include "include/passes.h"
 #include "include/profile_fit.h"
@@ -24,9 +25,8 @@ namespace {
 
 // Callback numbers the pass handles besides those of every pass.
 
-// The h k l of the last search; a text with fewer than three numbers leaves the rest as they
-// were (zero before the first search).
-rt::FArray<int, 3> SEARCH_INDICES;
+// The h k l of the last search of the pass are FITPASS.MANUAL_SEARCH_HKL: a text with fewer
+// than three numbers leaves the rest as they were (zero before the pass's first search).
 
 // What a read of the standard data file left for the pass: a reflection on display (fitted, or
 // without a fit when a typed start value does not fit its scan), or the end of the pass.
@@ -47,21 +47,21 @@ Read after_read(int status) {
 
 Read move(int mode) {
     int status = 0;
-    READ_SCAN_STDDATA(FILEINFO.LUNSTD, mode, 0, SEARCH_INDICES, status);
+    READ_SCAN_STDDATA(FILEINFO.LUNSTD, mode, 0, FITPASS.MANUAL_SEARCH_HKL, status);
     return after_read(status);
 }
 
 // CB_SEARCH_HKL: the h k l typed in the main window. A text that is not three whole numbers is refused.
 Read search_by_hkl() {
-    if (!typed_hkl(SEARCH_INDICES)) return Read::Shown;
-    return after_read(search(STD_BY_HKL, 0, SEARCH_INDICES));
+    if (!typed_hkl(FITPASS.MANUAL_SEARCH_HKL)) return Read::Shown;
+    return after_read(search(STD_BY_HKL, 0, FITPASS.MANUAL_SEARCH_HKL));
 }
 
 // CB_SEARCH_SEQ: the sequence number typed in the main window.
 Read search_by_number() {
     int number = 0;
     if (!typed_sequence_number(number)) return Read::Shown;
-    return after_read(search(STD_BY_NUMBER, number, SEARCH_INDICES));
+    return after_read(search(STD_BY_NUMBER, number, FITPASS.MANUAL_SEARCH_HKL));
 }
 
 
@@ -78,6 +78,7 @@ void refuse_unfitted(const std::string& what) {
 // data, or an exit the user confirms.
 void START_MANUAL_FIT() {
     if (!CURRENT_REFLECTION_VALID()) return;
+    START_PASS_STATE();
     FITOPT.IINT = 2;
     count_from_zero();
     const PassUnderWay pass;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "include/box_codes.h"
+#include "include/FITPASS.h"
 #include "include/callbacks.h"
 #include "include/passes.h"
 #include "include/profile_fit.h"
@@ -43,9 +44,8 @@ void finish_pass() {
 // What one tick left for the pass.
 enum class Tick { Next, Finished, Abandoned };
 
-// True while the reflection on display was read by the pass and not fitted: a typed start value
-// did not fit its scan. The next tick fits it instead of reading on.
-bool UNFITTED_READ = false;
+// FITPASS.UNFITTED_READ is true while the reflection on display was read by the pass and not
+// fitted: a typed start value did not fit its scan. The next tick fits it instead of reading on.
 
 // The ticks stop and the pass waits for "Start" or "Exit", as after "Stop".
 void stop_ticks() {
@@ -64,8 +64,8 @@ Tick one_reflection(float siglim) {
     FITVALS_t& fv = FITVALS;
     int status = 0;
     const rt::FArray<int, 3> no_hkl;
-    if (!UNFITTED_READ) READ_SCAN_STDDATA(FILEINFO.LUNSTD, STD_NEXT, 0, no_hkl, status);
-    UNFITTED_READ = false;
+    if (!FITPASS.UNFITTED_READ) READ_SCAN_STDDATA(FILEINFO.LUNSTD, STD_NEXT, 0, no_hkl, status);
+    FITPASS.UNFITTED_READ = false;
     if (status == 12) {  // the reader has shown "End of File"
         gmDefineTimerCallback(50, 0);
         set_status(1, STATUS_ACTIVE);
@@ -82,7 +82,7 @@ Tick one_reflection(float siglim) {
     }
 
     if (!set_start_values()) {
-        UNFITTED_READ = true;
+        FITPASS.UNFITTED_READ = true;
         stop_ticks();
         return Tick::Next;
     }
@@ -160,11 +160,11 @@ void START_PREPROCESS() {
 // The pass: rewinds the standard data file and rebuilds the table from row 1. Runs under the
 // timer until the end of the data, "Exit" after "Stop", a full table, or an exit the user confirms.
 void PREPROCESS() {
+    START_PASS_STATE();
     clear_outcome_counters();
     const PassUnderWay pass;
     pass_begun("SUMMARY OF REFLECTIONS FIT WITH PREPROCESS UTILITY");
     FITVALS.NFIT = 0;
-    UNFITTED_READ = false;
     FITOPT.IINT = 2;
     FITOPT.SKIP_WEAK = 1;  // governs the first read; the dialog's toggle governs the later ones
     REFLN.ISEQ = 0;

@@ -122,6 +122,7 @@ void READ_HEADER_CAD4(int& IERR) {
             // A blank field would read as 0 and change how every reflection is classified.
             constexpr scanin::Field RECORD22_FIELDS[] = {{49, 2}, {51, 4}};
             if (blank_record_field(line, RECORD22_FIELDS)) scanin::damaged("a blank field in record 22");
+            HEADERLINES.SEEN |= HDR_CAD4_RECORD22;
             check(line, scanin::Record::Cad4Record22);
         } else if (irec < 21 || irec > 33) {
             break;

@@ -27,7 +27,6 @@
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
 #include "runtime/format.h"
-#include "runtime/kept_records.h"
 #include "runtime/units.h"
 #include "scan_input/reader_helpers.h"
 #include "scan_input/std_fields.h"
@@ -43,6 +42,19 @@ rt::FArray<InstrumentReader, 7> INSTRUMENT_READERS{{
     {READ_HEADER_FEBO, READ_SCAN_FEBO},  // 6 "Phillips Febo"
     {READ_HEADER_CAD4, READ_SCAN_CAD4},      // 7 "CAD4"
 }};
+
+const std::vector<HeaderLineRule>& HEADER_LINE_RULES() {
+    static const std::vector<HeaderLineRule> rules = {
+        {READ_HEADER_STOE, HDR_STOE_SCAN, "SCAN line", "the step width is", true},
+        {READ_HEADER_XCAL, HDR_XCAL_SPEED_WIDTH, "P sc s ... sc w line", "the scan speed and the scan width are",
+         true},
+        {READ_HEADER_XCAL, HDR_XCAL_STEPS, "P mo s line", "the number of steps of a scan is", true},
+        {READ_HEADER_XSCANS, HDR_XSCANS_CHECKR, "CHECKR line", "the number of steps of a scan is", true},
+        {READ_HEADER_CAD4, HDR_CAD4_RECORD22, "record 22",
+         "the prescan speed index and the longest measuring time are 0, their start values", false},
+    };
+    return rules;
+}
 
 namespace {
 
@@ -130,8 +142,9 @@ std::string passed_over_notice() {
 // The closing steps of every load. The log gets the title of the data set just loaded and its
 // input classification.
 void finish_load(int& status, const std::vector<int>& left_out) {
-    notice((!left_out.empty() ? left_out_notice(left_out) : std::string("Data File read in successfully")) +
-           passed_over_notice());
+    std::string text = !left_out.empty() ? left_out_notice(left_out) : std::string("Data File read in successfully");
+    if (!HEADERLINES.DEFAULTS.empty()) text += "; " + HEADERLINES.DEFAULTS;
+    notice(text + passed_over_notice());
     status = 0;
     FILEINFO.LOADED = 1;
     if (FILEINFO.LOGOPEN == 1) {
@@ -210,6 +223,20 @@ std::string unwritable_reason(const REFLN_t& r, const rt::FArray<int, MAXSTEP>& 
             return "a count of " + std::to_string(icount(i)) + ", above the " +
                    shown(scanin::std_field_rule(F::Count).most) + " the program can hold";
     return "a value the working file cannot hold";
+}
+
+// The header read against the rules of its format's lines, once the data have been read to
+// their end (damage there is named first, by its line): a needed line it lacks refuses the file,
+// by name; what the load took from start values instead of a line is noted for the load's
+// notice. The same whatever data set was loaded before.
+void check_header_lines(int format) {
+    HEADERLINES_t& h = HEADERLINES;
+    for (const HeaderLineRule& rule : HEADER_LINE_RULES()) {
+        if (rule.reader != INSTRUMENT_READERS(format).header || (h.SEEN & rule.line) != 0) continue;
+        const std::string told = "the file has no " + std::string(rule.name) + ": " + rule.gives;
+        if (rule.needed) rt::input_error_at(INPUT_UNIT, 0, told + " unknown");
+        h.DEFAULTS += (h.DEFAULTS.empty() ? "" : "; ") + told;
+    }
 }
 
 // Format 1: the user's standard data file becomes the working file, read-only. Every reflection
@@ -304,6 +331,7 @@ void convert_instrument_file(int& status) {
         read_scan(status);
         last_line = std::max(last_line, rt::unit_record_number(INPUT_UNIT));
         if (status == 12) {
+            check_header_lines(FILEINFO.IFORMAT);
             if (written == 0) no_reflection(first_out, last_line + 1);
             WAITBOX(0);
             // Records still buffered must reach the working file before the load is reported.
@@ -365,11 +393,10 @@ void convert_instrument_file(int& status) {
 }  // namespace
 
 void CONVERT_FILE(int& status) {
-    // The records a load changes before it can fail on a damaged file or a full disk: so that
-    // such a load leaves nothing of its own behind (no title, matrix, standards or counts of it
-    // reach the next data set).
-    const rt::KeptRecords before(FILEINFO.TITLE, WAVES, SCANHDR, STDREF, UNITCELL, XCALHDR, CAD4HDR, REFLN,
-                                     MATRIX_READ, TOTALS);
+    // The state of the data set as its load begins, for a load that fails on a damaged file or a
+    // full disk: such a load leaves nothing of its own behind (no title, matrix, standards or
+    // counts of it reach the next data set).
+    const KeptState before;
     // Nothing of the failed load stays in use (its scratch file goes with its unit); the working
     // file of the data set in use is still on LUNSTD. The log, which already holds the file's
     // banner, says that the file was not taken, and why.
@@ -383,8 +410,8 @@ void CONVERT_FILE(int& status) {
         }
         rt::unit_close(INPUT_UNIT);
         rt::unit_close(LOADING_UNIT);
+        before.put_back();
         FILEINFO.LOADED = 0;
-        before.restore();
     };
     // A data set's title is its own: one whose file gives none has none.
     FILEINFO.TITLE.blank();
@@ -414,6 +441,7 @@ void CONVERT_FILE(int& status) {
 
 void READ_HEADER(int& status) {
     MATRIX_READ = 0;
+    HEADERLINES = HEADERLINES_t{};
     const int format = FILEINFO.IFORMAT;
     // A format code outside 2..7, or a format whose reader is not there, has no readable header.
     const bool known = format >= 2 && format <= 7;

@@ -18,7 +18,6 @@
 #include "include/toolkit_services.h"
 #include "runtime/fatal.h"
 #include "runtime/format.h"
-#include "runtime/kept_records.h"
 #include "runtime/units.h"
 #include "scan_input/parameter_keys.h"
 #include "scan_input/reader_helpers.h"
@@ -368,12 +367,12 @@ void read_file() {
 // echoed to the log stay there, followed by the lines that say the file was refused, so that no
 // reader of the log takes its values for the ones in use.
 void READ_PARAMETERS(int /*unused*/) {
-    // What a reading sets.
-    const rt::KeptRecords before(UNITCELL.IBL, GONIO, FIXEDBG, FITPAR, SCANHDR.ATTEN, WAVES, MONOCH);
+    // The data set's state as the reading begins (what a reading sets is part of it).
+    const KeptState before;
     try {
         read_file();
     } catch (const rt::InputError& e) {
-        before.restore();
+        before.put_back();
         if (FILEINFO.LOGOPEN == 1) {
             log_record("");
             log_record(" ****************PARAMETER FILE REFUSED****************");

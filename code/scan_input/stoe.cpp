@@ -102,6 +102,7 @@ void READ_HEADER_STOE(int& IERR) {
                 scanin::damaged("a wavelength that is not positive in the WAVE line");
         } else if (line.find("SCAN") != std::string::npos) {
             header_values(rt::list_read_written(values, SCANHDR.SCW(1), SCANHDR.SCW(2), REFLN.STEP), "the SCAN line");
+            HEADERLINES.SEEN |= HDR_STOE_SCAN;
         } else if (line.find("DATA") != std::string::npos) {
             REFLN.ISEQ = 0;
             return;

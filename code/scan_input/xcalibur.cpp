@@ -221,9 +221,11 @@ void READ_HEADER_XCAL(int& IERR) {
                                  "the sc w field");
                 check(line, scanin::Record::XcalSpeed, k - 1);
                 check(line, scanin::Record::XcalWidth, kw - 1);
+                HEADERLINES.SEEN |= HDR_XCAL_SPEED_WIDTH;
             } else if (const int km = find_col(line, "mo s"); km != 0) {
                 header_value(rt::fmt_read(columns(line, km + 8, 5), "(I5)", sh.NSTEPDEF));
                 check(line, scanin::Record::XcalSteps, km - 1);
+                HEADERLINES.SEEN |= HDR_XCAL_STEPS;
             } else if (const int kl = find_col(line, "wl"); kl != 0) {
                 const std::string waves = columns(line, kl + 2, 80 - kl - 1);
                 // Values after the two wavelengths are not read.

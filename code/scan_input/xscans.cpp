@@ -88,6 +88,7 @@ void READ_HEADER_XSCANS(int& IERR) {
             sr.STDINT = stdint;
             REFLN.NSTEP = nstep;
             for (int i = 1; i <= nstd; ++i) sr.NSTEP_STD(i) = nstep;
+            HEADERLINES.SEEN |= HDR_XSCANS_CHECKR;
         } else if (keyword(line, "SOURCE")) {
             unchecked_values(rt::fmt_read(line, "(TR24,F7.5,TR3,F7.5)", WAVES.WAVE(1), WAVES.WAVE(2)),
                              "the SOURCE line");

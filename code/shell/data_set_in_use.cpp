@@ -11,7 +11,6 @@
 #include "include/shell_services.h"
 #include "include/toolkit_services.h"
 #include "include/widget_slots.h"
-#include "runtime/kept_records.h"
 #include "runtime/units.h"
 #include "shell/kelvor_main.h"
 
@@ -25,12 +24,6 @@ constexpr int kKeptParameterUnit = 53;
 // The "Utilities" entries whose state follows the preprocessing table.
 constexpr int kUtilityItems[] = {32, 33, 34, 35, 36};
 
-// Every shared record a load, a parameter file or the choice of a file may change.
-auto keep_records() {
-    return rt::KeptRecords(REFLN, FITOPT, WAVES, MONOCH, GONIO, SCANHDR, STDREF, UNITCELL, XTALOFF, VECLSQ, FITPAR,
-                           FIXEDBG, INTRES, TOTALS, FITVALS, FILEINFO, XCALHDR, CAD4HDR, MATRIX_READ, FIRST_SCAN_READ);
-}
-
 // Moves a unit's file to `to` when there is one; `to` is emptied first.
 void move_if_connected(int from, int to) {
     rt::unit_close(to);
@@ -40,7 +33,9 @@ void move_if_connected(int from, int to) {
 }  // namespace
 
 struct DataSetInUse::Kept {
-    decltype(keep_records()) records = keep_records();
+    // Every entry of the state table that belongs to the data set in use, its reflection on
+    // display or its pass; the session's entries are the new data set's too.
+    KeptState state;
     // The log in use, by its absolute path: opening the new input file closes it, and it is
     // reopened for appending when the data set comes back ("" when no log was open).
     std::string log;
@@ -80,7 +75,7 @@ void DataSetInUse::put_back() {
     rt::unit_move(kKeptInputUnit, kInputUnit);
     rt::unit_move(kKeptParameterUnit, kParameterUnit);
 
-    k.records.restore();
+    k.state.put_back();
     FILEINFO.LOGOPEN = 0;
     // The log in use, opened again for appending: a failure is named in a box.
     std::string reason;

@@ -37,8 +37,7 @@ namespace {
 // use is still in place, and the records the load changed are as they were before it.
 bool load_data_set() {
     try {
-        int status = 0;
-        FIRST_SCAN_READ = 0;
+        int status = 0;  // the data set's state started over when its file was chosen
         CONVERT_FILE(status);
         if (status != 0) return true;
         gmSetTextSetting(GRAPHICS.IWID(GROUP_MAIN, MAIN_TITLE), FILEINFO.TITLE.trimmed());
@@ -230,7 +229,7 @@ void EXIT_PROGRAM() {
 }
 
 void MAIN__() {
-    FIRST_SCAN_READ = 0;
+    reset_shared_records();  // the session starts from the start values of the state table
     PROGID.VERSION_DATE = "19-DEC-2014";
     PROGID.VERSION = 3.72f;
     FILEINFO.LUNSTD = 25;

@@ -210,6 +210,9 @@ void OPEN_IN() {
         GUIERR(PROGID.PROG_TITLE.view(), try_again_text(path, ios));
         fi.LOADED = 0;
     }
+    // Another data set: nothing of the one before reaches it. Its values come from its own file,
+    // its parameter file, or the start values of the state table.
+    START_DATA_SET_STATE();
     fi.IN_DIR = dir_of(path);
     fi.IN_NAME = name_of(path);
     fi.IN_FULLNAME = path;

@@ -108,33 +108,44 @@ namespace {
 // of the library.
 template <class R>
 void mark(R& record) {
-    if constexpr (std::is_trivially_copyable_v<R>) {
+    if constexpr (std::is_same_v<R, bool>) {
+        record = true;  // every start value of a flag is false
+    } else if constexpr (std::is_trivially_copyable_v<R>) {
         std::memset(static_cast<void*>(&record), 0x5A, sizeof record);
     } else if constexpr (std::is_same_v<R, OPENERS_t>) {
         record = {"in.dat", "out.int", "new.rfl", "/exp", 2};
+    } else if constexpr (std::is_same_v<R, std::string>) {
+        record = "a heading";
+    } else if constexpr (std::is_same_v<R, WrittenMark>) {
+        record = {"set.dat", "out.int", 3, 1, {}, 7};
+    } else if constexpr (std::is_same_v<R, HEADERLINES_t>) {
+        record = {3, "a line"};
+    } else if constexpr (std::is_same_v<R, CountedFile>) {
+        record = {"out.int", "/out.int", 4};
     } else {
         static_assert(std::is_same_v<R, STDREAD_t>, "a record with texts of the library needs its mark here");
         record = {"the reflection line", true};
     }
 }
 
+// The records of the table: an entry "RECORD.FIELD" stands for its record.
 std::set<std::string> table_names() {
     std::set<std::string> names;
-    for_each_shared_record([&](std::string_view name, auto&) { names.insert(std::string(name)); });
+    for_each_shared_record(
+        [&](std::string_view name, auto&) { names.insert(std::string(name.substr(0, name.find('.')))); });
     return names;
 }
 
 }  // namespace
 
 TEST(SharedRecords, ResetPutsEveryRecordOfTheTableBackToItsStart) {
-    for_each_shared_record([](std::string_view name, auto& record) {
-        using R = std::remove_reference_t<decltype(record)>;
+    for_each_state_entry([](std::string_view name, Scope, auto& record, const auto& start) {
         mark(record);
-        EXPECT_FALSE(record == R{}) << name;
+        EXPECT_FALSE(record == start) << name;
     });
     reset_shared_records();
-    for_each_shared_record([](std::string_view name, auto& record) {
-        EXPECT_TRUE(record == std::remove_reference_t<decltype(record)>{}) << name;
+    for_each_state_entry([](std::string_view name, Scope, auto& record, const auto& start) {
+        EXPECT_TRUE(record == start) << name;
     });
     EXPECT_EQ(TOTALS.F.view(), " ECDBIPWRFS");
 }

@@ -338,18 +338,19 @@ TEST_F(Xcalibur, StepCountOneMoreThanTheCountsNamesTheLine) {
     }
 }
 
-TEST_F(Xcalibur, OldLayoutWithoutScanWidthLineSkipsItsReflections) {
+TEST_F(Xcalibur, OldLayoutWithoutScanWidthLineIsRefusedByTheLinesName) {
     // No "sc s" line: the wavelength factor is 0 and 2theta has no value; the reflection is
-    // skipped instead of ending the load when it is written, and a file of no other reflection
-    // holds none the program can use.
+    // skipped instead of ending the load when it is written, and the file is refused by the name
+    // of the line it lacks.
     std::vector<std::string> lines = {steps(8), "P wl 0.5 0.5025", ordinary(1, 1, 0, 0, "NL", 1.0f),
                                       zline(10.0f, 20.0f, 0.0f, 30.0f), zline(0, 0, 0, 0)};
     append(lines, slines(8, 1));
     open_file(lines);
     int status = 0;
     EXPECT_EQ(kvtest::exit_status([&] { CONVERT_FILE(status); }), kvtest::DAMAGED);
-    EXPECT_EQ(kvtest::damaged_message(), "Error reading scans.dca at line 3: no reflection the program can use; "
-                                         "reflection 1 is left out: a setting angle that is no finite number");
+    EXPECT_EQ(kvtest::damaged_message(),
+              "Error reading scans.dca: the file has no P sc s ... sc w line: the scan speed and the scan width are "
+              "unknown");
     EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(TOTALS.INUM(3), 0);
 }

@@ -241,13 +241,15 @@ protected:
         // reflection says so after its load notice.
         EXPECT_EQ(r.status, 3) << last_box;
         const std::string notice = last_box == BOX + "End of File" ? before : last_box;
-        // Lines the format passes over are named after the notice.
+        // Lines the format passes over are named after the notice; so is a header line whose values
+        // the load took from their start values.
         const std::size_t passed = notice.find("; ");
         const std::string base = passed != std::string::npos && notice.find(" passed over (", passed) != std::string::npos
                                      ? notice.substr(0, passed)
                                      : notice;
-        const bool loaded = base == LOADED || left_out_notice(base, file);
-        const bool named = last_box.starts_with(BOX + "Error reading " + file + " at line ");
+        const bool loaded = base == LOADED || base.starts_with(LOADED + "; the file has no ") || left_out_notice(base, file);
+        const bool named = last_box.starts_with(BOX + "Error reading " + file + " at line ") ||
+                           last_box.starts_with(BOX + "Error reading " + file + ": the file has no ");
         EXPECT_TRUE(loaded || named) << last_box;
         if (named) {
             EXPECT_NE(r.errors.find(waits), std::string::npos) << r.errors;
@@ -348,19 +350,23 @@ TEST_F(DamagedInput, DamagedLinesNeverLoadAsChangedData) {
                 for (const std::string& l : r.transcript)
                     if (l.starts_with(BOX) && l != BOX + "End of File") last_box = l;
                 if (last_box.starts_with(BOX + "Error reading " + f.name)) {
-                    EXPECT_TRUE(last_box.starts_with(BOX + "Error reading " + f.name + " at line ")) << last_box;
+                    EXPECT_TRUE(last_box.starts_with(BOX + "Error reading " + f.name + " at line ") ||
+                                last_box.starts_with(BOX + "Error reading " + f.name + ": the file has no "))
+                        << last_box;
                     continue;
                 }
                 // Lines the format passes over are named after the notice: told, the reflections as
-                // the format reads them (those loaded are the file's own).
-                const std::size_t passed = last_box.find("; ");
-                const bool told = passed != std::string::npos && last_box.find(" passed over (", passed) != std::string::npos;
+                // the format reads them (those loaded are the file's own). A lost header line whose
+                // values the load took from their start values is said in the notice as well.
+                const std::size_t passed = last_box.find(" passed over (") != std::string::npos ? last_box.rfind("; ") : std::string::npos;
+                const bool told = passed != std::string::npos;
                 if (told) last_box.erase(passed);
-                ASSERT_TRUE(last_box == LOADED || left_out_notice(last_box, f.name)) << last_box;
+                const bool loaded = last_box == LOADED || last_box.starts_with(LOADED + "; the file has no ");
+                ASSERT_TRUE(loaded || left_out_notice(last_box, f.name)) << last_box;
                 fs::remove(dir / "copy.rfl");
                 ASSERT_EQ(run(write).status, 3);
                 const std::vector<std::string> got = written_reflections(dir / "copy.rfl");
-                if (last_box == LOADED && !told) {
+                if (loaded && !told) {
                     EXPECT_EQ(got, clean);
                 } else {
                     for (const std::string& g : got)

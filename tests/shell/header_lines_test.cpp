@@ -1,0 +1,208 @@
+// A file of each instrument format without each header line it can lack, loaded as the user loads
+// it: in a fresh session and after a data set of the same format with every line, the two loads
+// give the same result. A line the scans cannot do without is named in the box that refuses the
+// file; a line whose values the load takes from their start values is said in the load's notice.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "main_ui.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string BOX = "box " + kvtest::TITLE + " | ";
+const std::string LOADED = BOX + "Data File read in successfully";
+
+std::string fmt(const char* f, auto... v) {
+    char buf[200];
+    std::snprintf(buf, sizeof buf, f, v...);
+    return buf;
+}
+
+// ---- One small file of each format with every header line it can lack. ----------------------
+
+std::vector<std::string> xcalibur_file() {
+    std::vector<std::string> l = {"C Version 1.171.32",
+                                  fmt("P sc s%9.1f sc w %7.3f%7.3f%9.5f", 2.0, 0.8, 0.6, 1.0),
+                                  fmt("P mo s    %5d", 8),
+                                  "P wl 0.70930 0.71359",
+                                  fmt("U%12.6f%12.6f%12.6f", 0.1, 0.0, 0.0),
+                                  fmt("U%12.6f%12.6f%12.6f", 0.0, 0.1, 0.0),
+                                  fmt("U%12.6f%12.6f%12.6f", 0.0, 0.0, 0.1)};
+    for (int seq = 1; seq <= 2; ++seq) {
+        l.push_back(fmt("#%5d   %5d%5d%5d%10.2f   %-2s%24s%6.4f", seq, seq, 0, 0, 0.0, "NL", "", 1.0));
+        l.push_back(fmt("Z%10.3f%10.3f%10.3f%10.3f", 10.0 * seq, 20.0 * seq, 0.0, 30.0));
+        l.push_back(fmt("Z%10.3f%10.3f%10.3f%10.3f", 0.0, 0.0, 0.0, 0.0));
+        l.push_back(fmt("S%9d%9d%9d%9d%9d%9d%9d%9d", 10, 12, 30, 80, 60, 25, 12, 10));
+    }
+    return l;
+}
+
+std::vector<std::string> cad4_file() {
+    std::vector<std::string> l = {"21      KELVOR CAD4 TEST", fmt("22%46s%2d%4d", "", 8, 60),
+                                  fmt("32%31s%9.5f%9.5f%9.2f", "", 0.7093, 0.71359, 12.5)};
+    for (int seq = 1; seq <= 2; ++seq) {
+        l.push_back(fmt(" 1%6d%5d%5d%5d %-6s%7s%4d", seq, seq, 0, 0, "", "", 4));
+        l.push_back(fmt(" 2%6d%8.3f%9.3f%9.3f%9.3f%7.3f", seq, 5.0 * seq, 20.0, 5.0, 0.0, 1.2));
+        for (int j = 3; j <= 10; ++j) {
+            std::string line = fmt("%2d%6d", j, seq);
+            for (int g = 0; g < 4; ++g) line += fmt(" %4d%4d%4d", 10 + j, 20 + g, 15);
+            l.push_back(line);
+        }
+    }
+    return l;
+}
+
+std::vector<std::string> xscans_file() {
+    std::vector<std::string> l = {"TITLE KELVOR XSCANS TEST", fmt("CHECKR%4d%6d%22s%3d", 0, 50, "", 10),
+                                  fmt("SOURCE MO%15s%7.5f%3s%7.5f", "", 0.7093, "", 0.71359),
+                                  fmt("DETECT%40s%6.3f", "", 8.0), "DATA"};
+    for (int seq = 1; seq <= 2; ++seq) {
+        l.push_back(fmt(" %6d%4d%4d%4d%8.2f%8.2f%8.2f%8.2f%5.2f%8.2f", seq, seq, 0, 0, 20.0 * seq, 10.0 * seq, 0.0,
+                        0.0, 1.35, 4.0));
+        l.push_back("1B3B7C9C4B2B1123");
+    }
+    return l;
+}
+
+std::vector<std::string> stoe_file() {
+    std::vector<std::string> l = {"TITL KELVOR STOE TEST", "WAVE 0.71 0.7093 0.7136", "SCAN 1.2,0.35 0.02",
+                                  "STDS 1 2 0.0 1 0 0", "DATA"};
+    for (int h = 1; h <= 2; ++h) {
+        l.push_back(fmt(" %d 0 0 0 0.5 0.5 0 0 8 0 0.0 0 %d.0 %d.0 0.0 0.0", h, 20 * h, 10 * h));
+        l.push_back("P 8 10 12 30 80");
+        l.push_back("P 60 25 12 10");
+    }
+    return l;
+}
+
+// A standard data file: the header and the first two reflections of the small data set.
+std::vector<std::string> standard_file() {
+    std::vector<std::string> l;
+    const std::string text = kvtest::read_bytes(fs::path(KV_BINARY_DIR) / "fixtures" / "small.rfl");
+    for (std::size_t p = 0; p < text.size() && l.size() < 22;) {
+        const std::size_t e = text.find("\r\n", p);
+        l.push_back(text.substr(p, e - p));
+        p = e == std::string::npos ? text.size() : e + 2;
+    }
+    return l;
+}
+
+// The file without its lines that start with `prefix`.
+std::vector<std::string> without(std::vector<std::string> lines, const std::string& prefix) {
+    std::erase_if(lines, [&](const std::string& l) { return l.starts_with(prefix); });
+    return lines;
+}
+
+// A header line a format's file can lack, and what the load says without it: the refusal of a
+// line the format needs, the words the notice adds, or nothing (the line's values come from the
+// parameter file, or the data set has none: no title, no matrix, no standards).
+struct Case {
+    const char* file;
+    std::vector<std::string> (*lines)();
+    const char* line;  // the start of the line(s) left out
+    std::string refused;
+    std::string notice;
+};
+const Case CASES[] = {
+    {"scans.d00", stoe_file, "TITL", "", ""},
+    {"scans.d00", stoe_file, "WAVE", "", ""},
+    {"scans.d00", stoe_file, "SCAN", "the file has no SCAN line: the step width is unknown", ""},
+    {"scans.d00", stoe_file, "STDS", "", ""},
+    {"scans.dca", xcalibur_file, "C Version", "", ""},
+    {"scans.dca", xcalibur_file, "P sc s",
+     "the file has no P sc s ... sc w line: the scan speed and the scan width are unknown", ""},
+    {"scans.dca", xcalibur_file, "P mo s", "the file has no P mo s line: the number of steps of a scan is unknown", ""},
+    {"scans.dca", xcalibur_file, "P wl", "", ""},
+    {"scans.dca", xcalibur_file, "U", "", ""},
+    {"scans.p4t", xscans_file, "TITLE", "", ""},
+    {"scans.p4t", xscans_file, "CHECKR", "the file has no CHECKR line: the number of steps of a scan is unknown", ""},
+    {"scans.p4t", xscans_file, "SOURCE", "", ""},
+    {"scans.p4t", xscans_file, "DETECT", "", ""},
+    {"cad4.dat", cad4_file, "22", "",
+     "; the file has no record 22: the prescan speed index and the longest measuring time are 0, their start values"},
+    {"cad4.dat", cad4_file, "32", "", ""},
+    {"std.rfl", standard_file, "T", "", ""},
+    {"std.rfl", standard_file, "U", "", ""},
+};
+
+class HeaderLines : public kvtest::SmallSetTest {
+protected:
+    void SetUp() override {
+        DataSetTest::SetUp();
+        exe = kvtest::kelvor_script_path();
+        if (!fs::exists(exe)) GTEST_SKIP() << "kelvor-script is not built";
+        fs::create_directories(dir / "module");
+    }
+
+    // What a session made of the script lines showed: its boxes, in order.
+    std::vector<std::string> boxes_of(const std::vector<std::string>& lines) const {
+        kvtest::write_bytes(dir / "go.txt", kvtest::join(lines, "\n"));
+        fs::remove(dir / "out.txt");
+        EXPECT_EQ(kvtest::run_kelvor_script(dir, "go.txt", "out.txt", "err.txt"), 3);  // waiting at the end
+        const std::string t = kvtest::read_bytes(dir / "out.txt");
+        std::vector<std::string> boxes;
+        for (std::size_t p = 0; p < t.size();) {
+            const std::size_t e = t.find('\n', p);
+            const std::string l = t.substr(p, e == std::string::npos ? std::string::npos : e - p);
+            if (l.starts_with(BOX)) boxes.push_back(l);
+            p = e == std::string::npos ? t.size() : e + 1;
+        }
+        return boxes;
+    }
+
+    fs::path exe;
+};
+
+// The load of the damaged file as the last step of a script: "file", the format dialog's OK,
+// the parameter file; then, when it loaded, the working file written out to `copy`.
+std::vector<std::string> load_and_copy(const std::string& file, const std::string& copy, bool loads) {
+    std::vector<std::string> s = {"file " + file, "press 470", "file small.par"};
+    if (loads) s.insert(s.end(), {"press 319", "file " + copy});
+    return s;
+}
+
+TEST_F(HeaderLines, AFileWithoutAHeaderLineLoadsAloneAsAfterAnotherDataSet) {
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(std::string(c.file) + " without " + c.line);
+        const bool loads = c.refused.empty();
+        const std::string whole = std::string("whole.") + fs::path(c.file).extension().string().substr(1);
+        kvtest::write_bytes(dir / whole, kvtest::join(c.lines()));
+        kvtest::write_bytes(dir / c.file, kvtest::join(without(c.lines(), c.line)));
+        ASSERT_NE(without(c.lines(), c.line).size(), c.lines().size());
+        fs::remove(dir / "alone.rfl");
+        fs::remove(dir / "after.rfl");
+
+        const std::vector<std::string> alone = boxes_of(load_and_copy(c.file, "alone.rfl", loads));
+        std::vector<std::string> script = {"file " + whole, "press 470", "file small.par", "press 312"};
+        for (const std::string& l : load_and_copy(c.file, "after.rfl", loads)) script.push_back(l);
+        const std::vector<std::string> after = boxes_of(script);
+
+        ASSERT_FALSE(alone.empty());
+        ASSERT_GE(after.size(), 2u);
+        if (!loads) {
+            // Refused by name, alone as after another data set; the data set in use stays.
+            EXPECT_EQ(alone.back(), BOX + "Error reading " + c.file + ": " + c.refused);
+            EXPECT_EQ(after.back(), alone.back());
+            continue;
+        }
+        // The load's notice (the last one of the session), the same in both.
+        const auto notice = [](const std::vector<std::string>& boxes) {
+            for (auto it = boxes.rbegin(); it != boxes.rend(); ++it)
+                if (it->starts_with(LOADED)) return *it;
+            return std::string("no notice");
+        };
+        EXPECT_EQ(notice(alone), LOADED + c.notice);
+        EXPECT_EQ(notice(after), notice(alone));
+        const std::string copy_alone = kvtest::read_bytes(dir / "alone.rfl");
+        EXPECT_FALSE(copy_alone.empty());
+        EXPECT_EQ(kvtest::read_bytes(dir / "after.rfl"), copy_alone);
+    }
+}
+
+}  // namespace
