@@ -86,6 +86,7 @@ const std::vector<ListedState>& LISTED_STATE() {
         // The shell: the configuration file's folder, the files written, the step-size dialog.
         {"shell/config_file.cpp", "dir", S::Session, "the folder of the configuration file"},
         {"shell/config_file.cpp", "reason", S::Session, "why the configuration file was not written"},
+        {"shell/config_file.cpp", "other", S::Session, "whether the configuration file read at start-up is another program's"},
         {"shell/open_files.cpp", "newstd_refusal", S::Session, "why a new standard data file was refused"},
         {"shell/small_boxes.cpp", "step_field", S::Session, "the step width the user gave last"},
         {"shell/written_files.cpp", "w", S::Session, "the files being written, by unit"},

@@ -228,13 +228,14 @@ std::string unwritable_reason(const REFLN_t& r, const rt::FArray<int, MAXSTEP>& 
 // The header read against the rules of its format's lines, once the data have been read to
 // their end (damage there is named first, by its line): a needed line it lacks refuses the file,
 // by name; what the load took from start values instead of a line is noted for the load's
-// notice. The same whatever data set was loaded before.
-void check_header_lines(int format) {
+// notice. The same whatever data set was loaded before. A refusal is named at `end_line`, the
+// line after the last one read: the header is read whole by then.
+void check_header_lines(int format, long end_line) {
     HEADERLINES_t& h = HEADERLINES;
     for (const HeaderLineRule& rule : HEADER_LINE_RULES()) {
         if (rule.reader != INSTRUMENT_READERS(format).header || (h.SEEN & rule.line) != 0) continue;
         const std::string told = "the file has no " + std::string(rule.name) + ": " + rule.gives;
-        if (rule.needed) rt::input_error_at(INPUT_UNIT, 0, told + " unknown");
+        if (rule.needed) rt::input_error_at(INPUT_UNIT, end_line, told + " unknown");
         h.DEFAULTS += (h.DEFAULTS.empty() ? "" : "; ") + told;
     }
 }
@@ -331,7 +332,7 @@ void convert_instrument_file(int& status) {
         read_scan(status);
         last_line = std::max(last_line, rt::unit_record_number(INPUT_UNIT));
         if (status == 12) {
-            check_header_lines(FILEINFO.IFORMAT);
+            check_header_lines(FILEINFO.IFORMAT, last_line + 1);
             if (written == 0) no_reflection(first_out, last_line + 1);
             WAITBOX(0);
             // Records still buffered must reach the working file before the load is reported.

@@ -348,9 +348,10 @@ TEST_F(Xcalibur, OldLayoutWithoutScanWidthLineIsRefusedByTheLinesName) {
     open_file(lines);
     int status = 0;
     EXPECT_EQ(kvtest::exit_status([&] { CONVERT_FILE(status); }), kvtest::DAMAGED);
-    EXPECT_EQ(kvtest::damaged_message(),
-              "Error reading scans.dca: the file has no P sc s ... sc w line: the scan speed and the scan width are "
-              "unknown");
+    EXPECT_TRUE(kvtest::damaged_message().starts_with("Error reading scans.dca at line ")) << kvtest::damaged_message();
+    EXPECT_TRUE(kvtest::damaged_message().ends_with(
+        ": the file has no P sc s ... sc w line: the scan speed and the scan width are unknown"))
+        << kvtest::damaged_message();
     EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(TOTALS.INUM(3), 0);
 }

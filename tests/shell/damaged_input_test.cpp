@@ -248,8 +248,7 @@ protected:
                                      ? notice.substr(0, passed)
                                      : notice;
         const bool loaded = base == LOADED || base.starts_with(LOADED + "; the file has no ") || left_out_notice(base, file);
-        const bool named = last_box.starts_with(BOX + "Error reading " + file + " at line ") ||
-                           last_box.starts_with(BOX + "Error reading " + file + ": the file has no ");
+        const bool named = last_box.starts_with(BOX + "Error reading " + file + " at line ");
         EXPECT_TRUE(loaded || named) << last_box;
         if (named) {
             EXPECT_NE(r.errors.find(waits), std::string::npos) << r.errors;
@@ -350,9 +349,7 @@ TEST_F(DamagedInput, DamagedLinesNeverLoadAsChangedData) {
                 for (const std::string& l : r.transcript)
                     if (l.starts_with(BOX) && l != BOX + "End of File") last_box = l;
                 if (last_box.starts_with(BOX + "Error reading " + f.name)) {
-                    EXPECT_TRUE(last_box.starts_with(BOX + "Error reading " + f.name + " at line ") ||
-                                last_box.starts_with(BOX + "Error reading " + f.name + ": the file has no "))
-                        << last_box;
+                    EXPECT_TRUE(last_box.starts_with(BOX + "Error reading " + f.name + " at line ")) << last_box;
                     continue;
                 }
                 // Lines the format passes over are named after the notice: told, the reflections as

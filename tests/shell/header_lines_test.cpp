@@ -187,7 +187,9 @@ TEST_F(HeaderLines, AFileWithoutAHeaderLineLoadsAloneAsAfterAnotherDataSet) {
         ASSERT_GE(after.size(), 2u);
         if (!loads) {
             // Refused by name, alone as after another data set; the data set in use stays.
-            EXPECT_EQ(alone.back(), BOX + "Error reading " + c.file + ": " + c.refused);
+            // Named at the line after the last one read: the header was read whole.
+            EXPECT_TRUE(alone.back().starts_with(BOX + "Error reading " + c.file + " at line ")) << alone.back();
+            EXPECT_TRUE(alone.back().ends_with(": " + c.refused)) << alone.back();
             EXPECT_EQ(after.back(), alone.back());
             continue;
         }
