@@ -107,6 +107,10 @@ void FORGET_FIT_OF_DISPLAY();
 bool DISPLAY_HAS_FIT();
 void DISPLAY_READ_AGAIN(bool fitted);
 void SHOW_FIT_OF_DISPLAY();
+// The whole screen of the reflection on display: its plot and main-window fields (the profile
+// drawn from its fit where it has one, else from its start values) and the result columns as
+// SHOW_FIT_OF_DISPLAY shows them, so that nothing of another reflection stays beside it.
+void SHOW_REFLECTION_ON_DISPLAY();
 void RUN_BACKGROUND_INFO();
 void RUN_REFINEMENT_BOX(int& go, int& offsets, int& zero, int& system);
 void RUN_RESULTS_BOX(int n);

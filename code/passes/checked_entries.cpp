@@ -95,7 +95,36 @@ std::string capitalised(std::string text) {
     return text;
 }
 
+bool start_value(Quantity q) {
+    return q == Quantity::StartBackground || q == Quantity::StartFwhm || q == Quantity::StartIntensity ||
+           q == Quantity::StartPosition || q == Quantity::StartEta || q == Quantity::StartIratio;
+}
+
+// The row of the entry with this widget handle; nullptr for none.
+const CheckedEntry* entry_of_widget(int widget) {
+    for (const CheckedEntry& e : CHECKED_ENTRIES)
+        if (widget > 0 && GRAPHICS.IWID(e.slot.group, e.slot.item) == widget) return &e;
+    return nullptr;
+}
+
+// While start values are judged on a scan they were not typed on (SCAN_NAMED_IN_REFUSALS).
+int NAMING_SCAN = 0;
+
+// The rule of an entry as a box states it. A start value judged on a scan brought on display
+// after it was typed names that reflection: the refusal stops a pass or a move there, and the
+// user sees which scan did.
+std::string stated_rule(const CheckedEntry* e, const QuantityRange& range) {
+    const REFLN_t& r = REFLN;
+    if (NAMING_SCAN == 0 || !e || !start_value(e->quantity) || r.NSTEP < 2 || r.NSTEP > MAXSTEP)
+        return capitalised(range_rule(range));
+    return "Reflection " + std::to_string(r.ISEQ) + " (" + std::to_string(r.IH(1)) + " " + std::to_string(r.IH(2)) +
+           " " + std::to_string(r.IH(3)) + "): " + range_rule(range);
+}
+
 }  // namespace
+
+ScanNamedInRefusals::ScanNamedInRefusals() { ++NAMING_SCAN; }
+ScanNamedInRefusals::~ScanNamedInRefusals() { --NAMING_SCAN; }
 
 std::span<const CheckedEntry> checked_entries() { return CHECKED_ENTRIES; }
 
@@ -124,10 +153,13 @@ QuantityRange entry_range(const CheckedEntry& e) {
 }
 
 std::string ENTRY_RULE(int widget) {
-    for (const CheckedEntry& e : CHECKED_ENTRIES)
-        if (widget > 0 && GRAPHICS.IWID(e.slot.group, e.slot.item) == widget)
-            return capitalised(range_rule(entry_range(e)));
-    return "";
+    const CheckedEntry* e = entry_of_widget(widget);
+    return e ? stated_rule(e, entry_range(*e)) : "";
+}
+
+bool ENTRY_WHOLE(int widget) {
+    const CheckedEntry* e = entry_of_widget(widget);
+    return e && range_of(e->quantity).whole;
 }
 
 void SHOW_CHECKED(int widget, double v) {
@@ -175,8 +207,8 @@ bool TAKE_CHECKED(int widget, const QuantityRange& range, double& v) {
         return true;
     }
     if (!told)
-        GUIERR(PROGID.PROG_TITLE.view(),
-               capitalised(range_rule(range)) + "; " + shown_number(typed) + " is not taken");
+        GUIERR(PROGID.PROG_TITLE.view(), stated_rule(entry_of_widget(widget), range) + "; " + shown_number(typed) +
+                                             " is not taken");
     // The number in force before: what the entry showed last, unless that is the number refused
     // or a number of the user's this range refuses too; else what the caller holds. Setting it
     // ends the mark of a refused text.

@@ -217,7 +217,7 @@ void START_AUTO_FIT() {
     if (iquit == 1) return;
 
     (void)show_fit_settings();  // a start value this scan refuses is told; "Start" judges it again
-    SHOW_FIT_OF_DISPLAY();
+    SHOW_REFLECTION_ON_DISPLAY();
     for (int k : {5, 6, 7, 8, 9, 10, 13, 14, 15, 16, 17, 18}) set_status(k, STATUS_ACTIVE);
     set_status(19, STATUS_GREYED);
     grey_dialog_controls();

@@ -367,6 +367,14 @@ std::string refusal_text(std::string_view typed, bool too_large) {
     return "\"" + shown + "\" is not a number: type digits with a decimal point, for example 0.025 or 2.5E-2";
 }
 
+std::string ruled_refusal_text(std::string_view typed, bool too_large, bool whole) {
+    std::string shown(without_blanks(typed));
+    if (shown.size() > 40) shown = shown.substr(0, 40) + "...";
+    if (too_large) return "\"" + shown + "\" is not taken";
+    if (whole) return "\"" + shown + "\" is not a number: type a whole number, for example 12";
+    return refusal_text(typed, false);
+}
+
 bool Model::end_edit(int id, const std::string& text, double kept) {
     Widget* w = find(id);
     if (!w) return true;

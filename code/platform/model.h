@@ -354,6 +354,10 @@ Typed read_entry_number(std::string_view text, double& out);
 // The text of the box that refuses what was typed into a value entry: the text as typed and
 // what the entry expects.
 std::string refusal_text(std::string_view typed, bool too_large);
+// The same for an entry whose rule the program states before it (the quantity and its range):
+// a number beyond what a value entry holds is one more number the rule does not take, and a
+// whole-number entry asks for a whole number, never for digits with a decimal point.
+std::string ruled_refusal_text(std::string_view typed, bool too_large, bool whole);
 
 // A file name typed without an extension takes the dialog's default extension (given without
 // its dot) unless the name as typed is an existing file; a name with a "." in its last

@@ -123,7 +123,7 @@ void GRAPHICS_SETUP() {
     // A text typed into a value entry that reads as no number is refused with what the entry takes;
     // the click that follows is kept, and a button that reads the entry meets it as a refused value,
     // as it meets a number out of range.
-    wl::on_refused_text(ENTRY_RULE);
+    wl::on_refused_text(ENTRY_RULE, ENTRY_WHOLE);
     // The widget library learns the program's handle table and built-in images.
     REGHANDLETABLE(GRAPHICS.IWID.data(), GRAPHICS.IWID.rows(), GRAPHICS.IWID.cols());
     for (std::string_view image : {"#101", "#102"}) REGIMAGE(image, ui::program_image(image));
