@@ -157,21 +157,55 @@ std::string ENTRY_RULE(int widget) {
     return e ? stated_rule(e, entry_range(*e)) : "";
 }
 
+bool TYPED_WAITING(int widget) {
+    const auto it = shown_numbers().find(widget);
+    return !gmEnqValueRefused(widget) && it != shown_numbers().end() && it->second != gmEnqValueSetting(widget);
+}
+
+namespace {
+// The text each search entry holds as the program showed it or a search read it, by widget.
+std::map<int, std::string>& search_texts() {
+    static std::map<int, std::string> texts;
+    return texts;
+}
+std::string entry_text(int widget) {
+    rt::FText<80> text;
+    gmEnqTextSetting(widget, text);
+    return std::string(text.trimmed());
+}
+}  // namespace
+
+void SHOW_SEARCH_TEXT(int widget, std::string_view text) {
+    gmSetTextSetting(widget, text);
+    std::string shown(text);
+    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+    search_texts()[widget] = shown;
+}
+
+bool SEARCH_TEXT_WAITING(int widget) {
+    const auto it = search_texts().find(widget);
+    return it != search_texts().end() && it->second != entry_text(widget);
+}
+
+void SEARCH_TEXT_TAKEN(int widget) { search_texts()[widget] = entry_text(widget); }
+
 bool ENTRY_WHOLE(int widget) {
     const CheckedEntry* e = entry_of_widget(widget);
     return e && range_of(e->quantity).whole;
 }
 
+// What the program shows is remembered as it set it: the entry holds that number, or holds it
+// back while the user types there (the widget library shows it once the edit ends untyped).
 void SHOW_CHECKED(int widget, double v) {
     gmSetValueSetting(widget, v);
-    shown_numbers()[widget] = gmEnqValueSetting(widget);
+    shown_numbers()[widget] = v;
     typed_taken().erase(widget);
     forget_user_number_unless(widget, shown_numbers()[widget]);
 }
 
 void SHOW_CHECKED(int widget, double v, std::string_view shown) {
     gmSetValueSetting(widget, v, shown);
-    shown_numbers()[widget] = gmEnqValueSetting(widget);
+    shown_numbers()[widget] = v;
     typed_taken().erase(widget);
 }
 

@@ -8,6 +8,9 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+
+#include "platform/widget_extra.h"
 
 namespace wl {
 
@@ -392,8 +395,14 @@ bool Model::end_edit(int id, const std::string& text, double kept) {
 
 void Model::finish_edit(int id, const std::string& text, double kept, bool typed, EditEnd how) {
     if (id == typing_entry) {
-        typing_entry = 0;
-        text_held = false;  // the user's text replaces what the program wrote meanwhile
+        if (typed) {
+            // The user's text replaces what the program wrote meanwhile.
+            typing_entry = 0;
+            text_held = false;
+            value_held = false;
+        } else {
+            end_typing(id);  // nothing typed: what the program wrote meanwhile is shown
+        }
     }
     if (typed && !end_edit(id, text, kept)) {
         // Refused: the library shows the box and the number from before the edit.
@@ -404,13 +413,28 @@ void Model::finish_edit(int id, const std::string& text, double kept, bool typed
 }
 
 void Model::begin_typing(int id) {
-    if (typing_entry != id) text_held = false;
+    if (typing_entry != id) {
+        if (typing_entry != 0) end_typing(typing_entry);
+        text_held = false;
+        value_held = false;
+    }
     typing_entry = id;
 }
 
 void Model::end_typing(int id) {
     if (id != typing_entry) return;
     typing_entry = 0;
+    if (value_held) {
+        value_held = false;
+        if (Widget* w = find(id); w && w->kind == KIND_VALUE) {
+            std::string shown = value_text(held_value, w->field_width, w->decimals);
+            if (std::memcmp(&w->value, &held_value, sizeof held_value) != 0 || w->text != shown) {
+                w->value = held_value;
+                w->text = std::move(shown);
+                mark(id, CHANGED_VALUE | CHANGED_TEXT);
+            }
+        }
+    }
     if (text_held) {
         text_held = false;
         set_text(id, held_text);

@@ -315,12 +315,15 @@ public:
     // receives, and the program reads the entry when it acts.
     void finish_edit(int id, const std::string& text, double kept, bool typed, EditEnd how);
     // The entry the user is typing in, from the moment it takes the focus until the edit ends;
-    // 0 none. What the program writes into its text meanwhile (the h k l of each reflection of a
-    // pass) is held back and shown once the user leaves it without typing, so a pass never
-    // overwrites what the user is typing or has selected.
+    // 0 none. What the program writes into it meanwhile, its text or its number (the h k l and
+    // the sequence number of each reflection of a pass), is held back and shown once the user
+    // leaves it without typing; a typed edit replaces it. So a running pass never overwrites
+    // what the user is typing or has selected, nor moves the cursor under the typing.
     int typing_entry = 0;
     std::string held_text;
     bool text_held = false;
+    double held_value = 0.0;
+    bool value_held = false;
     void begin_typing(int id);
     void end_typing(int id);
     int refused_entry = 0;           // the entry whose typed text waits to be refused; 0 none

@@ -37,6 +37,8 @@ void create_widget(const ui::WidgetDef& d, int window) {
     case ui::Kind::TextEntry:
         id = gmCreateTextEntry(parent, d.x, d.y, d.w, d.h, d.text, d.limit, d.mode,
                                {.colour3 = passed(d.colour), .fourth = passed(d.fourth), .callback = callback_of(d)});
+        // A search entry starts with the program's own text: nothing typed waits there.
+        SEARCH_TEXT_TAKEN(id);
         break;
     case ui::Kind::ValueEntry:
         id = gmCreateValueEntry(parent, d.x, d.y, d.w, d.h, d.value, d.limit, d.decimals, d.mode,

@@ -225,4 +225,54 @@ TEST_F(OneReflection, TheScreenShowsTheReflectionItNamesHoweverAPassStops) {
     }
 }
 
+// A search typed into the main window while the automatic pass runs is not written over by the
+// ticks: the entry keeps it through the ticks and Stop, and the search then finds what was typed.
+// Asked for while the pass runs, the search is refused and the entry shows the reflection on
+// display again.
+TEST_F(OneReflection, ASearchTypedWhileThePassRunsOutlivesItsTicks) {
+    const struct {
+        const char* what;
+        std::vector<std::string> actions;
+        int found;  // the reflection on display at the end
+    } cases[] = {
+        {"a sequence number", {"set 1 7 5", "ticks 2", "press 119", "press 108"}, 5},
+        {"h k l", {"set 1 5 2 0 0", "ticks 2", "press 119", "press 106"}, 4},
+        {"a sequence number asked for while running", {"set 1 7 5", "press 108", "ticks 1", "press 119", "press 108"}, 3},
+        {"h k l asked for while running", {"set 1 5 2 0 0", "press 106", "ticks 1", "press 119", "press 106"}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_shared_records();
+        reset_toolkit();
+        rt::units_close_all();
+        PROGID.PROG_TITLE = kvtest::TITLE;
+        build_ui();
+        std::filesystem::remove(dir / "out.int");
+        load_mixed(false);
+        open_output();
+        FORGET_WRITTEN_REFLECTIONS(rt::unit_file_path(2));
+        std::vector<std::string> lines = {"press 541", "press 118", "ticks 1"};
+        lines.insert(lines.end(), c.actions.begin(), c.actions.end());
+        script(lines);
+        (void)exit_status([] { START_AUTO_FIT(); });
+        EXPECT_EQ(REFLN.ISEQ, c.found);
+        EXPECT_EQ(value(1, MAIN_SEQUENCE), c.found);
+    }
+    // While the ticks run, the typed number stays in the entry; the other fields follow the pass.
+    reset_shared_records();
+    reset_toolkit();
+    rt::units_close_all();
+    PROGID.PROG_TITLE = kvtest::TITLE;
+    build_ui();
+    load_mixed(false);
+    open_output();
+    FORGET_WRITTEN_REFLECTIONS(rt::unit_file_path(2));
+    script({"press 541", "press 118", "set 1 7 5", "set 1 5 7 7 7", "ticks 2"});
+    (void)exit_status([] { START_AUTO_FIT(); });
+    EXPECT_EQ(REFLN.ISEQ, 3);
+    EXPECT_EQ(value(1, MAIN_SEQUENCE), 5.0);
+    EXPECT_EQ(w(1, MAIN_HKL).text, "7 7 7");
+    EXPECT_EQ(value(1, MAIN_ANGLE_FIRST + 1), double(REFLN.ANGL(1)));
+}
+
 }  // namespace
