@@ -1,6 +1,7 @@
 # Keystrokes and clicks that must not decide for the user: Return in the exit question keeps the
 # session; a double click on "Accept" writes only the reflection shown; h k l typed and then "Go"
-# clicked search once (kv_window_test, label xvfb).
+# clicked search once; a number typed into the sequence entry while the pass runs stays as typed
+# (kv_window_test, label xvfb).
 if(KV_FLTK AND TARGET kv_platform_fltk)
   find_program(KV_XVFB Xvfb)
   add_executable(decide_window_check ${CMAKE_CURRENT_LIST_DIR}/decide_window_check.cpp)
@@ -10,7 +11,7 @@ if(KV_FLTK AND TARGET kv_platform_fltk)
   target_link_libraries(decide_window_check PRIVATE ${X11_LIBRARIES})
   target_include_directories(decide_window_check PRIVATE ${X11_INCLUDE_DIR})
   if(KV_XVFB)
-    foreach(_mode exitenter doubleaccept hklgo)
+    foreach(_mode exitenter doubleaccept hklgo seqtype)
       kv_window_test(xvfb_decide_${_mode} 120 $<TARGET_FILE:decide_window_check> ${_mode}
                      $<TARGET_FILE:kelvorantide> ${CMAKE_BINARY_DIR}/fixtures)
     endforeach()
