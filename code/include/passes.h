@@ -37,6 +37,10 @@ std::vector<std::string> DATA_SETS_WRITTEN_TO(const std::string& file);
 std::string COUNTED_OUTPUT_NAME();
 void START_PREPROCESS();
 void PREPROCESS();
+// What the last finished preprocessing pass found, for a box that tells why it stored no
+// reflection ("fitted 8 reflections, 6 accepted, none of them above I/sigma 1000"); "" when no
+// pass has finished in this session.
+std::string PREPROCESS_FOUND();
 // The program ends in the middle of a pass: the log receives the summary of what the pass did, as
 // at its end (nothing when no pass with a summary is under way).
 void LOG_PASS_IN_PROGRESS();

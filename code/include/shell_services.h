@@ -73,6 +73,18 @@ bool TAKE_ENTRY(int group, int item, double& v);
 // Whether the entry holds a number the user typed, taken or not, that the program has not shown
 // as its own since.
 bool TYPED_NOT_TAKEN(int widget);
+// A search entry of the main window (the sequence number, the h k l) keeps what the user typed
+// there until a search takes it: a pass that shows each reflection's number and indices does not
+// write over a search the user is typing or has asked for while the pass ran.
+// TYPED_WAITING: the value entry holds a number the user typed that no read through the gate has
+// taken (not one refused: the entry shows the number in force again).
+bool TYPED_WAITING(int widget);
+// The text entry's counterpart: SHOW_SEARCH_TEXT shows the program's text, SEARCH_TEXT_WAITING
+// tells whether the user has typed another since that no search has read, SEARCH_TEXT_TAKEN
+// marks the text the entry holds as read by a search.
+void SHOW_SEARCH_TEXT(int widget, std::string_view text);
+bool SEARCH_TEXT_WAITING(int widget);
+void SEARCH_TEXT_TAKEN(int widget);
 // A rule across several entries (alpha2 beyond alpha1, the background curve): true for an empty
 // rule; else an error box states the rule, `given` and that it is not taken, each entry the rule
 // joins shows its number in force before again (widget, number) and the result is false.
@@ -107,6 +119,10 @@ void FORGET_FIT_OF_DISPLAY();
 bool DISPLAY_HAS_FIT();
 void DISPLAY_READ_AGAIN(bool fitted);
 void SHOW_FIT_OF_DISPLAY();
+// The whole screen of the reflection on display: its plot and main-window fields (the profile
+// drawn from its fit where it has one, else from its start values) and the result columns as
+// SHOW_FIT_OF_DISPLAY shows them, so that nothing of another reflection stays beside it.
+void SHOW_REFLECTION_ON_DISPLAY();
 void RUN_BACKGROUND_INFO();
 void RUN_REFINEMENT_BOX(int& go, int& offsets, int& zero, int& system);
 void RUN_RESULTS_BOX(int n);

@@ -95,7 +95,36 @@ std::string capitalised(std::string text) {
     return text;
 }
 
+bool start_value(Quantity q) {
+    return q == Quantity::StartBackground || q == Quantity::StartFwhm || q == Quantity::StartIntensity ||
+           q == Quantity::StartPosition || q == Quantity::StartEta || q == Quantity::StartIratio;
+}
+
+// The row of the entry with this widget handle; nullptr for none.
+const CheckedEntry* entry_of_widget(int widget) {
+    for (const CheckedEntry& e : CHECKED_ENTRIES)
+        if (widget > 0 && GRAPHICS.IWID(e.slot.group, e.slot.item) == widget) return &e;
+    return nullptr;
+}
+
+// While start values are judged on a scan they were not typed on (SCAN_NAMED_IN_REFUSALS).
+int NAMING_SCAN = 0;
+
+// The rule of an entry as a box states it. A start value judged on a scan brought on display
+// after it was typed names that reflection: the refusal stops a pass or a move there, and the
+// user sees which scan did.
+std::string stated_rule(const CheckedEntry* e, const QuantityRange& range) {
+    const REFLN_t& r = REFLN;
+    if (NAMING_SCAN == 0 || !e || !start_value(e->quantity) || r.NSTEP < 2 || r.NSTEP > MAXSTEP)
+        return capitalised(range_rule(range));
+    return "Reflection " + std::to_string(r.ISEQ) + " (" + std::to_string(r.IH(1)) + " " + std::to_string(r.IH(2)) +
+           " " + std::to_string(r.IH(3)) + "): " + range_rule(range);
+}
+
 }  // namespace
+
+ScanNamedInRefusals::ScanNamedInRefusals() { ++NAMING_SCAN; }
+ScanNamedInRefusals::~ScanNamedInRefusals() { --NAMING_SCAN; }
 
 std::span<const CheckedEntry> checked_entries() { return CHECKED_ENTRIES; }
 
@@ -124,22 +153,59 @@ QuantityRange entry_range(const CheckedEntry& e) {
 }
 
 std::string ENTRY_RULE(int widget) {
-    for (const CheckedEntry& e : CHECKED_ENTRIES)
-        if (widget > 0 && GRAPHICS.IWID(e.slot.group, e.slot.item) == widget)
-            return capitalised(range_rule(entry_range(e)));
-    return "";
+    const CheckedEntry* e = entry_of_widget(widget);
+    return e ? stated_rule(e, entry_range(*e)) : "";
 }
 
+bool TYPED_WAITING(int widget) {
+    const auto it = shown_numbers().find(widget);
+    return !gmEnqValueRefused(widget) && it != shown_numbers().end() && it->second != gmEnqValueSetting(widget);
+}
+
+namespace {
+// The text each search entry holds as the program showed it or a search read it, by widget.
+std::map<int, std::string>& search_texts() {
+    static std::map<int, std::string> texts;
+    return texts;
+}
+std::string entry_text(int widget) {
+    rt::FText<80> text;
+    gmEnqTextSetting(widget, text);
+    return std::string(text.trimmed());
+}
+}  // namespace
+
+void SHOW_SEARCH_TEXT(int widget, std::string_view text) {
+    gmSetTextSetting(widget, text);
+    std::string shown(text);
+    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+    search_texts()[widget] = shown;
+}
+
+bool SEARCH_TEXT_WAITING(int widget) {
+    const auto it = search_texts().find(widget);
+    return it != search_texts().end() && it->second != entry_text(widget);
+}
+
+void SEARCH_TEXT_TAKEN(int widget) { search_texts()[widget] = entry_text(widget); }
+
+bool ENTRY_WHOLE(int widget) {
+    const CheckedEntry* e = entry_of_widget(widget);
+    return e && range_of(e->quantity).whole;
+}
+
+// What the program shows is remembered as it set it: the entry holds that number, or holds it
+// back while the user types there (the widget library shows it once the edit ends untyped).
 void SHOW_CHECKED(int widget, double v) {
     gmSetValueSetting(widget, v);
-    shown_numbers()[widget] = gmEnqValueSetting(widget);
+    shown_numbers()[widget] = v;
     typed_taken().erase(widget);
     forget_user_number_unless(widget, shown_numbers()[widget]);
 }
 
 void SHOW_CHECKED(int widget, double v, std::string_view shown) {
     gmSetValueSetting(widget, v, shown);
-    shown_numbers()[widget] = gmEnqValueSetting(widget);
+    shown_numbers()[widget] = v;
     typed_taken().erase(widget);
 }
 
@@ -175,8 +241,8 @@ bool TAKE_CHECKED(int widget, const QuantityRange& range, double& v) {
         return true;
     }
     if (!told)
-        GUIERR(PROGID.PROG_TITLE.view(),
-               capitalised(range_rule(range)) + "; " + shown_number(typed) + " is not taken");
+        GUIERR(PROGID.PROG_TITLE.view(), stated_rule(entry_of_widget(widget), range) + "; " + shown_number(typed) +
+                                             " is not taken");
     // The number in force before: what the entry showed last, unless that is the number refused
     // or a number of the user's this range refuses too; else what the caller holds. Setting it
     // ends the mark of a refused text.

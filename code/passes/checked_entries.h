@@ -34,3 +34,15 @@ QuantityRange entry_range(const CheckedEntry& e);
 // at least 0.001 and below 1.25 degrees"); "" for a widget that is no entry of the table. The widget
 // library begins its refusal of a text that is no number with it.
 std::string ENTRY_RULE(int widget);
+// Held while start values are judged on a scan brought on display after they were typed (a move,
+// a tick of a pass, a Start): a refusal then names the reflection whose scan refused the value,
+// "Reflection 2 (0 2 0): the FWHM start value must be ...".
+struct ScanNamedInRefusals {
+    ScanNamedInRefusals();
+    ~ScanNamedInRefusals();
+    ScanNamedInRefusals(const ScanNamedInRefusals&) = delete;
+    ScanNamedInRefusals& operator=(const ScanNamedInRefusals&) = delete;
+};
+// Whether the entry with this widget handle takes whole numbers only (a sequence number, a
+// count of end steps).
+bool ENTRY_WHOLE(int widget);

@@ -708,6 +708,7 @@ int search(int mode, int number, const rt::FArray<int, 3>& hkl) {
 bool typed_hkl(rt::FArray<int, 3>& indices) {
     rt::FText<20> text;
     gmEnqTextSetting(main_control(5), text);
+    SEARCH_TEXT_TAKEN(main_control(5));  // read by this search: the reflection it brings shows its own
     // Exactly three whole numbers, separated by blanks or commas.
     std::string t(text.view());
     for (char& c : t)

@@ -286,6 +286,15 @@ void SHOW_FIT_OF_DISPLAY() {
         clear_refined_parameters();
 }
 
+void SHOW_REFLECTION_ON_DISPLAY() {
+    FITPAR_t& fp = FITPAR;
+    const auto in_force = fp.VALS;
+    if (DISPLAY_HAS_FIT()) fp.VALS = FIT_OF_DISPLAY.vals;
+    PLOTSCAN();
+    fp.VALS = in_force;
+    SHOW_FIT_OF_DISPLAY();
+}
+
 // The result of the last fit of the current reflection as FITPAR holds it.
 void WRITE_REFINED_PARAMETERS() {
     const FITPAR_t& fp = FITPAR;

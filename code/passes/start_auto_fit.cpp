@@ -224,7 +224,7 @@ void START_AUTO_FIT() {
     if (iquit == 1) return;
 
     (void)show_fit_settings();  // a start value this scan refuses is told; "Start" judges it again
-    SHOW_FIT_OF_DISPLAY();
+    SHOW_REFLECTION_ON_DISPLAY();
     for (int k : {5, 6, 7, 8, 9, 10, 13, 14, 15, 16, 17, 18}) set_status(k, STATUS_ACTIVE);
     set_status(19, STATUS_GREYED);
     grey_dialog_controls();
@@ -272,6 +272,9 @@ void START_AUTO_FIT() {
             // A search would move the read position under the running pass: back to the first
             // measurement of a standard, every reflection after it would be written again.
             GUIERR(PROGID.PROG_TITLE.view(), "Press Stop before searching for a reflection");
+            // The search asked for is refused, not kept: the entry shows the reflection on display.
+            if (icb == CB_SEARCH_HKL) SEARCH_TEXT_TAKEN(main_control(5));
+            if (icb == CB_SEARCH_SEQ) SHOW_CHECKED(main_control(7), double(REFLN.ISEQ));
         } else {
             if (icb == CB_SEARCH_HKL) goes_on = search_by_hkl();
             if (icb == CB_SEARCH_SEQ) goes_on = search_by_number();

@@ -31,9 +31,18 @@ constexpr double LOWEST_SIGLIM = 3.0;  // the lowest I/sigma threshold its range
 
 int preprocess_dialog() { return GRAPHICS.IWID(GROUP_PARAMETERS, PREPROCESS_WINDOW); }
 
+// What the last finished pass found: reflections fitted, accepted, and the threshold it stored by.
+struct Found {
+    bool finished = false;
+    int fitted = 0, accepted = 0;
+    float siglim = 0.0f;
+} LAST_FOUND;
+
 // The end of a pass that counts as finished: the window handed back, the number of rows stored
 // shown, the table offered to its users, and the summary in the log.
-void finish_pass() {
+void finish_pass(float siglim) {
+    LAST_FOUND = Found{true, 0, TOTALS.IC(1), siglim};
+    for (int k = 1; k <= 11; ++k) LAST_FOUND.fitted += TOTALS.IC(k);
     END_GRAPHICS();
     const std::string text = rt::fmt_write("(I5,' Reflections stored for fitting')", FITVALS.NFIT);
     gmDisplayMessageBox(PROGID.PROG_TITLE.view(), text, MB_ICON_INFORMATION, MB_BUTTONS_ONE);
@@ -82,7 +91,9 @@ Tick one_reflection(float siglim) {
     }
 
     if (!set_start_values()) {
+        // The reflection read stays on display, without a fit, until Start fits it.
         FITPASS.UNFITTED_READ = true;
+        SHOW_REFLECTION_ON_DISPLAY();
         stop_ticks();
         return Tick::Next;
     }
@@ -127,7 +138,7 @@ Tick one_reflection(float siglim) {
 void START_PREPROCESS() {
     if (!CURRENT_REFLECTION_VALID()) return;
     (void)show_fit_settings();  // each tick of the pass judges its own scan
-    SHOW_FIT_OF_DISPLAY();
+    SHOW_REFLECTION_ON_DISPLAY();
     grey_dialog_controls();
     rule_start_entries(true);  // every tick of the pass sets the start values anew
     gmDrawWindow(preprocess_dialog());
@@ -215,5 +226,13 @@ void PREPROCESS() {
         }
     }
     rule_start_entries(false);
-    finish_pass();
+    finish_pass(siglim);
+}
+
+std::string PREPROCESS_FOUND() {
+    const Found& f = LAST_FOUND;
+    if (!f.finished) return "";
+    const auto reflections = [](int n) { return std::to_string(n) + (n == 1 ? " reflection" : " reflections"); };
+    return "fitted " + reflections(f.fitted) + ", " + std::to_string(f.accepted) + " accepted, none of them (standards aside) above I/sigma " +
+           shown_number(f.siglim);
 }

@@ -76,6 +76,7 @@ constexpr const char* PARAMETER_NAME[NPAR] = {"background", "FWHM", "intensity",
 // start value the user typed that no fit has read and that a rule now replaces is not dropped
 // unsaid: one box names each with the number that replaces it.
 bool SET_FIT_PARAMETERS() {
+    const ScanNamedInRefusals naming;
     FITPAR_t& fp = FITPAR;
     READ_FIT_FLAGS();
     // The typed numbers a rule replaces, and those taken as typed.
@@ -127,6 +128,7 @@ bool SET_FIT_PARAMETERS() {
 }
 
 bool START_WIDTH_FITS_SCAN() {
+    const ScanNamedInRefusals naming;
     const int widget = dialog_widget(FIT_START_FIRST + 2);
     const CheckedEntry* entry = checked_entry({4, FIT_START_FIRST + 2});
     const double shown = gmEnqValueSetting(widget);

@@ -8,9 +8,11 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "include/box_codes.h"
+#include "platform/widget_extra.h"
 
 namespace wl {
 
@@ -374,6 +376,14 @@ std::string refusal_text(std::string_view typed, bool too_large) {
     return "\"" + shown + "\" is not a number: type digits with a decimal point, for example 0.025 or 2.5E-2";
 }
 
+std::string ruled_refusal_text(std::string_view typed, bool too_large, bool whole) {
+    std::string shown(without_blanks(typed));
+    if (shown.size() > 40) shown = shown.substr(0, 40) + "...";
+    if (too_large) return "\"" + shown + "\" is not taken";
+    if (whole) return "\"" + shown + "\" is not a number: type a whole number, for example 12";
+    return refusal_text(typed, false);
+}
+
 bool Model::end_edit(int id, const std::string& text, double kept) {
     Widget* w = find(id);
     if (!w) return true;
@@ -391,8 +401,14 @@ bool Model::end_edit(int id, const std::string& text, double kept) {
 
 void Model::finish_edit(int id, const std::string& text, double kept, bool typed, EditEnd how) {
     if (id == typing_entry) {
-        typing_entry = 0;
-        text_held = false;  // the user's text replaces what the program wrote meanwhile
+        if (typed) {
+            // The user's text replaces what the program wrote meanwhile.
+            typing_entry = 0;
+            text_held = false;
+            value_held = false;
+        } else {
+            end_typing(id);  // nothing typed: what the program wrote meanwhile is shown
+        }
     }
     if (typed && !end_edit(id, text, kept)) {
         // Refused: the library shows the box and the number from before the edit.
@@ -403,13 +419,28 @@ void Model::finish_edit(int id, const std::string& text, double kept, bool typed
 }
 
 void Model::begin_typing(int id) {
-    if (typing_entry != id) text_held = false;
+    if (typing_entry != id) {
+        if (typing_entry != 0) end_typing(typing_entry);
+        text_held = false;
+        value_held = false;
+    }
     typing_entry = id;
 }
 
 void Model::end_typing(int id) {
     if (id != typing_entry) return;
     typing_entry = 0;
+    if (value_held) {
+        value_held = false;
+        if (Widget* w = find(id); w && w->kind == KIND_VALUE) {
+            std::string shown = value_text(held_value, w->field_width, w->decimals);
+            if (std::memcmp(&w->value, &held_value, sizeof held_value) != 0 || w->text != shown) {
+                w->value = held_value;
+                w->text = std::move(shown);
+                mark(id, CHANGED_VALUE | CHANGED_TEXT);
+            }
+        }
+    }
     if (text_held) {
         text_held = false;
         set_text(id, held_text);

@@ -320,12 +320,15 @@ public:
     // receives, and the program reads the entry when it acts.
     void finish_edit(int id, const std::string& text, double kept, bool typed, EditEnd how);
     // The entry the user is typing in, from the moment it takes the focus until the edit ends;
-    // 0 none. What the program writes into its text meanwhile (the h k l of each reflection of a
-    // pass) is held back and shown once the user leaves it without typing, so a pass never
-    // overwrites what the user is typing or has selected.
+    // 0 none. What the program writes into it meanwhile, its text or its number (the h k l and
+    // the sequence number of each reflection of a pass), is held back and shown once the user
+    // leaves it without typing; a typed edit replaces it. So a running pass never overwrites
+    // what the user is typing or has selected, nor moves the cursor under the typing.
     int typing_entry = 0;
     std::string held_text;
     bool text_held = false;
+    double held_value = 0.0;
+    bool value_held = false;
     void begin_typing(int id);
     void end_typing(int id);
     int refused_entry = 0;           // the entry whose typed text waits to be refused; 0 none
@@ -359,6 +362,10 @@ Typed read_entry_number(std::string_view text, double& out);
 // The text of the box that refuses what was typed into a value entry: the text as typed and
 // what the entry expects.
 std::string refusal_text(std::string_view typed, bool too_large);
+// The same for an entry whose rule the program states before it (the quantity and its range):
+// a number beyond what a value entry holds is one more number the rule does not take, and a
+// whole-number entry asks for a whole number, never for digits with a decimal point.
+std::string ruled_refusal_text(std::string_view typed, bool too_large, bool whole);
 
 // A file name typed without an extension takes the dialog's default extension (given without
 // its dot) unless the name as typed is an existing file; a name with a "." in its last

@@ -33,6 +33,12 @@ void add_value(int parent, double value, int mode, int decimals, int field_width
 void set_value(int widget, double value) {
     wl::Widget* w = find(widget);
     if (!w) return;
+    if (widget == model().typing_entry && w->kind == wl::KIND_VALUE) {
+        // The user is typing there: the number waits until the edit ends (Model::typing_entry).
+        model().held_value = value;
+        model().value_held = true;
+        return;
+    }
     model().refused_told.erase(widget);  // the program's number now: no refused text waits here
     std::string text = wl::value_text(value, w->field_width, w->decimals);
     // The same number shown the same way: nothing changes.
@@ -71,7 +77,7 @@ void SETNUMBER(int widget, float value) {
 void SETSHOWNTEXT(int widget, std::string_view text) {
     trace_call("SETSHOWNTEXT", widget, std::string(text));
     wl::Widget* w = find(widget);
-    if (!w || w->kind != wl::KIND_VALUE || w->text == text) return;
+    if (!w || w->kind != wl::KIND_VALUE || w->text == text || widget == model().typing_entry) return;
     w->text = std::string(text);
     model().mark(widget, wl::CHANGED_TEXT);
 }

@@ -95,6 +95,7 @@ void REMOVETITLE() { wl::trace_call("REMOVETITLE"); }
 
 namespace {
 std::string (*entry_rule_of)(int widget) = nullptr;
+bool (*whole_entry_of)(int widget) = nullptr;
 
 // What a user typed into a value entry and it could not take: a box, titled as the master
 // window, shows the text and what the entry expects; the entry shows its kept number again and
@@ -117,8 +118,11 @@ void refuse_typed_text(wl::Model& m) {
     }
     const wl::Widget* master = m.find(1);
     const std::string rule = entry_rule_of ? entry_rule_of(id) : std::string();
+    const bool whole = whole_entry_of && whole_entry_of(id);
     ERRORBOX(master ? master->caption : std::string(),
-             (rule.empty() ? std::string() : rule + "; ") + wl::refusal_text(typed, m.refused_too_large), 0);
+             rule.empty() ? wl::refusal_text(typed, m.refused_too_large)
+                          : rule + "; " + wl::ruled_refusal_text(typed, m.refused_too_large, whole),
+             0);
     m.refused_told.insert(id);
 }
 
@@ -131,7 +135,10 @@ void (*display_lost_handler)() = nullptr;
 
 void wl::on_end_request(void (*handler)()) { end_request_handler = handler; }
 void wl::on_display_lost(void (*handler)()) { display_lost_handler = handler; }
-void wl::on_refused_text(std::string (*entry_rule)(int widget)) { entry_rule_of = entry_rule; }
+void wl::on_refused_text(std::string (*entry_rule)(int widget), bool (*whole_entry)(int widget)) {
+    entry_rule_of = entry_rule;
+    whole_entry_of = whole_entry;
+}
 void wl::end_without_display() {
     if (display_lost_handler) display_lost_handler();
 }

@@ -42,7 +42,9 @@ void end_without_display();
 // entry cannot read as a number begins with it, so the box names the entry and its bounds.
 // What the user did meanwhile stays queued; the entry stays marked as refused and told (GETREFUSED)
 // until the user types in it again or the program sets its number. Registered once by the program.
-void on_refused_text(std::string (*entry_rule)(int widget));
+// `whole_entry`, when given, tells the entries that take whole numbers only; the box then asks
+// for one (ruled_refusal_text).
+void on_refused_text(std::string (*entry_rule)(int widget), bool (*whole_entry)(int widget) = nullptr);
 }  // namespace wl
 
 // ---- identity and kinds ----

@@ -37,6 +37,8 @@ void create_widget(const ui::WidgetDef& d, int window) {
     case ui::Kind::TextEntry:
         id = gmCreateTextEntry(parent, d.x, d.y, d.w, d.h, d.text, d.limit, d.mode,
                                {.colour3 = passed(d.colour), .fourth = passed(d.fourth), .callback = callback_of(d)});
+        // A search entry starts with the program's own text: nothing typed waits there.
+        SEARCH_TEXT_TAKEN(id);
         break;
     case ui::Kind::ValueEntry:
         id = gmCreateValueEntry(parent, d.x, d.y, d.w, d.h, d.value, d.limit, d.decimals, d.mode,
@@ -123,7 +125,7 @@ void GRAPHICS_SETUP() {
     // A text typed into a value entry that reads as no number is refused with what the entry takes;
     // the click that follows is kept, and a button that reads the entry meets it as a refused value,
     // as it meets a number out of range.
-    wl::on_refused_text(ENTRY_RULE);
+    wl::on_refused_text(ENTRY_RULE, ENTRY_WHOLE);
     // The widget library learns the program's handle table and built-in images.
     REGHANDLETABLE(GRAPHICS.IWID.data(), GRAPHICS.IWID.rows(), GRAPHICS.IWID.cols());
     for (std::string_view image : {"#101", "#102"}) REGIMAGE(image, ui::program_image(image));

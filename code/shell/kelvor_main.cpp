@@ -213,10 +213,18 @@ constexpr Dispatch kDispatch[] = {
 
 std::span<const WorkNeeded> OPERATIONS_NEEDING_WORK() { return kWorkNeeded; }
 
+std::string MISSING_WORK_TEXT(const WorkNeeded& w) {
+    // "Run Preprocess first" straight after a pass that stored nothing: the box says what it found.
+    if (std::string_view(w.missing) != NONE_STORED || FITVALS.IPREPROC != 1 || FITVALS.NFIT != 0) return w.missing;
+    const std::string found = PREPROCESS_FOUND();
+    return "No reflections stored: the last Preprocess " + (found.empty() ? std::string("stored none") : found) +
+           "; lower I/sigma or change the fit settings and run Preprocess again";
+}
+
 bool HAS_WORK(int callback) {
     for (const WorkNeeded& w : kWorkNeeded) {
         if (w.callback != callback || w.has_work()) continue;
-        GUIERR(PROGID.PROG_TITLE.view(), w.missing);
+        GUIERR(PROGID.PROG_TITLE.view(), MISSING_WORK_TEXT(w));
         return false;
     }
     return true;

@@ -26,6 +26,9 @@ std::span<const WorkNeeded> OPERATIONS_NEEDING_WORK();
 // The one gate the main loop passes before it starts an operation: true when the operation of
 // this callback has something to work on; otherwise its box says what is missing and false.
 bool HAS_WORK(int callback);
+// The text of that box for an operation of the table: what is missing, and where a finished
+// preprocessing pass stored no reflection, what that pass found.
+std::string MISSING_WORK_TEXT(const WorkNeeded& w);
 
 // Builds every window, menu and dialog once; returns the main window to its idle look.
 void GRAPHICS_SETUP();

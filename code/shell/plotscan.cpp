@@ -52,13 +52,17 @@ float within(float v, float lo, float hi) {
 }
 
 // The main-window fields of the reflection: "HKL = " as three 3-column integers, "ISEQ = " and
-// the four angles 2theta, omega, chi, phi.
+// the four angles 2theta, omega, chi, phi. The h k l and the sequence number are search entries
+// too: a search the user typed there and no search has taken stays (a running pass does not
+// write over it).
 void show_reflection_fields() {
     const REFLN_t& r = REFLN;
     char hkl[9];
     for (int i = 1; i <= 3; ++i) put_int(hkl + 3 * (i - 1), 3, r.IH(i));
-    gmSetTextSetting(GRAPHICS.IWID(GROUP_MAIN, MAIN_HKL), std::string_view(hkl, 9));
-    SHOW_CHECKED(GRAPHICS.IWID(GROUP_MAIN, MAIN_SEQUENCE), double(r.ISEQ));  // the exact number, beyond 2^24 too
+    const int hkl_entry = GRAPHICS.IWID(GROUP_MAIN, MAIN_HKL), sequence_entry = GRAPHICS.IWID(GROUP_MAIN, MAIN_SEQUENCE);
+    if (!SEARCH_TEXT_WAITING(hkl_entry)) SHOW_SEARCH_TEXT(hkl_entry, std::string_view(hkl, 9));
+    // The exact number, beyond 2^24 too.
+    if (!TYPED_WAITING(sequence_entry)) SHOW_CHECKED(sequence_entry, double(r.ISEQ));
     for (int k = 1; k <= MAIN_ANGLE_COUNT; ++k) gmSetValueSetting(GRAPHICS.IWID(GROUP_MAIN, MAIN_ANGLE_FIRST + k), r.ANGL(k));
 }
 

@@ -476,6 +476,12 @@ std::span<const WidgetDef> main_controls() { return kMainControls; }
 std::span<const WidgetDef> file_line() { return kFileLine; }
 std::span<const MenuDef> menus() { return kMenus; }
 std::span<const DialogDef> dialogs() { return kDialogs; }
+
+// "Preprocess" shows its control dialog over the fitting dialog of the reflection on display.
+constexpr ShownTogether kShownTogether[] = {
+    {"FITTING_DIALOG", "PREPROCESS_DIALOG"},
+};
+std::span<const ShownTogether> dialogs_shown_together() { return kShownTogether; }
 std::span<const std::string_view> crystal_systems() { return kCrystalSystems; }
 
 int slot_rule_callback(Slot s) {

@@ -84,6 +84,13 @@ std::span<const WidgetDef> file_line();
 std::span<const MenuDef> menus();
 // The fourteen dialogs in creation order.
 std::span<const DialogDef> dialogs();
+// The dialogs the program shows at once, by name, the one shown first first: their places on the
+// screen (their own, or the one the front end gives them beside the plot and the dialogs shown)
+// must not lie on each other.
+struct ShownTogether {
+    std::string_view first, second;
+};
+std::span<const ShownTogether> dialogs_shown_together();
 // The crystal systems of the cell-refinement list, entry n being crystal system n.
 std::span<const std::string_view> crystal_systems();
 

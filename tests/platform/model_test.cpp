@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/model.h"
 #include "platform/widget_extra.h"
@@ -254,6 +256,52 @@ TEST_F(Model, TheProgramNeverOverwritesAnEntryBeingTyped) {
     EXPECT_EQ(m.find(hkl)->text, "3 0 0");
     m.set_text(hkl, "  1  3  2");  // no longer typed in: shown at once
     EXPECT_EQ(m.find(hkl)->text, "  1  3  2");
+}
+
+// The same for a value entry (the sequence number a pass shows for each reflection): the
+// number set while the user types there waits, nothing is marked changed (a front end redraws
+// nothing under the cursor), and the enquiry gives what the user typed. Left untyped, or ended
+// with Enter on the text as it stood, the entry shows the last number set; a typed edit keeps
+// the user's number.
+TEST_F(Model, TheProgramNeverOverwritesAValueEntryBeingTyped) {
+    OPENMASTER(0, 0);
+    int seq = 0;
+    ADDDOUBLE(1, 7.0, 0, 0, 6, 0, 0, seq);
+    std::vector<std::pair<int, unsigned>> changes;
+    m.take_changes(changes);
+    m.begin_typing(seq);
+    m.find(seq)->text = "50";  // keystrokes reach the model as they come
+    m.find(seq)->value = 50.0;
+    SETDOUBLE(seq, 1178.0);  // a tick of the pass
+    SETDOUBLE(seq, 1179.0);
+    m.take_changes(changes);
+    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(m.find(seq)->value, 50.0);
+    EXPECT_EQ(m.find(seq)->text, "50");
+    m.finish_edit(seq, "50", 7.0, true, wl::Model::EditEnd::Enter);
+    EXPECT_EQ(m.find(seq)->value, 50.0);
+    EXPECT_EQ(m.find(seq)->text, "50");
+    SETDOUBLE(seq, 1180.0);  // no longer typed in: shown at once
+    EXPECT_EQ(m.find(seq)->value, 1180.0);
+    // Focus taken and left without typing: the last number set meanwhile is shown.
+    m.begin_typing(seq);
+    SETDOUBLE(seq, 1181.0);
+    EXPECT_EQ(m.find(seq)->value, 1180.0);
+    m.end_typing(seq);
+    EXPECT_EQ(m.find(seq)->value, 1181.0);
+    EXPECT_EQ(m.find(seq)->text, wl::value_text(1181.0, 6, 0));
+    // Enter on the text as it stood: nothing typed, the number set meanwhile is shown.
+    m.begin_typing(seq);
+    SETDOUBLE(seq, 1182.0);
+    m.finish_edit(seq, m.find(seq)->text, 1181.0, false, wl::Model::EditEnd::Enter);
+    EXPECT_EQ(m.find(seq)->value, 1182.0);
+    // Typing moves from one entry to another: the first shows what was set meanwhile.
+    int other = 0;
+    ADDDOUBLE(1, 0.0, 0, 0, 6, 0, 0, other);
+    m.begin_typing(seq);
+    SETDOUBLE(seq, 1183.0);
+    m.begin_typing(other);
+    EXPECT_EQ(m.find(seq)->value, 1183.0);
 }
 
 // While a pass runs: h k l typed, then a click on "Stop". The click that takes the focus from the

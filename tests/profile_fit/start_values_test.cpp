@@ -113,8 +113,8 @@ TEST_F(StartValues, DefaultRulesForEveryParameter) {
     std::vector<std::string> boxes;  // the only message
     for (const std::string& line : wl::script::transcript())
         if (line.substr(0, 4) == "box ") boxes.push_back(line);
-    EXPECT_EQ(boxes, std::vector<std::string>{"box Kelvorantide v3.72 | The FWHM start value must be at least 0.001 "
-                                              "and below 0.12 degrees; 0.20881635 is not taken"});
+    EXPECT_EQ(boxes, std::vector<std::string>{"box Kelvorantide v3.72 | Reflection 0 (0 0 0): the FWHM start value "
+                                              "must be at least 0.001 and below 0.12 degrees; 0.20881635 is not taken"});
 }
 
 TEST_F(StartValues, FlagsOffTakeTheEndMeanAndTheTypedValues) {
@@ -159,8 +159,8 @@ TEST_F(StartValues, FlagsOffTakeTheEndMeanAndTheTypedValues) {
     EXPECT_EQ(fp.VALS(6), 0.25f);
     bool told = false;
     for (const std::string& line : wl::script::transcript())
-        told = told || line == "box Kelvorantide v3.72 | The FWHM start value must be at least 0.001 and below 0.04 "
-                               "degrees; 0.1 is not taken";
+        told = told || line == "box Kelvorantide v3.72 | Reflection 0 (0 0 0): the FWHM start value must be at "
+                               "least 0.001 and below 0.04 degrees; 0.1 is not taken";
     EXPECT_TRUE(told);
 }
 

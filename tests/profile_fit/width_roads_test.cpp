@@ -63,7 +63,7 @@ public:
     static int width_refusals() {
         int n = 0;
         for (const std::string& line : transcript())
-            n += line.find("| The FWHM start value must be at least 0.001 and below ") != std::string::npos;
+            n += line.find("): the FWHM start value must be at least 0.001 and below ") != std::string::npos;
         return n;
     }
     // The widths of the "Rfine extended" entries written, by their status characters.

@@ -173,7 +173,7 @@ TEST_F(SmallBoxes, StepWidthThatCannotBeUsedIsRefusedAndTheNextOneTaken) {
         std::string box;
     } cases[] = {{"0,03", rule + "\"0,03" + not_a_number},
                  {"abc", rule + "\"abc" + not_a_number},
-                 {"1e400", rule + "\"1e400\" is too large: type a number between -3.4E+38 and 3.4E+38"},
+                 {"1e400", rule + "\"1e400\" is not taken"},
                  {"1e38", "The omega step width must be at least 0.001 and at most 1 degrees; 1e+38 is not taken"},
                  {"1.0001", "The omega step width must be at least 0.001 and at most 1 degrees; 1.0001 is not taken"}};
     for (const auto& c : cases) {

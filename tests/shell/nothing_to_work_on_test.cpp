@@ -43,7 +43,7 @@ TEST_F(NothingToWorkOn, EveryOperationOfTheTableSaysWhatIsMissingAndOnlyThen) {
         hold_nothing();
         script({});
         EXPECT_FALSE(HAS_WORK(w.callback));
-        EXPECT_EQ(transcript(), std::vector<std::string>{"box " + kvtest::TITLE + " | " + w.missing});
+        EXPECT_EQ(transcript(), std::vector<std::string>{"box " + kvtest::TITLE + " | " + MISSING_WORK_TEXT(w)});
         hold_work();
         script({});
         EXPECT_TRUE(HAS_WORK(w.callback));
@@ -85,7 +85,12 @@ TEST(NothingToWorkOnScript, AfterAPassThatStoredNoReflectionEachOperationSaysSo)
     for (const WorkNeeded& w : OPERATIONS_NEEDING_WORK()) {
         if (w.has_work()) continue;
         lines.push_back("press " + std::to_string(w.callback));
-        expected.push_back("box " + kvtest::TITLE + " | " + w.missing);
+        expected.push_back("box " + kvtest::TITLE + " | " +
+                           (std::string(w.missing).rfind("No reflections stored", 0) == 0
+                                ? "No reflections stored: the last Preprocess fitted 20 reflections, 17 accepted, none "
+                                  "of them (standards aside) above I/sigma 1000; lower I/sigma or change the fit "
+                                  "settings and run Preprocess again"
+                                : w.missing));
     }
     ASSERT_GE(expected.size(), 7u);  // the cell, the calibration, Zref and Delta-d/d
     lines.insert(lines.end(), {"press 101", "answer 2"});

@@ -38,7 +38,7 @@ TEST(StepBoxScript, WhatTheStepBoxCannotUseIsRefusedAndTheStepTypedNextIsWritten
     const std::string rule = "The omega step width must be at least 0.001 and at most 1 degrees; ";
     const std::string expected = "show Kelvorantide v3.72\n" + box + rule + "\"0,03" + not_a_number + box + rule +
                                  "\"abc" + not_a_number + box + rule +
-                                 "\"1e400\" is too large: type a number between -3.4E+38 and 3.4E+38\n" + box +
+                                 "\"1e400\" is not taken\n" + box +
                                  "The omega step width must be at least 0.001 and at most 1 degrees; 500 is not taken\n"
                                  "hide Kelvorantide v3.72\n";
     const std::string shown = kvtest::read_bytes(dir / "shown.txt");

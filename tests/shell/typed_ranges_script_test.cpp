@@ -299,6 +299,17 @@ struct Way {
 };
 const std::string ENTER = "ENTER";
 
+// A box without the reflection a refusal names where a start value is judged on a scan brought
+// on display after it was typed ("Reflection 7 (2 1 -1): the FWHM ..." becomes "The FWHM ...").
+std::string without_reflection(const std::string& box) {
+    if (box.rfind(BOX + "Reflection ", 0) != 0) return box;
+    const std::size_t colon = box.find("): ");
+    if (colon == std::string::npos) return box;
+    std::string rest = box.substr(colon + 3);
+    rest[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0])));
+    return BOX + rest;
+}
+
 // Plays one pass with every entry typed and left by the way; checks one refusal per entry.
 void check_way(const std::vector<std::string>& open_pass, const Way& way, const std::vector<std::string>& leave) {
     SCOPED_TRACE(way.name);
@@ -325,7 +336,7 @@ void check_way(const std::vector<std::string>& open_pass, const Way& way, const 
         in_pass = in_pass || l == "show " + TITLE + ": Fitting Controls & Results";
         if (in_pass && l.rfind(BOX, 0) == 0 && l.find("End of File") == std::string::npos &&
             l.find("Reflections stored") == std::string::npos)
-            boxes.push_back(l);
+            boxes.push_back(without_reflection(l));
     }
     ASSERT_EQ(boxes.size(), expected.size()) << joined(s.shown);
     for (std::size_t i = 0; i < boxes.size(); ++i) {
@@ -528,7 +539,10 @@ TEST(TypedRanges, EveryOtherEntryIsJudgedByEachButtonThatTakesIt) {
         // Texts that read as no number: refused as they are typed, by a box that names the entry and
         // its bounds; the entry keeps the number in force before.
         const std::string rule = c.refusal.substr(0, c.refusal.find("; "));
-        for (const std::string text : {"1,5", "NaN", "inf", "2abc"}) {
+        // A number beyond what an entry holds is refused by the entry's own rule, as a number
+        // outside its range is; a whole-number entry asks for a whole number.
+        const bool whole = range_of(e.quantity).whole;
+        for (const std::string text : {"1,5", "NaN", "inf", "2abc", "1e99"}) {
             SCOPED_TRACE(text);
             std::vector<std::string> typed = step ? std::vector<std::string>{} : c.open;
             typed.push_back("set " + slot + " " + text);
@@ -539,8 +553,11 @@ TEST(TypedRanges, EveryOtherEntryIsJudgedByEachButtonThatTakesIt) {
                                    : play(typed, e.slot == ui::Slot{1, 7} ? std::vector<std::string>{"press 101", "answer 2"}
                                                                           : LEAVE);
             ASSERT_EQ(t.status, 0) << t.errors << joined(t.shown);
-            const std::string box = BOX + rule + "; \"" + text +
-                                    "\" is not a number: type digits with a decimal point, for example 0.025 or 2.5E-2";
+            const std::string box =
+                BOX + rule + "; \"" + text +
+                (text == "1e99" ? "\" is not taken"
+                 : whole        ? "\" is not a number: type a whole number, for example 12"
+                                : "\" is not a number: type digits with a decimal point, for example 0.025 or 2.5E-2");
             int boxes = 0;
             for (const auto& l : t.shown) boxes += l == box;
             EXPECT_EQ(boxes, 1) << box << "\n" << joined(t.shown);
@@ -588,7 +605,7 @@ const std::vector<std::string> MIXED_LOAD = {"file mixed_widths.rfl 1", "press 4
 const std::vector<std::string> MANUAL_TO_FILE = {"press 314", "file out.int", "press 321"};
 const std::vector<std::string> AUTO_TO_FILE = {"press 314", "file out.int", "press 322", "press 541"};
 const std::string NARROW_FWHM =
-    BOX + "The FWHM start value must be at least 0.001 and below 0.3 degrees; 0.5 is not taken";
+    BOX + "Reflection 2 (0 2 0): the FWHM start value must be at least 0.001 and below 0.3 degrees; 0.5 is not taken";
 
 // The h k l of the lines of the integrated data file (its first three fields), one each.
 std::vector<std::string> written_hkl(const fs::path& file) {
@@ -697,7 +714,8 @@ TEST(TypedRanges, AStartValueIsJudgedOnTheScanEachRoadUsesItOn) {
         ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
         int refusals = 0, also = 0;
         for (const auto& l : s.shown) {
-            refusals += l == NARROW_FWHM;
+            // Judged on the narrow scan a move brought (named) or typed again there.
+            refusals += without_reflection(l) == without_reflection(NARROW_FWHM);
             also += !r.also.empty() && l == r.also;
         }
         EXPECT_EQ(refusals, r.refusals) << joined(s.shown);
@@ -730,7 +748,8 @@ TEST(TypedRanges, StopStopsWhateverAnEntryHolds) {
         {"4 25", "1,5", "The eta start value must be at least 0 and at most 1; \"1,5" + not_number},
         {"4 26", "x", "The Iratio start value must be at least 0 and at most 1; \"x" + not_number},
         {"4 26", "2", "The Iratio start value must be at least 0 and at most 1; 2 is not taken"},
-        {"1 7", "abc", "A sequence number must be a whole number from 1 to 999999; \"abc" + not_number},
+        {"1 7", "abc", "A sequence number must be a whole number from 1 to 999999; \"abc\" is not a number: type a "
+                       "whole number, for example 12"},
         {"1 7", "0", ""},
     };
     // What each road did, by entry and kind (0 a number, 1 a text), without its boxes.
@@ -944,7 +963,10 @@ TEST(TypedRanges, AStartValueIsNotJudgedOnAScanItIsNotUsedOn) {
         lines.insert(lines.end(), {"press 118", "ticks 1", "press 119", "set 4 22 0.5", "press 118", "ticks 2"});
         const Session s = play(lines, {"press 101", "press 101", "answer 2"}, MIXED_LOAD);
         ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
-        EXPECT_EQ(std::count(s.shown.begin(), s.shown.end(), NARROW_FWHM), 1) << joined(s.shown);
+        // The box names the narrow reflection that stopped the pass.
+        const std::string named = BOX + "Reflection 4 (2 0 0): the FWHM start value must be at least 0.001 and below "
+                                        "0.3 degrees; 0.5 is not taken";
+        EXPECT_EQ(std::count(s.shown.begin(), s.shown.end(), named), 1) << joined(s.shown);
         EXPECT_EQ(written_hkl(s.dir / "out.int"), (std::vector<std::string>{"1 1 0", "0 2 0", "1 1 1"}));
     }
     {  // Reflection 2 left on display by the manual pass; preprocessing begins with reflection 1.

@@ -27,7 +27,11 @@
 //              asked for, the reflection on display named again by the next question), then by
 //              Enter (or a button), which must do what its words say; the program must get the
 //              box's code for each answer.
-// usage: decide_window_check exitenter|doubleaccept|hklgo|startcancel|questions KELVORANTIDE FIXTURE_DIR
+//   seqtype    in the automatic fit, a sequence number typed while the pass runs, its ticks
+//              writing each reflection's number meanwhile: the entry keeps what was typed through
+//              the ticks and Stop, and "Go" then searches that reflection (one question, whether
+//              to go on from it; never a text mixed of the typing and the pass's numbers).
+// usage: decide_window_check exitenter|doubleaccept|hklgo|startcancel|questions|seqtype KELVORANTIDE FIXTURE_DIR
 // Exit status 0 when the check holds; the reason for a failure on stderr.
 #include <signal.h>
 #include <sys/wait.h>
@@ -264,6 +268,54 @@ int run_hkl_go(const fs::path& dir) {
     for (std::size_t k = 0; k < 2 && k < boxes.size(); ++k)
         check(boxes[k].find(expected[k]) != std::string::npos, "box " + std::to_string(k + 1) + " says " +
                                                                       expected[k] + ": " + boxes[k]);
+    return report_end(dir);
+}
+
+int run_seq_type(const fs::path& dir) {
+    check(lengthen_data_set(dir / "mainroad.rfl", 2000), "the data set is lengthened");
+    const std::string master = start_loaded(dir);
+    if (master.empty()) return report_end(dir);
+    step("Integrate > Auto profile fit");
+    check(choose_menu(master, 2, 2, wl::fltk::kClassMessage), "Auto profile fit asks for an output file");
+    check(answer_box("no output file open"), "Yes opens an output file");
+    check(choose_file((dir / "out.int").string()), "the output file is named");
+    const std::string pk = dialog("Peak parameter default values");
+    check(!pk.empty(), "the peak-parameter dialog is shown");
+    if (failures) return report_end(dir);
+    click_cell(pk, 6, 0, 4, 1);  // "Save + Exit"
+    const std::string fit = dialog("Fitting Controls");
+    check(!fit.empty(), "the fitting dialog is shown");
+    if (failures) return report_end(dir);
+
+    step("Start");
+    const int bar = wl::fltk::kBarHeight;
+    click_cell(master, 16, 2, 2, 1, bar, bar);  // "Start"
+    pause_ms(300);
+
+    step("while the pass runs: the sequence entry cleared, 5 typed key by key, then a click on Stop");
+    click_cell(master, 13, 1, 2, 1, bar, bar);
+    run("xdotool key ctrl+a BackSpace");
+    pause_ms(500);  // ticks meanwhile: each shows another reflection's number
+    run("xdotool type --delay 30 '5'");
+    pause_ms(500);
+    held_click(master, 16, 1, 2, 1);  // "Stop"
+    const std::string after_stop = box_within(3);
+    check(after_stop.empty(), "Stop stops the pass without a box");
+    if (!after_stop.empty()) return_until_gone(after_stop);
+
+    step("stopped: a click on the sequence number's Go searches what was typed");
+    held_click(master, 15, 1, 1, 1);
+    one_box_then_none("a search for reflection 5 after the pass wrote reflections");
+
+    step("Exit of the pass");
+    click_cell(master, 16, 0, 2, 1, bar, bar);
+    check(wait_gone(fit, 20), "Exit ends the automatic fit");
+    exit_program(master);
+    const std::string shown = read_bytes(dir / "shown.txt");
+    const std::vector<std::string> boxes = boxes_shown(shown);
+    check(boxes.size() == 1 && boxes[0].find("Reflection 5 comes before reflection ") != std::string::npos,
+          "one box, the search for the number typed:\n" + shown);
+    check(shown.find("is not a number") == std::string::npos, "no typed text mixed with the pass's numbers:\n" + shown);
     return report_end(dir);
 }
 
@@ -872,7 +924,7 @@ int run_questions(const fs::path& app, const fs::path& fixtures) {
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s exitenter|doubleaccept|hklgo|startcancel|questions KELVORANTIDE FIXTURE_DIR\n", argv[0]);
+        std::fprintf(stderr, "usage: %s exitenter|doubleaccept|hklgo|startcancel|questions|seqtype KELVORANTIDE FIXTURE_DIR\n", argv[0]);
         return 2;
     }
     signal(SIGALRM, on_alarm);
@@ -891,6 +943,7 @@ int main(int argc, char** argv) {
         whole_check_limit();
         return run_questions(argv[2], argv[3]);
     }
+    if (mode == "seqtype") return run_seq_type(dir);
     std::fprintf(stderr, "unknown mode %s\n", mode.c_str());
     return 2;
 }

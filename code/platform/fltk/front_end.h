@@ -119,7 +119,7 @@ private:
     // The menu bar a widget belongs to (an entry, a pulldown or a title of it); 0 for none.
     int menubar_of(const Model& m, const Widget& w) const;
     void raise_active(Model& m);
-    void clear_of_plot(const Model& m, int& x, int& y, int w, int h) const;
+    void clear_of_plot(const Model& m, int id, int& x, int& y, int w, int h) const;
 
     std::map<int, std::unique_ptr<KvWindow>> windows_;
     std::map<int, Fl_Widget*> widgets_;  // owned by their windows

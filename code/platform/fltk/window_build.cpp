@@ -15,6 +15,7 @@
 #include "platform/fltk/front_end.h"
 #include "platform/fltk/looks.h"
 #include "platform/graphics_model.h"
+#include "platform/placement.h"
 #include "platform/widget_extra.h"
 #include "platform/wingui.h"
 
@@ -147,34 +148,24 @@ void menu_cb(Fl_Widget*, void* data) { model().post_callback(int(reinterpret_cas
 void FltkFrontEnd::build(Model& m, int window_id) {
     const Widget* w = m.find(window_id);
     if (!w) return;
-    const Cell c = cell(m);
-    int cw, ch;
-    cells_of(*w, cw, ch, w->kind == KIND_MASTER ? 24 : 12, w->kind == KIND_MASTER ? 18 : 8);
-    // A window is at least as large as the cells its widgets take.
+    // The size and own place from the grid (wl::window_area), the bars of a menu and a status
+    // line included.
     bool has_menu = false, has_status = false;
     for (const int cid : w->children) {
         const Widget* cp = m.find(cid);
-        if (!cp) continue;
-        const Widget& child = *cp;
-        has_menu = has_menu || child.kind == KIND_MENUBAR;
-        has_status = has_status || child.kind == KIND_STATUSBAR;
-        if (child.is_window() || child.kind == KIND_MENUBAR || child.kind == KIND_STATUSBAR) continue;
-        int ccw, cch;
-        cells_of(child, ccw, cch, 4, 1);
-        cw = std::max(cw, child.x + ccw);
-        ch = std::max(ch, child.y + cch);
+        has_menu = has_menu || (cp && cp->kind == KIND_MENUBAR);
+        has_status = has_status || (cp && cp->kind == KIND_STATUSBAR);
     }
-    const int pw = std::min(cw * c.w, std::max(m.screen_w, 200));
-    const int ph = std::min(ch * c.h, std::max(m.screen_h, 150));
+    const Area area = window_area(m, window_id, kBarHeight);
+    const int pw = area.w, wh = area.h;
     const int top = has_menu ? kBarHeight : 0, bottom = has_status ? kBarHeight : 0;
-    const int wh = top + ph + bottom;
+    const int ph = wh - top - bottom;
     auto win = std::make_unique<KvWindow>(window_id, pw, wh, Rect{0, top, pw, ph}, kBarHeight);
     // Windows and dialogs stand at a column and row of the screen grid, the row counted upward
     // from the bottom of the screen; they are kept on the screen. A dialog moves off the master
-    // window's plot where the screen has a place that hides less of it.
-    int px = std::clamp(w->x * c.w, 0, std::max(m.screen_w - pw, 0));
-    int py = std::clamp(m.screen_h - (w->y * c.h + wh), 0, std::max(m.screen_h - wh, 0));
-    if (w->kind != KIND_MASTER) clear_of_plot(m, px, py, pw, wh);
+    // window's plot and off the dialogs shown where the screen has a better place.
+    int px = area.x, py = area.y;
+    if (w->kind != KIND_MASTER) clear_of_plot(m, window_id, px, py, pw, wh);
     win->position(px, py);
     if (w->kind == KIND_MASTER) {
         win->xclass(kClassMaster);
@@ -195,65 +186,30 @@ void FltkFrontEnd::build(Model& m, int window_id) {
     add_children(m, ref, window_id, ref.client);
 }
 
-namespace {
-
-long long overlap_area(const Rect& a, const Rect& b) {
-    const long long w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
-    const long long h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
-    return w > 0 && h > 0 ? w * h : 0;
-}
-
-}  // namespace
-
-// A dialog of w x h pixels at (x, y) on the screen that covers a graphics frame of the shown
-// master window goes where it covers less of the frames: beside, above or below them or at a
-// screen edge. A place that covers more of the master's other widgets (shown now or not: they
-// come and go with the program's modes) than the dialog's own place is never taken; where no
-// place is better, the dialog keeps its own.
-void FltkFrontEnd::clear_of_plot(const Model& m, int& x, int& y, int w, int h) const {
+// A dialog of w x h pixels at (x, y) on the screen goes where it lies on no other dialog shown
+// and covers less of the shown master window's graphics frames: beside, above or below them or
+// the dialogs, or at a screen edge (wl::place_dialog). A place that covers more of the master's
+// other widgets (shown now or not: they come and go with the program's modes) than the dialog's
+// own place is taken only to leave another dialog's widgets free; where no place is better, the
+// dialog keeps its own.
+void FltkFrontEnd::clear_of_plot(const Model& m, int id, int& x, int& y, int w, int h) const {
+    PlaceScene scene;
+    scene.screen_w = m.screen_w;
+    scene.screen_h = m.screen_h;
     const auto master = windows_.find(1);
-    if (master == windows_.end() || !master->second->shown()) return;
-    const Fl_Window& mw = *master->second;
-    std::vector<Rect> frames, others;
-    for (const auto& [id, f] : widgets_) {
-        if (f->window() != &mw) continue;
-        const Widget* wd = m.find(id);
-        if (!wd || wd->kind == KIND_MENUBAR || wd->kind == KIND_STATUSBAR) continue;
-        const Rect r{mw.x() + f->x(), mw.y() + f->y(), f->w(), f->h()};
-        (dynamic_cast<FrameView*>(f) ? frames : others).push_back(r);
-    }
-    if (frames.empty()) return;
-    auto cost = [&](int cx, int cy, long long& plot, long long& rest) {
-        const Rect d{cx, cy, w, h};
-        plot = rest = 0;
-        for (const Rect& r : frames) plot += overlap_area(d, r);
-        for (const Rect& r : others) rest += overlap_area(d, r);
-    };
-    long long best_plot = 0, own_rest = 0;
-    cost(x, y, best_plot, own_rest);
-    if (best_plot == 0) return;
-    std::vector<int> xs = {x, 0, m.screen_w - w}, ys = {y, 0, m.screen_h - h};
-    for (const Rect& r : frames) {
-        xs.push_back(r.x + r.w);
-        xs.push_back(r.x - w);
-        ys.push_back(r.y + r.h);
-        ys.push_back(r.y - h);
-    }
-    const int x0 = x, y0 = y;
-    long long best_distance = 0;
-    for (int cx : xs)
-        for (int cy : ys) {
-            cx = std::clamp(cx, 0, std::max(m.screen_w - w, 0));
-            cy = std::clamp(cy, 0, std::max(m.screen_h - h, 0));
-            long long plot = 0, rest = 0;
-            cost(cx, cy, plot, rest);
-            const long long distance = std::llabs(cx - x0) + std::llabs(cy - y0);
-            if (rest > own_rest || plot > best_plot || (plot == best_plot && distance >= best_distance)) continue;
-            best_plot = plot;
-            best_distance = distance;
-            x = cx;
-            y = cy;
+    if (master != windows_.end() && master->second->shown()) {
+        const Fl_Window& mw = *master->second;
+        for (const auto& [wid, f] : widgets_) {
+            if (f->window() != &mw) continue;
+            const Widget* wd = m.find(wid);
+            if (!wd || wd->kind == KIND_MENUBAR || wd->kind == KIND_STATUSBAR) continue;
+            const Area r{mw.x() + f->x(), mw.y() + f->y(), f->w(), f->h()};
+            (dynamic_cast<FrameView*>(f) ? scene.plots : scene.controls).push_back(r);
         }
+    }
+    for (const auto& [wid, win] : windows_)
+        if (wid != 1 && wid != id && win->shown()) scene.dialogs.push_back({win->x(), win->y(), win->w(), win->h()});
+    place_dialog(scene, x, y, w, h);
 }
 
 void FltkFrontEnd::add_children(Model& m, KvWindow& win, int parent, const Rect& area) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/placement.h"
 #include "platform/fltk/boxes.h"
 #include "platform/fltk/fields.h"
 #include "platform/fltk/frame_view.h"
@@ -234,6 +235,19 @@ void FltkFrontEnd::show_window(Model& m, int id) {
     // A window already on the screen is redrawn, not shown again: show() would map and raise it
     // once more through the window manager.
     if (!win.shown() || !win.visible()) {
+        // A dialog shown again where another dialog shown now stands moves off it.
+        if (win.id() != 1) {
+            bool on_dialog = false;
+            for (const auto& [wid, other] : windows_)
+                on_dialog = on_dialog || (wid != 1 && wid != win.id() && other->shown() &&
+                                          windows_overlap({win.x(), win.y(), win.w(), win.h()},
+                                                          {other->x(), other->y(), other->w(), other->h()}));
+            if (on_dialog) {
+                int x = win.x(), y = win.y();
+                clear_of_plot(m, win.id(), x, y, win.w(), win.h());
+                win.position(x, y);
+            }
+        }
         win.show();
         // FLTK makes a dialog transient for the window it showed last, so that under a window
         // manager a dialog would stay above every dialog shown before it and could never be
