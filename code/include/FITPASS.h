@@ -44,6 +44,15 @@ struct FitOfDisplay {
     bool operator==(const FitOfDisplay&) const = default;
 };
 
+// What the last finished preprocessing pass of the data set found: reflections fitted, accepted,
+// and the I/sigma threshold it stored by (finished 0: no pass has finished).
+struct PreprocessFound {
+    int finished = 0;
+    int fitted = 0, accepted = 0;
+    float siglim = 0.0f;
+    bool operator==(const PreprocessFound&) const = default;
+};
+
 struct FITPASS_t {
     // The reflection on display: it has no fit (its start values were refused for its scan); the
     // fit not yet counted; the reflection the user chose to go on from (position -1: none); the
@@ -74,6 +83,7 @@ struct FITPASS_t {
     rt::FArray<int, 3> MANUAL_SEARCH_HKL;
     // The preprocessing pass: the reflection on display was read and is still to be fitted.
     bool UNFITTED_READ = false;
+    PreprocessFound LAST_FOUND;
     bool operator==(const FITPASS_t&) const = default;
 };
 inline FITPASS_t FITPASS;

@@ -125,6 +125,7 @@ void for_each_state_entry(Visit&& visit) {
     visit(N("FITPASS.AUTO_STARTED"), S::Pass, FITPASS.AUTO_STARTED, FITPASS_t{}.AUTO_STARTED);
     visit(N("FITPASS.MANUAL_SEARCH_HKL"), S::Pass, FITPASS.MANUAL_SEARCH_HKL, FITPASS_t{}.MANUAL_SEARCH_HKL);
     visit(N("FITPASS.UNFITTED_READ"), S::Pass, FITPASS.UNFITTED_READ, FITPASS_t{}.UNFITTED_READ);
+    visit(N("FITPASS.LAST_FOUND"), S::DataSet, FITPASS.LAST_FOUND, FITPASS_t{}.LAST_FOUND);
 }
 
 // The variables outside the shared records that live beyond one call: the widget library's model

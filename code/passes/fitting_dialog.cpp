@@ -289,7 +289,7 @@ void SHOW_FIT_OF_DISPLAY() {
 void SHOW_REFLECTION_ON_DISPLAY() {
     FITPAR_t& fp = FITPAR;
     const auto in_force = fp.VALS;
-    if (DISPLAY_HAS_FIT()) fp.VALS = FIT_OF_DISPLAY.vals;
+    if (DISPLAY_HAS_FIT()) fp.VALS = FITPASS.FIT_OF_DISPLAY.vals;
     PLOTSCAN();
     fp.VALS = in_force;
     SHOW_FIT_OF_DISPLAY();

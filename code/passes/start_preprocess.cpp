@@ -31,18 +31,13 @@ constexpr double LOWEST_SIGLIM = 3.0;  // the lowest I/sigma threshold its range
 
 int preprocess_dialog() { return GRAPHICS.IWID(GROUP_PARAMETERS, PREPROCESS_WINDOW); }
 
-// What the last finished pass found: reflections fitted, accepted, and the threshold it stored by.
-struct Found {
-    bool finished = false;
-    int fitted = 0, accepted = 0;
-    float siglim = 0.0f;
-} LAST_FOUND;
 
 // The end of a pass that counts as finished: the window handed back, the number of rows stored
 // shown, the table offered to its users, and the summary in the log.
 void finish_pass(float siglim) {
-    LAST_FOUND = Found{true, 0, TOTALS.IC(1), siglim};
-    for (int k = 1; k <= 11; ++k) LAST_FOUND.fitted += TOTALS.IC(k);
+    PreprocessFound& found = FITPASS.LAST_FOUND;
+    found = PreprocessFound{1, 0, TOTALS.IC(1), siglim};
+    for (int k = 1; k <= 11; ++k) found.fitted += TOTALS.IC(k);
     END_GRAPHICS();
     const std::string text = rt::fmt_write("(I5,' Reflections stored for fitting')", FITVALS.NFIT);
     gmDisplayMessageBox(PROGID.PROG_TITLE.view(), text, MB_ICON_INFORMATION, MB_BUTTONS_ONE);
@@ -230,8 +225,8 @@ void PREPROCESS() {
 }
 
 std::string PREPROCESS_FOUND() {
-    const Found& f = LAST_FOUND;
-    if (!f.finished) return "";
+    const PreprocessFound& f = FITPASS.LAST_FOUND;
+    if (f.finished == 0) return "";
     const auto reflections = [](int n) { return std::to_string(n) + (n == 1 ? " reflection" : " reflections"); };
     return "fitted " + reflections(f.fitted) + ", " + std::to_string(f.accepted) + " accepted, none of them (standards aside) above I/sigma " +
            shown_number(f.siglim);
