@@ -13,6 +13,7 @@
 #include "include/passes.h"
 #include "../profile_fit/manual_loaded_set.h"
 #include "include/geometry.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ protected:
     }
     // "Calc FWHM" with this answer in its dialog: the line as the dialog shows it (the esds as
     // texts, rounded up to their first significant digit).
-    static Line calibrate(const std::string& answer = "press 64") {
+    static Line calibrate(const std::string& answer = kvs::press(CB_FWHM_QUIT)) {
         script({answer});
         FIT_GAMMA();
         return {w(6, 2).value, w(6, 3).value, std::stod(w(6, 6).text), std::stod(w(6, 7).text)};
@@ -111,7 +112,7 @@ class StrongSetsOffBisecting : public StrongestReflections, public ::testing::Wi
 TEST_P(StrongSetsOffBisecting, AllConvergeAndRefineTheCell) {
     const StrongSet& set = GetParam();
     open_set(set.stem);
-    pass({"press 53", "run"});
+    pass({kvs::press(CB_PREPROCESS_GO), "run"});
     // Every reflection accepted and stored, at its true position.
     ASSERT_EQ(FITVALS.NFIT, set.reflections);
     for (int n = 1; n <= FITVALS.NFIT; ++n) EXPECT_NEAR(FITVALS.ANGLESFIT(n, 2), set.omega_zero, 3e-4f) << n;
@@ -133,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Sets, StrongSetsOffBisecting, ::testing::ValuesIn(kStro
 TEST_F(StrongestReflections, CalibrationUsesEveryPreciseWidthAndItsSavedRuleKeepsEveryReflection) {
     // 60 reflections with areas of 300000 to 3000000 counts x degrees: width esds far below 1E-4.
     open_set("strong_widths");
-    pass({"press 53", "run"});
+    pass({kvs::press(CB_PREPROCESS_GO), "run"});
     ASSERT_EQ(FITVALS.NFIT, 60);
     double largest_esd = 0;
     every_refined_row(largest_esd);
@@ -142,11 +143,11 @@ TEST_F(StrongestReflections, CalibrationUsesEveryPreciseWidthAndItsSavedRuleKeep
     ASSERT_GT(line.esd0, 0.0);
 
     // "Save values", then a new pass from the first reflection with the FWHM from its default rule.
-    calibrate("press 65");
+    calibrate(kvs::press(CB_FWHM_SAVE_VALUES));
     EXPECT_EQ(FITPAR.PKVALS(2, 1), float(line.fwhm0));
     EXPECT_EQ(FITPAR.PKVALS(2, 2), float(line.fwhm1));
     read(STD_BY_NUMBER, 1);
-    pass({"toggle 4 62 1", "press 53", "run"});
+    pass({kvs::toggle(GROUP_FIT, FIT_DEFAULT_FIRST + 2, 1), kvs::press(CB_PREPROCESS_GO), "run"});
     EXPECT_EQ(FITVALS.NFIT, 60);
 }
 
@@ -158,7 +159,7 @@ class CalibrationAfterZref : public StrongestReflections, public ::testing::With
 
 TEST_P(CalibrationAfterZref, CentredRowsGiveTheCalibrationOfTheirGroups) {
     open_set(GetParam());
-    script({"press 53", "run"});
+    script({kvs::press(CB_PREPROCESS_GO), "run"});
     START_PREPROCESS();
     ASSERT_EQ(FITVALS.NFIT, 48);
     // The generator's law, FWHM = 0.12 + 0.09 tan(theta), found from the 48 fitted widths.

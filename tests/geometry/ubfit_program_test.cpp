@@ -10,6 +10,7 @@
 #include "../shell/main_ui.h"
 #include "shell/config_file.h"
 #include "shell/kelvor_main.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -42,8 +43,8 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 TEST_F(CalcUnitCellInTheProgram, MonoclinicRefinementAfterPreprocessingIsReportedInTheLog) {
     const std::string rfl = (dir / "mainroad.rfl").string(), par = (dir / "mainroad.par").string();
-    const int status = run({"file " + rfl, "press 470", "file " + par, "press 331", "press 53", "run", "press 332",
-                            "toggle 6 21 1", "select 6 24 1", "press 626", "press 631", "press 101", "answer 2"});
+    const int status = run({"file " + rfl, kvs::press(CB_FORMAT_OK), "file " + par, kvs::press(CB_PREPROCESS), kvs::press(CB_PREPROCESS_GO), "run", kvs::press(CB_CALC_UNIT_CELL),
+                            kvs::toggle(GROUP_RESULTS, CELLREFINE_SYMMETRY, 1), kvs::select(GROUP_RESULTS, CELLREFINE_SYSTEMS, 1), kvs::press(CB_REFINE), kvs::press(CB_RESULTS_OK), kvs::press(CB_EXIT), "answer 2"});
     EXPECT_EQ(status, 0);
     const std::string T = kvtest::TITLE;
     const std::vector<std::string> tail = {"box " + T + " |    14 Reflections stored for fitting",

@@ -16,6 +16,7 @@
 #include "lsq_table.h"
 #include "run_log.h"
 #include "shell/kelvor_main.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ TEST_F(CalcUnitCell, PlainRefinementReportsTheFitAndShowsTheResults) {
     open_the_log();
     for (int k = 1; k <= 3; ++k) XTALOFF.DELX(k) = 0.3f;
     XTALOFF.OMZERO = 0.2f;
-    script({"toggle 6 21 0", "toggle 6 22 0", "toggle 6 23 0", "press 626", "press 631"});
+    script({kvs::toggle(GROUP_RESULTS, CELLREFINE_SYMMETRY, 0), kvs::toggle(GROUP_RESULTS, CELLREFINE_OFFSETS, 0), kvs::toggle(GROUP_RESULTS, CELLREFINE_OMEGA_ZERO, 0), kvs::press(CB_REFINE), kvs::press(CB_RESULTS_OK)});
     UB_FIT();
 
     const std::vector<std::string> shown = {
@@ -185,7 +186,7 @@ TEST_F(CalcUnitCell, TooFewReflectionsOrQuitChangeNothing) {
     expect_earlier_state();
 
     FITVALS.NFIT = 20;
-    wl::script::load_lines({"toggle 6 22 1", "press 625"});
+    wl::script::load_lines({kvs::toggle(GROUP_RESULTS, CELLREFINE_OFFSETS, 1), kvs::press(CB_REFINEMENT_QUIT)});
     UB_FIT();
     EXPECT_EQ(transcript(), (std::vector<std::string>{"show " + TITLE + ": Unit Cell Refinement",
                                                       "hide " + TITLE + ": Unit Cell Refinement"}));
@@ -197,7 +198,7 @@ TEST_F(CalcUnitCell, SymmetryWithOffsetsWarnsAndUsesTheOffsetsLayout) {
     ub = lsqtest::orientation_matrix(cubic);
     lsqtest::fill_table(ub, lsqtest::spread_reflections());
     open_the_log();
-    script({"toggle 6 21 1", "select 6 24 6", "toggle 6 22 1", "toggle 6 23 1", "press 626", "press 631"});
+    script({kvs::toggle(GROUP_RESULTS, CELLREFINE_SYMMETRY, 1), kvs::select(GROUP_RESULTS, CELLREFINE_SYSTEMS, 6), kvs::toggle(GROUP_RESULTS, CELLREFINE_OFFSETS, 1), kvs::toggle(GROUP_RESULTS, CELLREFINE_OMEGA_ZERO, 1), kvs::press(CB_REFINE), kvs::press(CB_RESULTS_OK)});
     UB_FIT();
     const std::vector<std::string> shown = {
         "show " + TITLE + ": Unit Cell Refinement",
@@ -257,8 +258,8 @@ TEST_F(CalcUnitCell, EachConstrainedSystemObeysItsConstraintOnDataOfALowerSymmet
             SCOPED_TRACE(std::to_string(c.isys) + (lower ? " lower symmetry" : " own symmetry"));
             lsqtest::fill_table(lsqtest::orientation_matrix(lower ? c.lower : c.own), lsqtest::spread_reflections());
             open_the_log();
-            script({"toggle 6 21 1", "select 6 24 " + std::to_string(c.isys), "toggle 6 22 0", "toggle 6 23 0",
-                    "press 626", "press 631"});
+            script({kvs::toggle(GROUP_RESULTS, CELLREFINE_SYMMETRY, 1), "select " + kvs::slot(GROUP_RESULTS, CELLREFINE_SYSTEMS) + " " + std::to_string(c.isys), kvs::toggle(GROUP_RESULTS, CELLREFINE_OFFSETS, 0), kvs::toggle(GROUP_RESULTS, CELLREFINE_OMEGA_ZERO, 0),
+                    kvs::press(CB_REFINE), kvs::press(CB_RESULTS_OK)});
             UB_FIT();
             const auto log = log_lines();
             const std::vector<std::string> esds = words_of(last_line(log, "ESDs").substr(4));
@@ -289,7 +290,7 @@ TEST_F(CalcUnitCell, FailedRefinementDumpsTheInputAndRestoresTheRecords) {
     lsqtest::fill_table(ub, {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {-1, -1, -1}});
     earlier_state();
     open_the_log();
-    script({"toggle 6 21 0", "toggle 6 22 0", "toggle 6 23 1", "press 626"});
+    script({kvs::toggle(GROUP_RESULTS, CELLREFINE_SYMMETRY, 0), kvs::toggle(GROUP_RESULTS, CELLREFINE_OFFSETS, 0), kvs::toggle(GROUP_RESULTS, CELLREFINE_OMEGA_ZERO, 1), kvs::press(CB_REFINE)});
     UB_FIT();
     const std::vector<std::string> shown = {
         "show " + TITLE + ": Unit Cell Refinement", "hide " + TITLE + ": Unit Cell Refinement", "show " + TITLE,
@@ -312,7 +313,7 @@ TEST_F(CalcUnitCell, FailedRefinementDumpsTheInputAndRestoresTheRecords) {
 
 TEST_F(CalcUnitCell, WithTheLogClosedTheRefinementStillHappens) {
     lsqtest::shift_omegas(0.04f, -0.03f, 0.02f, 0.0f);
-    script({"toggle 6 21 0", "toggle 6 22 1", "toggle 6 23 0", "press 626", "press 631"});
+    script({kvs::toggle(GROUP_RESULTS, CELLREFINE_SYMMETRY, 0), kvs::toggle(GROUP_RESULTS, CELLREFINE_OFFSETS, 1), kvs::toggle(GROUP_RESULTS, CELLREFINE_OMEGA_ZERO, 0), kvs::press(CB_REFINE), kvs::press(CB_RESULTS_OK)});
     UB_FIT();
     EXPECT_EQ(UNITCELL.UBOK, 1);
     EXPECT_NEAR(XTALOFF.DELX(1), 0.04f, 2e-3f);
@@ -327,7 +328,7 @@ TEST_F(CalcUnitCell, WithTheLogClosedTheRefinementStillHappens) {
 TEST_F(CalcUnitCell, OmegaZeroShowsInTheResidualsOfThePlainLayout) {
     lsqtest::shift_omegas(0, 0, 0, -0.5f);
     open_the_log();
-    script({"toggle 6 21 0", "toggle 6 22 0", "toggle 6 23 1", "press 626", "press 631"});
+    script({kvs::toggle(GROUP_RESULTS, CELLREFINE_SYMMETRY, 0), kvs::toggle(GROUP_RESULTS, CELLREFINE_OFFSETS, 0), kvs::toggle(GROUP_RESULTS, CELLREFINE_OMEGA_ZERO, 1), kvs::press(CB_REFINE), kvs::press(CB_RESULTS_OK)});
     UB_FIT();
     EXPECT_EQ(UNITCELL.UBOK, 1);
     EXPECT_LT(XTALOFF.OMZERO, -0.2f);
@@ -379,10 +380,10 @@ TEST_F(CalcUnitCellOnADataSet, RefinesTheGeneratingCellFromThePreprocessedPeaks)
     for (int i = 1; i <= 3; ++i)
         for (int j = 1; j <= 3; ++j) UNITCELL.UB(i, j) *= 1.01f;
 
-    script({"press 53", "run"});
+    script({kvs::press(CB_PREPROCESS_GO), "run"});
     START_PREPROCESS();
     ASSERT_GE(FITVALS.NFIT, 10);
-    script({"toggle 6 21 0", "toggle 6 22 0", "toggle 6 23 0", "press 626", "press 631"});
+    script({kvs::toggle(GROUP_RESULTS, CELLREFINE_SYMMETRY, 0), kvs::toggle(GROUP_RESULTS, CELLREFINE_OFFSETS, 0), kvs::toggle(GROUP_RESULTS, CELLREFINE_OMEGA_ZERO, 0), kvs::press(CB_REFINE), kvs::press(CB_RESULTS_OK)});
     UB_FIT();
     ASSERT_EQ(UNITCELL.UBOK, 1);
     // Peak positions fitted to noisy counts: within a thousandth of an Angstrom and a hundredth

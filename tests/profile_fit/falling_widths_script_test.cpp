@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../scan_input/test_files.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -25,13 +26,13 @@ TEST(FallingWidths, TheLineNegativeAtTheWeakReflectionsIsNotSaved) {
     kvtest::copy_data_set("falling_widths", dir);
     fs::create_directories(dir / "module");
     const std::vector<std::string> lines = {
-        "file falling_widths.rfl 1", "press 470", "file falling_widths.par",  // the data set
-        "press 331", "press 53", "run",                                      // the pass
-        "press 334", "press 65", "press 64",                                 // refused, then Quit
+        "file falling_widths.rfl 1", kvs::press(CB_FORMAT_OK), "file falling_widths.par",  // the data set
+        kvs::press(CB_PREPROCESS), kvs::press(CB_PREPROCESS_GO), "run",                                      // the pass
+        kvs::press(CB_CALC_FWHM), kvs::press(CB_FWHM_SAVE_VALUES), kvs::press(CB_FWHM_QUIT),                                 // refused, then Quit
         // The automatic pass into an "Rfine extended" file, whose PARAMETERS lines give each width.
-        "press 322", "answer 6", "file out.dat", "toggle 5 95 1", "press 593", "press 541",
-        "set 1 7 1", "press 108", "press 118", "run",  // from the first reflection on
-        "press 316", "answer 2"};
+        kvs::press(CB_AUTO_FIT), "answer 6", "file out.dat", kvs::toggle(GROUP_PARAMETERS, FORMAT_TOGGLE_FIRST + 2, 1), kvs::press(CB_INTFORMAT_SAVE), kvs::press(CB_PKVALS_SAVE),
+        kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "1"), kvs::press(CB_SEARCH_SEQ), kvs::press(CB_START), "run",  // from the first reflection on
+        kvs::press(CB_EXIT_PROGRAM), "answer 2"};
     kvtest::write_bytes(dir / "go.txt", kvtest::join(lines, "\n"));
     ASSERT_EQ(kvtest::run_kelvor_script(dir), 0) << kvtest::read_bytes(dir / "stderr.txt");
     const std::string shown = kvtest::read_bytes(dir / "shown.txt");

@@ -9,6 +9,7 @@
 #include "include/passes.h"
 #include "include/fwhm_rule.h"
 #include "manual_loaded_set.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ const std::vector<Row> TWO_POINTS = {{20.0f, 0.10f, 0.01f}, {-40.0f, 0.12f, 0.01
 
 TEST_F(FwhmCalibration, TheLinePassesThroughTwoEquallyWeightedPoints) {
     table(TWO_POINTS);
-    calibrate({"press 65"});
+    calibrate({kvs::press(CB_FWHM_SAVE_VALUES)});
     const double t1 = std::tan(10.0 * M_PI / 180.0), t2 = std::tan(20.0 * M_PI / 180.0);
     const double slope = 0.02 / (t2 - t1);
     EXPECT_NEAR(shown(3), slope, 1e-4 * slope);
@@ -67,10 +68,10 @@ TEST_F(FwhmCalibration, TheLinePassesThroughTwoEquallyWeightedPoints) {
 
 TEST_F(FwhmCalibration, QuitKeepsTheCoefficientsAndSaveTakesATypedValue) {
     table(TWO_POINTS);
-    calibrate({"set 6 2 0.05", "press 64"});
+    calibrate({kvs::set(GROUP_RESULTS, FWHM_DIALOG_A, "0.05"), kvs::press(CB_FWHM_QUIT)});
     EXPECT_EQ(FITPAR.PKVALS(2, 1), 0.18f);
     EXPECT_EQ(FITPAR.PKVALS(2, 2), 0.06f);
-    calibrate({"set 6 2 0.05", "press 65"});
+    calibrate({kvs::set(GROUP_RESULTS, FWHM_DIALOG_A, "0.05"), kvs::press(CB_FWHM_SAVE_VALUES)});
     EXPECT_EQ(FITPAR.PKVALS(2, 1), 0.05f);
     EXPECT_EQ(FITPAR.PKVALS(2, 2), float(shown(3)));
 }
@@ -97,7 +98,7 @@ TEST_F(FwhmCalibration, ALineWhoseWidthIsNotPositiveOverTheTableIsNotSaved) {
     // it is refused, and a line typed in its place, positive over the table, is saved. (A typed
     // coefficient outside its range never gets this far.)
     table({{20.0f, 0.05f, 0.001f}, {40.0f, 0.20f, 0.001f}, {-60.0f, 0.30f, 0.0f}});
-    calibrate({"press 65", "set 6 2 0.1", "set 6 3 0.1", "press 65"});
+    calibrate({kvs::press(CB_FWHM_SAVE_VALUES), kvs::set(GROUP_RESULTS, FWHM_DIALOG_A, "0.1"), kvs::set(GROUP_RESULTS, FWHM_DIALOG_B, "0.1"), kvs::press(CB_FWHM_SAVE_VALUES)});
     EXPECT_EQ(count(kvtest::BOX + NOT_POSITIVE), 1);
     EXPECT_EQ(FITPAR.PKVALS(2, 1), 0.1f);
     EXPECT_EQ(FITPAR.PKVALS(2, 2), 0.1f);
@@ -108,13 +109,13 @@ TEST_F(FwhmCalibration, ALineWhoseWidthIsNotPositiveOverTheTableIsNotSaved) {
 // reflections as a pass before it.
 TEST_F(FwhmCalibration, AfterAPassWithTheWidthHeldTheRuleInForceStillFitsEveryReflection) {
     load();
-    script({"press 53", "run"});
+    script({kvs::press(CB_PREPROCESS_GO), "run"});
     START_PREPROCESS();
     const int stored = FITVALS.NFIT;
     ASSERT_GT(stored, 0);
     const float a = FITPAR.PKVALS(2, 1), b = FITPAR.PKVALS(2, 2);
     read(STD_BY_NUMBER, 1);
-    script({"toggle 4 32 0", "toggle 4 62 1", "press 53", "run"});
+    script({kvs::toggle(GROUP_FIT, FIT_REFINE_FIRST + 2, 0), kvs::toggle(GROUP_FIT, FIT_DEFAULT_FIRST + 2, 1), kvs::press(CB_PREPROCESS_GO), "run"});
     START_PREPROCESS();
     ASSERT_EQ(FITVALS.NFIT, stored);
     for (int n = 1; n <= stored; ++n) ASSERT_EQ(FITVALS.FWHMFIT(n, 2), 0.0f) << n;
@@ -123,7 +124,7 @@ TEST_F(FwhmCalibration, AfterAPassWithTheWidthHeldTheRuleInForceStillFitsEveryRe
     EXPECT_EQ(FITPAR.PKVALS(2, 1), a);
     EXPECT_EQ(FITPAR.PKVALS(2, 2), b);
     read(STD_BY_NUMBER, 1);
-    script({"toggle 4 32 1", "press 53", "run"});
+    script({kvs::toggle(GROUP_FIT, FIT_REFINE_FIRST + 2, 1), kvs::press(CB_PREPROCESS_GO), "run"});
     START_PREPROCESS();
     EXPECT_EQ(FITVALS.NFIT, stored);
 }
@@ -132,7 +133,7 @@ TEST_F(FwhmCalibration, AfterAPassWithTheWidthHeldTheRuleInForceStillFitsEveryRe
 // entry shows the fitted coefficient again, which the next "Save values" stores.
 TEST_F(FwhmCalibration, ATypedCoefficientOutsideItsRangeIsRefused) {
     table(TWO_POINTS);
-    calibrate({"set 6 2 -0.05", "press 65", "press 65"});
+    calibrate({kvs::set(GROUP_RESULTS, FWHM_DIALOG_A, "-0.05"), kvs::press(CB_FWHM_SAVE_VALUES), kvs::press(CB_FWHM_SAVE_VALUES)});
     EXPECT_EQ(FITPAR.PKVALS(2, 1), float(shown(2)));
     EXPECT_GT(shown(2), 0.0);
     EXPECT_EQ(transcript(),
@@ -152,7 +153,7 @@ TEST_F(FwhmCalibration, WidthsOfStrongReflectionsWithTinyEsdsAllCount) {
         rows.push_back({tth, float(0.08 + 0.12 * std::tan(tth / 2 * M_PI / 180)), esd});
     }
     table(rows);
-    calibrate({"press 65"});
+    calibrate({kvs::press(CB_FWHM_SAVE_VALUES)});
     EXPECT_NEAR(shown(2), 0.08, 1e-6);
     EXPECT_NEAR(shown(3), 0.12, 1e-5);
     // The esds, rounded up to their first significant digit, of the order of the smallest.
@@ -183,7 +184,7 @@ TEST_F(FwhmCalibration, AnUndeterminedLineIsShownAsNotANumberAndNotSaved) {
     for (const std::vector<Row>& rows : tables) {
         SCOPED_TRACE(rows.size());
         table(rows);
-        calibrate({"press 65", "press 64"});
+        calibrate({kvs::press(CB_FWHM_SAVE_VALUES), kvs::press(CB_FWHM_QUIT)});
         for (int k : {2, 3}) EXPECT_TRUE(std::isnan(shown(k))) << k;
         for (int k : {6, 7}) EXPECT_EQ(w(6, k).text, "none") << k;
         EXPECT_EQ(count(kvtest::BOX + "FWHM values are not finite: not saved"), 1);
@@ -191,7 +192,7 @@ TEST_F(FwhmCalibration, AnUndeterminedLineIsShownAsNotANumberAndNotSaved) {
         EXPECT_EQ(FITPAR.PKVALS(2, 2), 0.06f);
     }
     // Numbers typed over them are saved.
-    calibrate({"press 65", "set 6 2 0.15", "set 6 3 0.07", "press 65"});
+    calibrate({kvs::press(CB_FWHM_SAVE_VALUES), kvs::set(GROUP_RESULTS, FWHM_DIALOG_A, "0.15"), kvs::set(GROUP_RESULTS, FWHM_DIALOG_B, "0.07"), kvs::press(CB_FWHM_SAVE_VALUES)});
     EXPECT_EQ(FITPAR.PKVALS(2, 1), 0.15f);
     EXPECT_EQ(FITPAR.PKVALS(2, 2), 0.07f);
     EXPECT_EQ(transcript().back(), "hide " + FWHM_DIALOG);
@@ -201,7 +202,7 @@ TEST_F(FwhmCalibration, AnUndeterminedLineIsShownAsNotANumberAndNotSaved) {
 TEST_F(FwhmCalibration, ExitRequestInTheDialogAsksAndNoKeepsTheDialog) {
     const std::string question = "ask " + kvtest::TITLE + " | Are you sure you want to exit the program? -> ";
     table(TWO_POINTS);
-    calibrate({"set 6 2 0.05", "press -1", "answer 3", "press 65"});
+    calibrate({kvs::set(GROUP_RESULTS, FWHM_DIALOG_A, "0.05"), "press -1", "answer 3", kvs::press(CB_FWHM_SAVE_VALUES)});
     EXPECT_EQ(FITPAR.PKVALS(2, 1), 0.05f);
     EXPECT_EQ(count(question + "3"), 1);
     script({"press -1", "answer 2"});
@@ -212,7 +213,7 @@ TEST_F(FwhmCalibration, ExitRequestInTheDialogAsksAndNoKeepsTheDialog) {
 TEST_F(FwhmCalibration, TheSavedWidthRuleStartsTheNextFit) {
     load();
     table(TWO_POINTS);
-    calibrate({"press 65"});
+    calibrate({kvs::press(CB_FWHM_SAVE_VALUES)});
     WRITE_FIT_PARAMETERS();
     gmSetToggleSwitch(GRAPHICS.IWID(4, 62), 1);  // FWHM from its default rule
     SET_FIT_PARAMETERS();
@@ -288,12 +289,12 @@ TEST_F(FwhmCalibration, AFallingLineNegativeBeyondTheStoredRowsIsNotSaved) {
     file.push_back(101.0f);
     file.push_back(136.0f);
     data_set_at(file);
-    calibrate({"press 65", "press 64"});
+    calibrate({kvs::press(CB_FWHM_SAVE_VALUES), kvs::press(CB_FWHM_QUIT)});
     EXPECT_EQ(count(kvtest::BOX + NOT_POSITIVE), 1);
     EXPECT_EQ(FITPAR.PKVALS(2, 1), 0.18f);
     EXPECT_EQ(FITPAR.PKVALS(2, 2), 0.06f);
     data_set_at(std::vector<float>(file.begin(), file.begin() + 40));
-    calibrate({"press 65"});
+    calibrate({kvs::press(CB_FWHM_SAVE_VALUES)});
     EXPECT_NEAR(FITPAR.PKVALS(2, 1), 0.32f, 1e-3);
     EXPECT_NEAR(FITPAR.PKVALS(2, 2), -0.30f, 1e-3);
 }

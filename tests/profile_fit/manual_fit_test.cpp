@@ -38,7 +38,7 @@ TEST_F(ManualFit, EveryReflectionBroughtOnDisplayIsFittedAndCountedWithoutCleari
     TOTALS.IC(1) = 5;  // counts of an earlier pass stay
     // Entry fit of 1; Next 2, Next 3, Previous 2, Refit 2, Previous 1, Previous on the first
     // reflection fits it again.
-    pass({"press 103", "press 103", "press 102", "press 104", "press 102", "press 102", "press 101"});
+    pass({kvs::press(CB_NEXT), kvs::press(CB_NEXT), kvs::press(CB_PREVIOUS), kvs::press(CB_REFIT), kvs::press(CB_PREVIOUS), kvs::press(CB_PREVIOUS), kvs::press(CB_EXIT)});
     EXPECT_EQ(REFLN.ISEQ, 1);
     EXPECT_EQ(fits_counted(), 5 + 7);
     EXPECT_EQ(FITOPT.IINT, 2);
@@ -52,7 +52,7 @@ TEST_F(ManualFit, EveryReflectionBroughtOnDisplayIsFittedAndCountedWithoutCleari
 // the result of the last fit.
 TEST_F(ManualFit, AFlagChangeLeavesTheRefinedColumnWithTheLastFit) {
     load();
-    pass({"press 101"});
+    pass({kvs::press(CB_EXIT)});
     float refined[NPAR + 1], esd[NPAR + 1];
     for (int p = 1; p <= NPAR; ++p) {
         refined[p] = FITPAR.VALS(p);
@@ -64,9 +64,9 @@ TEST_F(ManualFit, AFlagChangeLeavesTheRefinedColumnWithTheLastFit) {
     // flag off and the FWHM default flag on (both recompute the start values), "Reset to
     // Defaults", an FWHM limit the gate refuses.
     const std::vector<std::vector<std::string>> roads = {
-        {"toggle 4 35 0", "toggle 4 62 1", "press 101"},
-        {"press 429", "press 101"},
-        {"set 4 82 11", "press 482", "press 101"},
+        {kvs::toggle(GROUP_FIT, FIT_REFINE_FIRST + 5, 0), kvs::toggle(GROUP_FIT, FIT_DEFAULT_FIRST + 2, 1), kvs::press(CB_EXIT)},
+        {kvs::press(CB_RESET_DEFAULTS), kvs::press(CB_EXIT)},
+        {kvs::set(GROUP_FIT, FIT_LOWER_FIRST + 2, "11"), kvs::press(CB_LOWER_LIMIT_0 + 2), kvs::press(CB_EXIT)},
     };
     for (const auto& road : roads) {
         SCOPED_TRACE(road.front());
@@ -86,12 +86,12 @@ TEST_F(ManualFit, AFlagChangeLeavesTheRefinedColumnWithTheLastFit) {
 
 TEST_F(ManualFit, WithoutAnOutputFileAcceptAndRejectAreNotOffered) {
     load();
-    wl::script::load_lines({"press 103", "press 111"});
+    wl::script::load_lines({kvs::press(CB_NEXT), kvs::press(CB_ACCEPT)});
     EXPECT_EQ(exit_status([] { START_MANUAL_FIT(); }), wl::script::EXIT_SCRIPT_ERROR);
     EXPECT_EQ(REFLN.ISEQ, 2);
-    wl::script::load_lines({"press 112"});
+    wl::script::load_lines({kvs::press(CB_REJECT)});
     EXPECT_EQ(exit_status([] { START_MANUAL_FIT(); }), wl::script::EXIT_SCRIPT_ERROR);
-    wl::script::load_lines({"press 118"});  // nor Start and Stop of the automatic pass
+    wl::script::load_lines({kvs::press(CB_START)});  // nor Start and Stop of the automatic pass
     EXPECT_EQ(exit_status([] { START_MANUAL_FIT(); }), wl::script::EXIT_SCRIPT_ERROR);
 }
 
@@ -100,7 +100,7 @@ TEST_F(ManualFit, AcceptWritesTheReflectionAsAcceptedAndRejectWritesNothing) {
     open_output();
     // Every fit fails its intensity limit, so reflection 1 is rejected with I before Accept
     // forces it in; Reject passes over 2; Accept writes 3 (a standard) and moves to 4.
-    pass({"toggle 4 73 1", "set 4 83 1e9", "press 104", "press 111", "press 112", "press 111", "press 101"});
+    pass({kvs::toggle(GROUP_FIT, FIT_TEST_FIRST + 3, 1), kvs::set(GROUP_FIT, FIT_LOWER_FIRST + 3, "1e9"), kvs::press(CB_REFIT), kvs::press(CB_ACCEPT), kvs::press(CB_REJECT), kvs::press(CB_ACCEPT), kvs::press(CB_EXIT)});
     EXPECT_EQ(REFLN.ISEQ, 4);
     // The outcome classes count the entries written: the refit of 1 and the fit of 3.
     EXPECT_EQ(TOTALS.IC(6), 2);
@@ -125,22 +125,22 @@ TEST_F(ManualFit, RefitTakesTheDialogAsItStandsAndTheNextMoveComputesAgain) {
     load();
     // Position held and started at a typed value: the refit keeps it; the next reflection
     // starts from its computed value again.
-    pass({"toggle 4 34 0", "set 4 24 0.0375", "press 104", "press 101"});
+    pass({kvs::toggle(GROUP_FIT, FIT_REFINE_FIRST + 4, 0), kvs::set(GROUP_FIT, FIT_START_FIRST + 4, "0.0375"), kvs::press(CB_REFIT), kvs::press(CB_EXIT)});
     EXPECT_EQ(FITPAR.IREF(4), 0);
     EXPECT_EQ(FITPAR.VALS(4), 0.0375f);
     EXPECT_EQ(FITPAR.SIGVAL(4), 0.0f);
-    pass({"set 4 24 0.0375", "press 103", "press 101"});
+    pass({kvs::set(GROUP_FIT, FIT_START_FIRST + 4, "0.0375"), kvs::press(CB_NEXT), kvs::press(CB_EXIT)});
     EXPECT_EQ(REFLN.ISEQ, 2);
     EXPECT_NE(FITPAR.VALS(4), 0.0375f);
 }
 
 TEST_F(ManualFit, SearchesBringTheFoundReflectionOrTheOneBefore) {
     load();
-    pass({"set 1 5 2 2 0", "press 106",   // found: reflection 9
-          "set 1 5 9 9 9", "press 106",   // not found: 9 comes back
-          "set 1 5 a b c", "press 106",   // not numbers: refused, nothing else happens
-          "set 1 7 15", "press 108",
-          "press 101"});
+    pass({kvs::set(GROUP_MAIN, MAIN_HKL, "2 2 0"), kvs::press(CB_SEARCH_HKL),   // found: reflection 9
+          kvs::set(GROUP_MAIN, MAIN_HKL, "9 9 9"), kvs::press(CB_SEARCH_HKL),   // not found: 9 comes back
+          kvs::set(GROUP_MAIN, MAIN_HKL, "a b c"), kvs::press(CB_SEARCH_HKL),   // not numbers: refused, nothing else happens
+          kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "15"), kvs::press(CB_SEARCH_SEQ),
+          kvs::press(CB_EXIT)});
     EXPECT_EQ(REFLN.ISEQ, 15);
     EXPECT_EQ(count(BOX + "Reflection not found"), 1);
     EXPECT_EQ(count(BOX + "Type h k l as three whole numbers, for example 1 0 -2"), 1);
@@ -150,7 +150,7 @@ TEST_F(ManualFit, SearchesBringTheFoundReflectionOrTheOneBefore) {
 TEST_F(ManualFit, NextOnTheLastReflectionEndsThePassAfterEndOfFile) {
     load();
     open_output();
-    pass({"set 1 7 20", "press 108", "press 111"});
+    pass({kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "20"), kvs::press(CB_SEARCH_SEQ), kvs::press(CB_ACCEPT)});
     EXPECT_EQ(count(BOX + "End of File"), 1);
     EXPECT_EQ(REFLN.ISEQ, kvtest::MAINROAD_REFLECTIONS);
     expect_window_handed_back();
@@ -161,7 +161,7 @@ TEST_F(ManualFit, AReadErrorEndsThePassWithABoxInsteadOfShowingTheOldReflection)
     write_broken(4, "broken.rfl");
     load("broken.rfl");
     open_output();
-    pass({"press 111", "press 111", "press 111"});  // 1 and 2 written, 3 written, then the error
+    pass({kvs::press(CB_ACCEPT), kvs::press(CB_ACCEPT), kvs::press(CB_ACCEPT)});  // 1 and 2 written, 3 written, then the error
     EXPECT_EQ(count(READ_ERROR), 1);
     EXPECT_EQ(written().size(), 3u);
     EXPECT_EQ(fits_counted(), 3);
@@ -172,7 +172,7 @@ TEST_F(ManualFit, AReadErrorEndsThePassWithABoxInsteadOfShowingTheOldReflection)
 TEST_F(ManualFit, ExitRequestAsksAndNoStaysWithTheReflectionOnDisplay) {
     load();
     const std::string question = "ask " + kvtest::TITLE + " | Are you sure you want to exit the program? -> ";
-    wl::script::load_lines({"press 103", "press -1", "answer 3", "press 103", "press -1", "answer 2"});
+    wl::script::load_lines({kvs::press(CB_NEXT), "press -1", "answer 3", kvs::press(CB_NEXT), "press -1", "answer 2"});
     EXPECT_EQ(exit_status([] { START_MANUAL_FIT(); }), 0);
     EXPECT_EQ(count(question + "3"), 1);
     EXPECT_EQ(count(question + "2"), 1);
@@ -196,7 +196,7 @@ TEST_F(ManualFit, ExportOntoADataFileAsksFirstAndEnterKeepsTheFile) {
     // An input data file of the "Old Vosket" format beside the data set shares the extension.
     const std::string data = "* 12 15 19 22\r\n  1  2  3  45.100  12.000   0.000  1.0\r\n";
     kvtest::write_bytes(dir / "crystal.dat", data);
-    pass({"press 120", "file " + path("crystal"), "answer enter", "file " + path("profile"), "press 101"});
+    pass({kvs::press(CB_EXPORT), "file " + path("crystal"), "answer enter", "file " + path("profile"), kvs::press(CB_EXIT)});
     EXPECT_EQ(kvtest::read_bytes(dir / "crystal.dat"), data);
     EXPECT_EQ(count("ask " + kvtest::TITLE + ": Export scan profile | crystal.dat does not begin as a scan export: "
                     "Append to it (Yes), choose another file (No) or export nothing (Cancel) -> 7"),
@@ -206,7 +206,7 @@ TEST_F(ManualFit, ExportOntoADataFileAsksFirstAndEnterKeepsTheFile) {
     EXPECT_EQ(lines[0].rfind(" PROFILE FOR REFLECTION HKL =", 0), 0u);
     // A file of exports takes the next one without a question about the file; the same profile a
     // second time is appended only when the user says so.
-    pass({"press 120", "file " + path("profile"), "answer 6", "press 101"});
+    pass({kvs::press(CB_EXPORT), "file " + path("profile"), "answer 6", kvs::press(CB_EXIT)});
     EXPECT_EQ(lines_of(dir / "profile.dat").size(), 2 * lines.size());
     EXPECT_EQ(count("ask " + kvtest::TITLE + ": Export scan profile | profile.dat does not begin as a scan export: "
                     "Append to it (Yes), choose another file (No) or export nothing (Cancel) -> 7"),
@@ -216,8 +216,8 @@ TEST_F(ManualFit, ExportOntoADataFileAsksFirstAndEnterKeepsTheFile) {
 TEST_F(ManualFit, ExportAppendsTheProfileOfTheLastFit) {
     load();
     // The 61-step reflection 19 is exported twice into one file; a cancelled export says so.
-    pass({"set 1 7 19", "press 108", "press 120", "file " + path("profile"), "press 120",
-          "file " + path("profile.dat"), "answer 6", "press 120", "cancel", "press 101"});
+    pass({kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "19"), kvs::press(CB_SEARCH_SEQ), kvs::press(CB_EXPORT), "file " + path("profile"), kvs::press(CB_EXPORT),
+          "file " + path("profile.dat"), "answer 6", kvs::press(CB_EXPORT), "cancel", kvs::press(CB_EXIT)});
     EXPECT_EQ(count(BOX + "Data file not opened"), 1);
     EXPECT_EQ(count("ask " + kvtest::TITLE + " | The profile of reflection 19 is already in profile.dat. Append it "
                     "again (Yes) or leave it out (No)? -> 6"),
@@ -268,7 +268,7 @@ TEST_F(SearchEntries, OnlyAWholeSequenceNumberInRangeIsSearched) {
     load();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        script({"set 1 7 " + std::string(c.typed), "press 108", "press 101"});
+        script({"set " + kvs::slot(GROUP_MAIN, MAIN_SEQUENCE) + " " + std::string(c.typed), kvs::press(CB_SEARCH_SEQ), kvs::press(CB_EXIT)});
         START_MANUAL_FIT();
         EXPECT_EQ(REFLN.ISEQ, c.iseq);
         std::vector<std::string> boxes;
@@ -292,7 +292,7 @@ TEST_F(SearchEntries, OnlyThreeWholeIndicesAreSearched) {
     load();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        script({"set 1 5 " + std::string(c.typed), "press 106", "press 101"});
+        script({"set " + kvs::slot(GROUP_MAIN, MAIN_HKL) + " " + std::string(c.typed), kvs::press(CB_SEARCH_HKL), kvs::press(CB_EXIT)});
         START_MANUAL_FIT();
         EXPECT_EQ(REFLN.ISEQ, c.iseq);
         int boxes = 0;
@@ -313,7 +313,7 @@ class SearchWhilePassRuns : public kvtest::LoadedSet {};
 TEST_F(SearchWhilePassRuns, TheRefusedTextIsNotLeftInTheEntry) {
     load();
     open_output();
-    script({"press 541", "press 118", "ticks 2", "set 1 5 3 3 3", "press 106", "press 119", "press 101"});
+    script({kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "ticks 2", kvs::set(GROUP_MAIN, MAIN_HKL, "3 3 3"), kvs::press(CB_SEARCH_HKL), kvs::press(CB_STOP), kvs::press(CB_EXIT)});
     START_AUTO_FIT();
     EXPECT_EQ(count(kvtest::BOX + "Press Stop before searching for a reflection"), 1);
     char hkl[16];
@@ -334,14 +334,14 @@ TEST_F(AutoFit, ASecondPassThatRecoversTheReflectionIsWrittenAsAccepted) {
     // window. With an omega zero of 0.07 the predicted position lies inside it. Only the
     // position test is on, and the position starts from its default rule.
     XTALOFF.OMZERO = 0.07f;
-    std::vector<std::string> lines = {"press 541", "toggle 4 64 1"};
+    std::vector<std::string> lines = {kvs::press(CB_PKVALS_SAVE), kvs::toggle(GROUP_FIT, FIT_DEFAULT_FIRST + 4, 1)};
     for (int p : {1, 2, 3, 5, 6, 7}) lines.push_back(kvs::toggle(GROUP_FIT, FIT_TEST_FIRST + p, 0));
-    lines.push_back("toggle 4 74 1");
-    lines.push_back("set 4 84 0.3");
-    lines.push_back("press 484");  // the edit of the limit reaches the record
+    lines.push_back(kvs::toggle(GROUP_FIT, FIT_TEST_FIRST + 4, 1));
+    lines.push_back(kvs::set(GROUP_FIT, FIT_LOWER_FIRST + 4, "0.3"));
+    lines.push_back(kvs::press(CB_LOWER_LIMIT_0 + 4));  // the edit of the limit reaches the record
     // Found by its sequence number (fitted, not written), then written by "Start", told to go on
     // from it though the file holds none of the reflections before it.
-    for (const char* l : {"set 1 7 7", "press 108", "press 118", "answer 6", "press 119", "press 101"})
+    for (const char* l : {kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "7"), kvs::press(CB_SEARCH_SEQ), kvs::press(CB_START), "answer 6", kvs::press(CB_STOP), kvs::press(CB_EXIT)})
         lines.push_back(l);
     script(lines);
     START_AUTO_FIT();

@@ -22,6 +22,7 @@
 #include "include/passes.h"
 #include "manual_loaded_set.h"
 #include "passes/fit_pass.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -90,12 +91,12 @@ protected:
         FORGET_WRITTEN_REFLECTIONS(rt::unit_file_path(2));
         FORGET_WRITTEN_REFLECTIONS(path("profile.dat"));
         std::vector<std::string> head;
-        if (kind == Kind::NoIntensityEsd) head = {"toggle 4 33 0"};  // intensity not refined
+        if (kind == Kind::NoIntensityEsd) head = {kvs::toggle(GROUP_FIT, FIT_REFINE_FIRST + 3, 0)};  // intensity not refined
         // A typed start width just inside the narrowest scan (1.2 degrees), kept from scan to scan.
-        if (kind == Kind::MirrorWidth) head = {"toggle 4 62 0", "set 4 22 1.18"};
+        if (kind == Kind::MirrorWidth) head = {kvs::toggle(GROUP_FIT, FIT_DEFAULT_FIRST + 2, 0), kvs::set(GROUP_FIT, FIT_START_FIRST + 2, "1.18")};
         for (std::string& a : actions)
             if (a == "file PROFILE") a = "file " + path("profile.dat");
-        if (menu == 322) head.insert(head.begin(), "press 541");
+        if (menu == 322) head.insert(head.begin(), kvs::press(CB_PKVALS_SAVE));
         head.insert(head.end(), actions.begin(), actions.end());
         script(head);
         if (menu == 322) START_AUTO_FIT();
@@ -118,21 +119,21 @@ const std::map<fitpass::WriteRoad, Walk>& walks() {
     static const std::map<fitpass::WriteRoad, Walk> w = {
         {fitpass::WriteRoad::AutoStart,
          {322,
-          {{Kind::NoIntensityEsd, {"set 1 7 4", "press 108", "press 118", "answer 6", "press 119", "press 101"}},
-           {Kind::MirrorWidth, {"set 1 7 2", "press 108", "press 118", "answer 6", "press 119", "press 101"}}},
+          {{Kind::NoIntensityEsd, {kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "4"), kvs::press(CB_SEARCH_SEQ), kvs::press(CB_START), "answer 6", kvs::press(CB_STOP), kvs::press(CB_EXIT)}},
+           {Kind::MirrorWidth, {kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "2"), kvs::press(CB_SEARCH_SEQ), kvs::press(CB_START), "answer 6", kvs::press(CB_STOP), kvs::press(CB_EXIT)}}},
           true}},
         {fitpass::WriteRoad::AutoTick,
-         {322, {{Kind::NoIntensityEsd, {"press 118", "run"}}, {Kind::MirrorWidth, {"press 118", "run"}}}, true}},
+         {322, {{Kind::NoIntensityEsd, {kvs::press(CB_START), "run"}}, {Kind::MirrorWidth, {kvs::press(CB_START), "run"}}}, true}},
         // Accept, and Next where Accept refuses the fit (one without an intensity esd).
         {fitpass::WriteRoad::ManualAccept,
          {321,
-          {{Kind::NoIntensityEsd, {"press 104", "press 111", "press 103", "press 111", "press 101"}},
-           {Kind::MirrorWidth, {"set 1 7 2", "press 108", "press 111", "press 111", "press 101"}}},
+          {{Kind::NoIntensityEsd, {kvs::press(CB_REFIT), kvs::press(CB_ACCEPT), kvs::press(CB_NEXT), kvs::press(CB_ACCEPT), kvs::press(CB_EXIT)}},
+           {Kind::MirrorWidth, {kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "2"), kvs::press(CB_SEARCH_SEQ), kvs::press(CB_ACCEPT), kvs::press(CB_ACCEPT), kvs::press(CB_EXIT)}}},
           true}},
         {fitpass::WriteRoad::ProfileExport,
          {321,
-          {{Kind::NoIntensityEsd, {"press 104", "press 120", "file PROFILE", "press 101"}},
-           {Kind::MirrorWidth, {"set 1 7 2", "press 108", "press 120", "file PROFILE", "press 101"}}},
+          {{Kind::NoIntensityEsd, {kvs::press(CB_REFIT), kvs::press(CB_EXPORT), "file PROFILE", kvs::press(CB_EXIT)}},
+           {Kind::MirrorWidth, {kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "2"), kvs::press(CB_SEARCH_SEQ), kvs::press(CB_EXPORT), "file PROFILE", kvs::press(CB_EXIT)}}},
           false}},
     };
     return w;
@@ -235,7 +236,7 @@ namespace {
 // count those left out, and why.
 TEST_F(MeasuredEntries, TheShelxFileLeavesOutWhatWasNotMeasuredAndTheEndBoxAndTheLogCountIt) {
     std::vector<Entry> extended, shelx;
-    session(Kind::NoIntensityEsd, 322, {"press 118", "run"}, 2, extended);
+    session(Kind::NoIntensityEsd, 322, {kvs::press(CB_START), "run"}, 2, extended);
     if (HasFatalFailure()) return;
     EXPECT_EQ(log().find("NOT MEASURED"), std::string::npos);
     int unmeasured = 0;
@@ -244,7 +245,7 @@ TEST_F(MeasuredEntries, TheShelxFileLeavesOutWhatWasNotMeasuredAndTheEndBoxAndTh
         unmeasured += !profile && e.intensity == 0.0 && std::fabs(e.summed_esd - e.scale) < 1e-4;
     }
     ASSERT_GT(unmeasured, 0);
-    session(Kind::NoIntensityEsd, 322, {"press 118", "run"}, 3, shelx);
+    session(Kind::NoIntensityEsd, 322, {kvs::press(CB_START), "run"}, 3, shelx);
     if (HasFatalFailure()) return;
     const int written = int(extended.size()) - unmeasured;
     EXPECT_EQ(int(shelx.size()), written);

@@ -10,6 +10,7 @@
 
 #include "include/passes.h"
 #include "manual_loaded_set.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ TEST_F(Preprocess, APassStoresTheStrongAcceptedReflectionsThatAreNotStandards) {
     SET_PREPROCESS(0, 0);
     TOTALS.NPASS2 = 4;
     FITVALS.NFIT = 999;
-    pass({"toggle 4 28 1", "press 53", "run"});
+    pass({kvs::toggle(GROUP_FIT, FIT_SKIP_WEAK, 1), kvs::press(CB_PREPROCESS_GO), "run"});
     EXPECT_EQ(rows(), STRONG);
     // Every reflection but the weak one fitted and counted: 16 accepted (3 standards), 3 rejected
     // with P; the counters of an earlier pass cleared.
@@ -99,7 +100,7 @@ TEST_F(Preprocess, AReflectionExactlyAtTheThresholdIsNotStored) {
     load();
     // FWHM, eta and Iratio start from their default rules, so that every pass fits reflection 20
     // alike (typed start values would carry the last fit of one pass into the next).
-    pass({"toggle 4 62 1", "toggle 4 65 1", "toggle 4 66 1", "press 53", "run"});
+    pass({kvs::toggle(GROUP_FIT, FIT_DEFAULT_FIRST + 2, 1), kvs::toggle(GROUP_FIT, FIT_DEFAULT_FIRST + 5, 1), kvs::toggle(GROUP_FIT, FIT_DEFAULT_FIRST + 6, 1), kvs::press(CB_PREPROCESS_GO), "run"});
     ASSERT_EQ(rows().back(), "4 0 0");
     // The last reflection's I/sigma, typed as the threshold, keeps it out; the next float below
     // lets it in.
@@ -107,10 +108,10 @@ TEST_F(Preprocess, AReflectionExactlyAtTheThresholdIsNotStored) {
     char typed[40];
     std::snprintf(typed, sizeof typed, "%.9g", double(ratio));
     read(STD_BY_NUMBER, 1);
-    pass({"set 5 2 " + std::string(typed), "press 53", "run"});
+    pass({"set " + kvs::slot(GROUP_PARAMETERS, PREPROCESS_ISIGMA) + " " + std::string(typed), kvs::press(CB_PREPROCESS_GO), "run"});
     EXPECT_NE(rows().back(), "4 0 0");
     std::snprintf(typed, sizeof typed, "%.9g", double(std::nextafter(ratio, 0.0f)));
-    pass({"set 5 2 " + std::string(typed), "press 53", "run"});
+    pass({"set " + kvs::slot(GROUP_PARAMETERS, PREPROCESS_ISIGMA) + " " + std::string(typed), kvs::press(CB_PREPROCESS_GO), "run"});
     EXPECT_EQ(rows().back(), "4 0 0");
 }
 
@@ -121,7 +122,7 @@ TEST_F(Preprocess, TheSummarySaysNothingWasWrittenToTheOpenOutputFile) {
     open_output();
     TOTALS.NWRITTEN = 5;
     TOTALS.NOTWRITTEN(2) = 1;
-    pass({"press 53", "run"});
+    pass({kvs::press(CB_PREPROCESS_GO), "run"});
     const std::string text = log();
     EXPECT_EQ(text.rfind(HEADING, 0), 0u) << text;
     EXPECT_EQ(text.find("WRITTEN TO"), std::string::npos) << text;
@@ -133,7 +134,7 @@ TEST_F(Preprocess, StopThenExitKeepsTheRowsStoredSoFarAsAFinishedPass) {
     load();
     SET_PREPROCESS(0, 0);
     // Three ticks (1, 2 and the standard 3), Stop, Start, one more (4), Stop, Exit.
-    pass({"press 53", "ticks 3", "press 119", "press 118", "ticks 1", "press 119", "press 101"});
+    pass({kvs::press(CB_PREPROCESS_GO), "ticks 3", kvs::press(CB_STOP), kvs::press(CB_START), "ticks 1", kvs::press(CB_STOP), kvs::press(CB_EXIT)});
     EXPECT_EQ(rows(), (std::vector<std::string>{"1 1 0", "0 2 0", "1 1 1"}));
     EXPECT_EQ(transcript().back(), stored_box("    3"));
     EXPECT_EQ(FITVALS.IPREPROC, 1);
@@ -141,7 +142,7 @@ TEST_F(Preprocess, StopThenExitKeepsTheRowsStoredSoFarAsAFinishedPass) {
     EXPECT_EQ(log().rfind(HEADING, 0), 0u);
 
     // While the ticks run "Exit" is greyed.
-    wl::script::load_lines({"press 53", "ticks 1", "press 101"});
+    wl::script::load_lines({kvs::press(CB_PREPROCESS_GO), "ticks 1", kvs::press(CB_EXIT)});
     EXPECT_EQ(exit_status([] { START_PREPROCESS(); }), wl::script::EXIT_SCRIPT_ERROR);
 }
 
@@ -149,13 +150,13 @@ TEST_F(Preprocess, QuitLeavesTheTableAndEditsBeforeGoReachTheRecord) {
     load();
     FITVALS.NFIT = 7;
     SET_PREPROCESS(0, 0);
-    pass({"toggle 4 64 1", "press 54"});
+    pass({kvs::toggle(GROUP_FIT, FIT_DEFAULT_FIRST + 4, 1), kvs::press(CB_PREPROCESS_QUIT)});
     EXPECT_EQ(FITPAR.IDEF(4), 1);
     EXPECT_EQ(FITVALS.NFIT, 7);
     EXPECT_EQ(FITVALS.IPREPROC, 0);
     EXPECT_EQ(transcript().back(), "hide " + FITTING_DIALOG);
     EXPECT_EQ(count("hide " + PREPROCESS_DIALOG), 1);
-    pass({"press 429", "press 101"});  // the parameter file clears the default flags again
+    pass({kvs::press(CB_RESET_DEFAULTS), kvs::press(CB_EXIT)});  // the parameter file clears the default flags again
     EXPECT_EQ(FITPAR.IDEF(4), 0);
     EXPECT_EQ(log().find("SUMMARY"), std::string::npos);
 }
@@ -170,7 +171,7 @@ TEST_F(Preprocess, AFullTableStopsThePassWithoutMarkingItFinished) {
     kvtest::write_bytes(dir / "big.rfl", big);
     load("big.rfl");
     SET_PREPROCESS(0, 0);
-    pass({"press 53", "run"});
+    pass({kvs::press(CB_PREPROCESS_GO), "run"});
     EXPECT_EQ(FITVALS.NFIT, MAXFIT);
     EXPECT_EQ(count(TOO_MANY), 1);
     EXPECT_EQ(transcript().back(), "hide " + FITTING_DIALOG);
@@ -185,7 +186,7 @@ TEST_F(Preprocess, AFullTableStopsThePassWithoutMarkingItFinished) {
 TEST_F(Preprocess, AReadErrorEndsThePassWithABoxAndTheRowsSoFar) {
     write_broken(5, "broken.rfl");
     load("broken.rfl");
-    pass({"press 53", "run"});
+    pass({kvs::press(CB_PREPROCESS_GO), "run"});
     EXPECT_EQ(rows(), (std::vector<std::string>{"1 1 0", "0 2 0", "1 1 1"}));
     EXPECT_EQ(fits_counted(), 4);
     EXPECT_EQ(count(BOX + "Read error in standard data file: preprocessing ended"), 1);
@@ -200,7 +201,7 @@ TEST_F(Preprocess, AReadErrorEndsThePassWithABoxAndTheRowsSoFar) {
 TEST_F(Preprocess, ExitRequestAsksAndNoGoesOnWhereTheUserWas) {
     const std::string question = "ask " + kvtest::TITLE + " | Are you sure you want to exit the program? -> ";
     for (const std::vector<std::string>& lines :
-         {std::vector<std::string>{"press -1", "answer 3", "press 53", "ticks 2", "press -1", "answer 3", "ticks 1",
+         {std::vector<std::string>{"press -1", "answer 3", kvs::press(CB_PREPROCESS_GO), "ticks 2", "press -1", "answer 3", "ticks 1",
                                    "press -1", "answer 2"}}) {
         load();
         wl::script::load_lines(lines);
@@ -257,7 +258,7 @@ TEST_F(Preprocess, OnlyWeakReflectionsGiveACountOfZeroAndAFinishedPass) {
     SET_PREPROCESS(0, 0);
     FITVALS.NFIT = 5;
 
-    script({"press 53", "run"});
+    script({kvs::press(CB_PREPROCESS_GO), "run"});
     START_PREPROCESS();
     EXPECT_EQ(FITVALS.NFIT, 0);
     EXPECT_EQ(fits_counted(), 0);
@@ -274,7 +275,7 @@ TEST_F(Preprocess, OnlyWeakReflectionsGiveACountOfZeroAndAFinishedPass) {
 TEST_F(Preprocess, AnIntensityWithoutEsdIsNeverStored) {
     load();
     // Intensity not refined; the highest threshold the dialog takes.
-    script({"toggle 4 33 0", "set 5 2 1000", "press 53", "run"});
+    script({kvs::toggle(GROUP_FIT, FIT_REFINE_FIRST + 3, 0), kvs::set(GROUP_PARAMETERS, PREPROCESS_ISIGMA, "1000"), kvs::press(CB_PREPROCESS_GO), "run"});
     START_PREPROCESS();
     EXPECT_EQ(FITPAR.IREF(3), 0);
     EXPECT_EQ(INTRES.SIGPEAK, 0.0f);
@@ -304,7 +305,7 @@ TEST_F(Preprocess, AThresholdBelowThreeIsRefusedAndThreeIsTaken) {
     const std::vector<int> h13 = {REFLN.IH(1), REFLN.IH(2), REFLN.IH(3)};
 
     read(STD_BY_NUMBER, 1);
-    script({"toggle 4 28 0", "set 5 2 1.0", "press 53", "set 5 2 3", "press 53", "run"});
+    script({kvs::toggle(GROUP_FIT, FIT_SKIP_WEAK, 0), kvs::set(GROUP_PARAMETERS, PREPROCESS_ISIGMA, "1.0"), kvs::press(CB_PREPROCESS_GO), kvs::set(GROUP_PARAMETERS, PREPROCESS_ISIGMA, "3"), kvs::press(CB_PREPROCESS_GO), "run"});
     START_PREPROCESS();
     const std::vector<std::string> shown = transcript();
     EXPECT_NE(std::find(shown.begin(), shown.end(),

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../scan_input/test_files.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ protected:
     }
     // Runs the program on the data set with these further user actions; its exit status.
     int run(const std::vector<std::string>& actions) {
-        std::vector<std::string> lines = {"file mainroad.rfl 1", "press 470", "file mainroad.par"};
+        std::vector<std::string> lines = {"file mainroad.rfl 1", kvs::press(CB_FORMAT_OK), "file mainroad.par"};
         lines.insert(lines.end(), actions.begin(), actions.end());
         kvtest::write_bytes(dir / "go.txt", kvtest::join(lines, "\n"));
         return kvtest::run_kelvor_script(dir, "go.txt", "shown.txt", "stderr.txt", "stdout.txt");
@@ -38,15 +39,15 @@ protected:
 };
 
 TEST_F(PreprocessScript, CalcFwhmWaitsForAPreprocessingPass) {
-    EXPECT_EQ(run({"press 334"}), 4);  // a greyed menu entry: the script cannot press it
+    EXPECT_EQ(run({kvs::press(CB_CALC_FWHM)}), 4);  // a greyed menu entry: the script cannot press it
 }
 
 TEST_F(PreprocessScript, PreprocessThenCalibrateThenExportFromAManualFit) {
-    ASSERT_EQ(run({"press 331", "toggle 4 28 1", "press 53", "run",       // the pass
-                   "press 334", "press 65",                               // calibration saved
+    ASSERT_EQ(run({kvs::press(CB_PREPROCESS), kvs::toggle(GROUP_FIT, FIT_SKIP_WEAK, 1), kvs::press(CB_PREPROCESS_GO), "run",       // the pass
+                   kvs::press(CB_CALC_FWHM), kvs::press(CB_FWHM_SAVE_VALUES),                               // calibration saved
                    // The pass left the read position at the end: the manual fit jumps to 2.
-                   "press 321", "set 1 7 2", "press 108", "press 120", "file profile",
-                   "press 101", "press 101", "answer 2"}),
+                   kvs::press(CB_MANUAL_FIT), kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "2"), kvs::press(CB_SEARCH_SEQ), kvs::press(CB_EXPORT), "file profile",
+                   kvs::press(CB_EXIT), kvs::press(CB_EXIT), "answer 2"}),
               0)
         << kvtest::read_bytes(dir / "stderr.txt") << shown();
     const std::string text = shown();

@@ -13,6 +13,7 @@
 #include "include/shell_services.h"
 #include "platform/script.h"
 #include "runtime/units.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ protected:
         reset_toolkit();
         GRAPHICS_SETUP();  // "Calc Background" ends in the background dialog
         // The user leaves the background dialog with "Quit" after each build.
-        wl::script::load_lines({"press 578", "press 578"});
+        wl::script::load_lines({kvs::press(CB_BACKGROUND_QUIT), kvs::press(CB_BACKGROUND_QUIT)});
         namespace fs = std::filesystem;
         const fs::path dir = fs::path(KV_BINARY_DIR) / "process_background_tmp";
         fs::create_directories(dir);

@@ -5,6 +5,7 @@
 
 #include "include/passes.h"
 #include "manual_loaded_set.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ TEST_F(UnusableFits, AnIntensityWithoutAnEsdIsNeverWrittenAsPassed) {
     load();
     open_output();
     // Intensity not refined: the fit gives it no esd. Refit, then Accept, then Exit.
-    script({"toggle 4 33 0", "press 104", "press 111", "press 101"});
+    script({kvs::toggle(GROUP_FIT, FIT_REFINE_FIRST + 3, 0), kvs::press(CB_REFIT), kvs::press(CB_ACCEPT), kvs::press(CB_EXIT)});
     START_MANUAL_FIT();
     EXPECT_EQ(REFLN.ISEQ, 1);  // Accept did not move on
     EXPECT_EQ(REFLN.FLAG(2), 'R');

@@ -15,6 +15,7 @@
 #include "include/fwhm_rule.h"
 #include "manual_loaded_set.h"
 #include "runtime/fatal.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ const std::vector<Road>& roads() {
          }},
         {"\"Pkvals\" Save + Exit",
          [](WidthRoads&) {
-             WidthRoads::script({"set 5 32 0.05", "set 5 33 -0.2", "press 541", "press 531"});
+             WidthRoads::script({kvs::set(GROUP_PARAMETERS, PKVALS_FWHM_A, "0.05"), kvs::set(GROUP_PARAMETERS, PKVALS_FWHM_B, "-0.2"), kvs::press(CB_PKVALS_SAVE), kvs::press(CB_PKVALS_QUIT)});
              int quit = 0;
              RUN_PKVALS(quit);
              EXPECT_EQ(quit, 1);
@@ -140,7 +141,7 @@ const std::vector<Road>& roads() {
              SET_SCANCODES_ZERO();
              WidthRoads::each_reflection([] { NOTE_REFLECTION_ANGLE(REFLN.ANGL(1)); });
              ASSERT_GT(TOTALS.TANHIGH, FWHM_RULE_TAN(12.0f));
-             WidthRoads::script({"press 65", "press 64"});
+             WidthRoads::script({kvs::press(CB_FWHM_SAVE_VALUES), kvs::press(CB_FWHM_QUIT)});
              FIT_GAMMA();
              EXPECT_TRUE(WidthRoads::rule_is(kFileA, kFileB));
          }},
@@ -191,7 +192,7 @@ const std::vector<Road>& roads() {
              WidthRoads::force_negative_rule();
              WidthRoads::read(STD_BY_NUMBER, 1);
              // The pass stops on the first scan the rule's width does not fit; Exit ends it.
-             WidthRoads::script({"toggle 4 62 1", "press 53", "run", "press 101"});
+             WidthRoads::script({kvs::toggle(GROUP_FIT, FIT_DEFAULT_FIRST + 2, 1), kvs::press(CB_PREPROCESS_GO), "run", kvs::press(CB_EXIT)});
              START_PREPROCESS();
              for (int n = 1; n <= FITVALS.NFIT; ++n) EXPECT_GT(FITVALS.FWHMFIT(n, 1), 0.0f) << n;
              EXPECT_GE(WidthRoads::width_refusals(), 1);
@@ -205,7 +206,7 @@ const std::vector<Road>& roads() {
              // "Pkvals" shows the rule in force; Save + Exit keeps it (nothing typed).
              // The pass stops on the first scan the rule's width does not fit; Exit ends it.
              WidthRoads::script(
-                 {"press 541", "toggle 4 62 1", "set 1 7 1", "press 108", "press 118", "run", "press 101"});
+                 {kvs::press(CB_PKVALS_SAVE), kvs::toggle(GROUP_FIT, FIT_DEFAULT_FIRST + 2, 1), kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "1"), kvs::press(CB_SEARCH_SEQ), kvs::press(CB_START), "run", kvs::press(CB_EXIT)});
              START_AUTO_FIT();
              ASSERT_TRUE(WidthRoads::rule_is(kNegA, kNegB));
              int rejected_w = 0;
@@ -219,14 +220,14 @@ const std::vector<Road>& roads() {
              t.open_output();
              FILEINFO.OUT_FORMAT = 2;
              WidthRoads::read(STD_BY_NUMBER, 1);
-             std::vector<std::string> lines = {"toggle 4 62 1"};
+             std::vector<std::string> lines = {kvs::toggle(GROUP_FIT, FIT_DEFAULT_FIRST + 2, 1)};
              // Accept, and "Next" where Accept refused a fit without an intensity esd (an accepted
              // one has already moved on: every other reflection may be passed over).
              for (int n = 1; n < kvtest::MAINROAD_REFLECTIONS / 2; ++n) {
-                 lines.push_back("press 111");
-                 lines.push_back("press 103");
+                 lines.push_back(kvs::press(CB_ACCEPT));
+                 lines.push_back(kvs::press(CB_NEXT));
              }
-             lines.push_back("press 101");
+             lines.push_back(kvs::press(CB_EXIT));
              WidthRoads::script(lines);
              START_MANUAL_FIT();
              int rejected_w = 0;

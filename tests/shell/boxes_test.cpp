@@ -8,6 +8,7 @@
 #include "include/shell_services.h"
 #include "main_ui.h"
 #include "shell/small_boxes.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -26,11 +27,11 @@ TEST_F(SmallBoxes, RefinementBoxReturnsTheChoicesAndKeepsThemForTheNextRun) {
         int go, offsets, zero, system;
     };
     const Case cases[] = {
-        {"symmetry on, cubic", {"toggle 6 21 1", "select 6 24 6", "toggle 6 22 1", "press 626"}, 1, 1, 0, 6},
-        {"symmetry off with a selection", {"toggle 6 21 0", "toggle 6 23 1", "press 626"}, 1, 1, 1, 0},
-        {"choices kept", {"press 626"}, 1, 1, 1, 0},
-        {"quit leaves the caller's values", {"toggle 6 21 1", "press 623", "press -1", "press 625"}, 0, -7, -8, -9},
-        {"symmetry still on, still cubic", {"press 626"}, 1, 1, 1, 6},
+        {"symmetry on, cubic", {kvs::toggle(GROUP_RESULTS, CELLREFINE_SYMMETRY, 1), kvs::select(GROUP_RESULTS, CELLREFINE_SYSTEMS, 6), kvs::toggle(GROUP_RESULTS, CELLREFINE_OFFSETS, 1), kvs::press(CB_REFINE)}, 1, 1, 0, 6},
+        {"symmetry off with a selection", {kvs::toggle(GROUP_RESULTS, CELLREFINE_SYMMETRY, 0), kvs::toggle(GROUP_RESULTS, CELLREFINE_OMEGA_ZERO, 1), kvs::press(CB_REFINE)}, 1, 1, 1, 0},
+        {"choices kept", {kvs::press(CB_REFINE)}, 1, 1, 1, 0},
+        {"quit leaves the caller's values", {kvs::toggle(GROUP_RESULTS, CELLREFINE_SYMMETRY, 1), kvs::press(CB_REFINE_OMEGA_ZERO), "press -1", kvs::press(CB_REFINEMENT_QUIT)}, 0, -7, -8, -9},
+        {"symmetry still on, still cubic", {kvs::press(CB_REFINE)}, 1, 1, 1, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -56,8 +57,8 @@ TEST_F(SmallBoxes, RefinementBoxAsksForACrystalSystemBeforeRefiningWithSymmetry)
         int system;
     };
     const Case cases[] = {
-        {"then a system chosen", {"toggle 6 21 1", "press 626", "press 626", "select 6 24 3", "press 626"}, 3},
-        {"then the toggle switched off", {"toggle 6 21 1", "toggle 6 22 1", "press 626", "toggle 6 21 0", "press 626"}, 0},
+        {"then a system chosen", {kvs::toggle(GROUP_RESULTS, CELLREFINE_SYMMETRY, 1), kvs::press(CB_REFINE), kvs::press(CB_REFINE), kvs::select(GROUP_RESULTS, CELLREFINE_SYSTEMS, 3), kvs::press(CB_REFINE)}, 3},
+        {"then the toggle switched off", {kvs::toggle(GROUP_RESULTS, CELLREFINE_SYMMETRY, 1), kvs::toggle(GROUP_RESULTS, CELLREFINE_OFFSETS, 1), kvs::press(CB_REFINE), kvs::toggle(GROUP_RESULTS, CELLREFINE_SYMMETRY, 0), kvs::press(CB_REFINE)}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,7 +79,7 @@ TEST_F(SmallBoxes, RefinementBoxAsksForACrystalSystemBeforeRefiningWithSymmetry)
 
 TEST_F(SmallBoxes, RefinementBoxShowsTheCrystalSystemsOnlyWithSymmetry) {
     w(6, 21).toggle = 0;
-    script({"toggle 6 21 1", "select 6 24 2", "toggle 6 21 0", "select 6 24 3"});
+    script({kvs::toggle(GROUP_RESULTS, CELLREFINE_SYMMETRY, 1), kvs::select(GROUP_RESULTS, CELLREFINE_SYSTEMS, 2), kvs::toggle(GROUP_RESULTS, CELLREFINE_SYMMETRY, 0), kvs::select(GROUP_RESULTS, CELLREFINE_SYSTEMS, 3)});
     int go = 0, offsets = 0, zero = 0, system = 0;
     EXPECT_EQ(exit_status([&] { RUN_REFINEMENT_BOX(go, offsets, zero, system); }), wl::script::EXIT_SCRIPT_ERROR);
     EXPECT_EQ(w(6, 24).state, wl::STATE_HIDDEN);
@@ -97,7 +98,7 @@ TEST_F(SmallBoxes, ResultsBoxShowsTheRefinedValuesUntilOk) {
     XTALOFF.DELX(1) = 0.01f;
     XTALOFF.DELX(3) = -0.03f;
     XTALOFF.OMZERO = 0.125f;
-    script({"press -1", "press 631"});
+    script({"press -1", kvs::press(CB_RESULTS_OK)});
     RUN_RESULTS_BOX(42);
     // Each value to its esd's last digit; a held value with four decimals, as the CIF writes it.
     const std::vector<std::string> values = {"10.0000", "20.0000", "30.000", "40.0000", "50.000", "60.000", "70"};
@@ -120,7 +121,7 @@ TEST_F(SmallBoxes, ResultsBoxShowsTheRefinedValuesUntilOk) {
 // in the field (never the range's bound) and a second OK takes it.
 TEST_F(SmallBoxes, StepWidthOutsideWhatADiffractometerDrivesIsRefusedAndTheStepBeforeStays) {
     const std::string rule = "The omega step width must be at least 0.001 and at most 1 degrees; ";
-    script({"set 6 71 0.0009", "press 672", "press 672"});
+    script({kvs::set(GROUP_RESULTS, STEPSIZE_WIDTH, "0.0009"), kvs::press(CB_STEP_SIZE_OK), kvs::press(CB_STEP_SIZE_OK)});
     float step = 0;
     GET_STEP_SIZE(step);
     EXPECT_EQ(step, 0.02f);  // the field's 0.02 from before
@@ -128,14 +129,14 @@ TEST_F(SmallBoxes, StepWidthOutsideWhatADiffractometerDrivesIsRefusedAndTheStepB
                                                       "box " + kvtest::TITLE + " | " + rule + "0.0009 is not taken",
                                                       "hide " + kvtest::TITLE}));
     // A typed 0.001 is accepted, and the next call offers the value of this one.
-    script({"set 6 71 0.001", "press 672", "press 672"});
+    script({kvs::set(GROUP_RESULTS, STEPSIZE_WIDTH, "0.001"), kvs::press(CB_STEP_SIZE_OK), kvs::press(CB_STEP_SIZE_OK)});
     GET_STEP_SIZE(step);
     EXPECT_EQ(step, 0.001f);
     GET_STEP_SIZE(step);
     EXPECT_EQ(step, 0.001f);
     EXPECT_EQ(transcript().size(), 4u);  // no box
     // 500 degrees makes no scan: refused, and the 0.001 in force stays.
-    script({"set 6 71 500", "press 672", "press 672"});
+    script({kvs::set(GROUP_RESULTS, STEPSIZE_WIDTH, "500"), kvs::press(CB_STEP_SIZE_OK), kvs::press(CB_STEP_SIZE_OK)});
     GET_STEP_SIZE(step);
     EXPECT_EQ(step, 0.001f);
     EXPECT_EQ(transcript().back(), "hide " + kvtest::TITLE);
@@ -151,7 +152,7 @@ TEST_F(SmallBoxes, StepBoxNamesItsUnitAndTheFormatThatHoldsNoStep) {
     } cases[] = {{2, "Old Vosket files hold no step width"}, {6, "Phillips Febo files hold no step width"}};
     for (const auto& c : cases) {
         FILEINFO.IFORMAT = c.format;
-        script({"press 672"});
+        script({kvs::press(CB_STEP_SIZE_OK)});
         float step = 0;
         GET_STEP_SIZE(step);
         EXPECT_EQ(w(6, 73).text, c.says);
@@ -178,14 +179,14 @@ TEST_F(SmallBoxes, StepWidthThatCannotBeUsedIsRefusedAndTheNextOneTaken) {
                  {"1.0001", "The omega step width must be at least 0.001 and at most 1 degrees; 1.0001 is not taken"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        script({std::string("set 6 71 ") + c.typed, "press 672", "set 6 71 0.03", "press 672"});
+        script({std::string("set " + kvs::slot(GROUP_RESULTS, STEPSIZE_WIDTH) + " ") + c.typed, kvs::press(CB_STEP_SIZE_OK), kvs::set(GROUP_RESULTS, STEPSIZE_WIDTH, "0.03"), kvs::press(CB_STEP_SIZE_OK)});
         float step = 0.02f;
         GET_STEP_SIZE(step);
         EXPECT_EQ(step, 0.03f);
         EXPECT_EQ(transcript(), (std::vector<std::string>{"show " + kvtest::TITLE, "box " + kvtest::TITLE + " | " + c.box,
                                                           "hide " + kvtest::TITLE}));
     }
-    script({"set 6 71 1", "press 672"});
+    script({kvs::set(GROUP_RESULTS, STEPSIZE_WIDTH, "1"), kvs::press(CB_STEP_SIZE_OK)});
     float step = 0.0f;
     GET_STEP_SIZE(step);
     EXPECT_EQ(step, 1.0f);
@@ -193,14 +194,14 @@ TEST_F(SmallBoxes, StepWidthThatCannotBeUsedIsRefusedAndTheNextOneTaken) {
 
 TEST_F(SmallBoxes, NoParameterFileBoxWaitsThroughCancelledChoices) {
     kvtest::write_bytes(dir / "inst.par", kvtest::join(kvtest::PARAMETERS));
-    script({"press 811", "cancel", "press -1", "press 811", "cancel", "press 811", "file " + (dir / "inst.par").string()});
+    script({kvs::press(CB_NO_PARFILE_OPEN), "cancel", "press -1", kvs::press(CB_NO_PARFILE_OPEN), "cancel", kvs::press(CB_NO_PARFILE_OPEN), "file " + (dir / "inst.par").string()});
     int flag = -1;
     NOPARFILE(flag);
     EXPECT_EQ(flag, 0);
     EXPECT_TRUE(rt::unit_connected(3));
     EXPECT_FALSE(wl::model().find(GRAPHICS.IWID(8, 10))->shown);
 
-    script({"press 812"});
+    script({kvs::press(CB_NO_PARFILE_EXIT)});
     NOPARFILE(flag);
     EXPECT_EQ(flag, 1);
 }
@@ -211,9 +212,9 @@ TEST_F(SmallBoxes, NoOutputBoxContinuesExitsOrOpensAFile) {
         int flag, outopen;
     };
     const Case cases[] = {
-        {{"press 82", "cancel", "press 83"}, 0, 0},
-        {{"press 84"}, 1, 0},
-        {{"press 82", "file " + (dir / "out.int").string()}, 0, 1},
+        {{kvs::press(CB_NO_OUTPUT_OPEN), "cancel", kvs::press(CB_NO_OUTPUT_CONTINUE)}, 0, 0},
+        {{kvs::press(CB_NO_OUTPUT_EXIT)}, 1, 0},
+        {{kvs::press(CB_NO_OUTPUT_OPEN), "file " + (dir / "out.int").string()}, 0, 1},
     };
     for (const Case& c : cases) {
         script(c.actions);

@@ -7,6 +7,7 @@
 
 #include "params_ui.h"
 #include "shell/config_file.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -190,8 +191,8 @@ class ReportMenus : public kvtest::SmallSetTest {};
 
 TEST_F(ReportMenus, LogExperimentFileAndCifOfALoadedDataSet) {
     reset_toolkit();
-    script({"file " + path("small.rfl"), "press 470", "file " + path("small.par"), "press 315", "file " + path("mine"),
-            "press 317", "file " + path("small"), "press 318", "press 316", "answer 2"});
+    script({"file " + path("small.rfl"), kvs::press(CB_FORMAT_OK), "file " + path("small.par"), kvs::press(CB_OPEN_LOG_FILE), "file " + path("mine"),
+            kvs::press(CB_CREATE_EXP), "file " + path("small"), kvs::press(CB_CREATE_CIF), kvs::press(CB_EXIT_PROGRAM), "answer 2"});
     EXPECT_EQ(rt::run_program([] { MAIN__(); }), 0);
     const std::vector<std::string> t = transcript();
     const std::vector<std::string> reports(t.end() - 5, t.end() - 2);

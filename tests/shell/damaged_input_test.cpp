@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "main_ui.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -141,13 +142,13 @@ struct Format {
     std::vector<std::string> load;
 };
 const Format FORMATS[] = {
-    {"scans.dca", xcalibur_file, {"press 470"}, {}},
-    {"cad4.dat", cad4_file, {"press 470"}, {}},
-    {"scans.p4t", xscans_file, {"press 470"}, {}},
-    {"scans.d00", stoe_file, {"press 470"}, {}},
-    {"vosket.dat", vosket_file, {"toggle 4 4 1", "press 470"}, {"press 672"}},
-    {"scans.feb", febo_file, {"press 470"}, {"press 672"}},
-    {"std.rfl", standard_file, {"press 470"}, {}},
+    {"scans.dca", xcalibur_file, {kvs::press(CB_FORMAT_OK)}, {}},
+    {"cad4.dat", cad4_file, {kvs::press(CB_FORMAT_OK)}, {}},
+    {"scans.p4t", xscans_file, {kvs::press(CB_FORMAT_OK)}, {}},
+    {"scans.d00", stoe_file, {kvs::press(CB_FORMAT_OK)}, {}},
+    {"vosket.dat", vosket_file, {kvs::toggle(GROUP_FIT, FORMAT_VOSKET, 1), kvs::press(CB_FORMAT_OK)}, {kvs::press(CB_STEP_SIZE_OK)}},
+    {"scans.feb", febo_file, {kvs::press(CB_FORMAT_OK)}, {kvs::press(CB_STEP_SIZE_OK)}},
+    {"std.rfl", standard_file, {kvs::press(CB_FORMAT_OK)}, {}},
 };
 
 // Spoilt copies of a file: for every line a letter in place of its last digit, the line left
@@ -318,7 +319,7 @@ TEST_F(DamagedInput, DamagedLinesNeverLoadAsChangedData) {
         const std::vector<std::string> lines = f.file();
         kvtest::write_bytes(dir / f.name, kvtest::join(lines));
         std::vector<std::string> write = road(f);
-        write.insert(write.end(), {"press 319", "file copy.rfl"});
+        write.insert(write.end(), {kvs::press(CB_WRITE_STD), "file copy.rfl"});
         fs::remove(dir / "copy.rfl");
         ASSERT_EQ(run(write).status, 3);
         const std::vector<std::string> clean = written_reflections(dir / "copy.rfl");
@@ -382,7 +383,7 @@ TEST_F(DamagedInput, ValidVariantsOfEveryFormatLoadAsTheFileItself) {
         SCOPED_TRACE(f.name);
         const std::vector<std::string> lines = f.file();
         std::vector<std::string> write = road(f);
-        write.insert(write.end(), {"press 319", "file copy.rfl"});
+        write.insert(write.end(), {kvs::press(CB_WRITE_STD), "file copy.rfl"});
         kvtest::write_bytes(dir / f.name, kvtest::join(lines));
         fs::remove(dir / "copy.rfl");
         ASSERT_EQ(run(write).status, 3);
@@ -440,7 +441,7 @@ TEST_F(DamagedInput, AfterADamagedFileTheInputDialogOpensAgainAndAnotherFileLoad
     lines[lines.size() - 1][5] = 'x';  // ... and a letter stands in its first Z line
     kvtest::write_bytes(dir / "cut.dca", kvtest::join(lines));
     const std::string bytes = kvtest::read_bytes(dir / "cut.dca");
-    const Run r = run({"file cut.dca", "press 470", "file small.par", "file small.rfl", "press 470", "file small.par",
+    const Run r = run({"file cut.dca", kvs::press(CB_FORMAT_OK), "file small.par", "file small.rfl", kvs::press(CB_FORMAT_OK), "file small.par",
                        "press -1", "answer 2"});
     EXPECT_EQ(r.status, 0) << r.errors;
     const std::string at = fs::canonical(dir).string() + "/";  // the transcript names files by their paths
@@ -472,8 +473,8 @@ TEST_F(DamagedInput, AfterADamagedFileTheInputDialogOpensAgainAndAnotherFileLoad
 TEST_F(DamagedInput, ACancelAfterADamagedFileFromTheMenuGoesOnWithTheDataSetInUse) {
     kvtest::write_bytes(dir / "bad.p4t", kvtest::join({"TITLE A FILE WITHOUT ITS DATA LINE"}));
     kvtest::write_bytes(dir / "old.int", "kept\r\n");
-    const Run r = run({"file small.rfl", "press 470", "file small.par", "press 314", "file old.int", "answer 7",
-                       "press 312", "file bad.p4t", "press 470", "file small.par", "cancel", "press 101", "answer 2"});
+    const Run r = run({"file small.rfl", kvs::press(CB_FORMAT_OK), "file small.par", kvs::press(CB_OPEN_OUTPUT_FILE), "file old.int", "answer 7",
+                       kvs::press(CB_OPEN_DATA_FILE), "file bad.p4t", kvs::press(CB_FORMAT_OK), "file small.par", "cancel", kvs::press(CB_EXIT), "answer 2"});
     EXPECT_EQ(r.status, 0) << r.errors;
     ASSERT_GE(r.transcript.size(), 5u);
     const std::vector<std::string> tail(r.transcript.end() - 5, r.transcript.end());
@@ -485,7 +486,7 @@ TEST_F(DamagedInput, ACancelAfterADamagedFileFromTheMenuGoesOnWithTheDataSetInUs
     EXPECT_EQ(kvtest::read_bytes(dir / "old.int"), "kept\r\n");
     EXPECT_TRUE(fs::exists(dir / "module" / "Kelvor_defaults.dat"));  // the configuration is written
 
-    const Run first = run({"file bad.p4t", "press 470", "file small.par", "cancel"});
+    const Run first = run({"file bad.p4t", kvs::press(CB_FORMAT_OK), "file small.par", "cancel"});
     EXPECT_EQ(first.status, 0) << first.errors;
     ASSERT_GE(first.transcript.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(first.transcript.end() - 4, first.transcript.end()),
@@ -535,7 +536,7 @@ TEST_F(DamagedInput, ADamagedParameterFileIsNamedAndTheParameterChoiceOpensAgain
         const std::string bytes = kvtest::read_bytes(dir / "bad.par");
         std::size_t n = 0;
         for (char ch : bytes) n += ch == '\n';
-        const Run r = run({"file small.rfl", "press 470", "file bad.par", "file small.par", "press -1", "answer 2"});
+        const Run r = run({"file small.rfl", kvs::press(CB_FORMAT_OK), "file bad.par", "file small.par", "press -1", "answer 2"});
         EXPECT_EQ(r.status, 0) << r.errors;
         const std::string at = fs::canonical(dir).string() + "/";
         const std::vector<std::string> expected = {
@@ -580,7 +581,7 @@ TEST_F(DamagedInput, AnUnusualOrCutReflectionIsDroppedWithTheNotice) {
 // A file that is no data file at all, chosen with the format the dialog preselects.
 TEST_F(DamagedInput, ANonDataFileWithThePreselectedFormatEndsInTheBox) {
     kvtest::write_bytes(dir / "notes.txt", kvtest::join({"#!/bin/sh", "echo not a data file"}));
-    const Run r = run({"file notes.txt", "press 470", "file small.par"});
+    const Run r = run({"file notes.txt", kvs::press(CB_FORMAT_OK), "file small.par"});
     EXPECT_EQ(r.status, 3);  // waiting in the input-file dialog
     ASSERT_FALSE(r.transcript.empty());
     // The box names the format the file was read in, the one the dialog preselected.

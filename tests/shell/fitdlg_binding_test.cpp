@@ -97,7 +97,7 @@ TEST_F(FittingDialog, TestSwitchedOffAndOnAgainTakesTheLimitsItsFieldsLastShowed
     fp.FITLIM(2, 2) = 0.5f;
     WRITE_FIT_PARAMETERS();
 
-    script({"toggle 4 72 0"});
+    script({kvs::toggle(GROUP_FIT, FIT_TEST_FIRST + 2, 0)});
     EXPECT_EQ(next_action(), 472);
     READ_FIT_PARAMETERS();
     EXPECT_EQ(fp.TFLAG(2), 0);
@@ -115,7 +115,7 @@ TEST_F(FittingDialog, TestSwitchedOffAndOnAgainTakesTheLimitsItsFieldsLastShowed
     // Switched on again, this test shows and takes the limits in force; the eta and Rwp tests,
     // off since start-up with fields of 0 that make no window of their ranges, show and take
     // limits that reject nothing (eta 0 to 1, Rwp 100), never 0.
-    script({"toggle 4 72 1", "toggle 4 75 1", "toggle 4 77 1"});
+    script({kvs::toggle(GROUP_FIT, FIT_TEST_FIRST + 2, 1), kvs::toggle(GROUP_FIT, FIT_TEST_FIRST + 5, 1), kvs::toggle(GROUP_FIT, FIT_RWP_TEST, 1)});
     EXPECT_EQ(next_action(), 472);
     EXPECT_EQ(next_action(), 475);
     EXPECT_EQ(next_action(), 477);
@@ -202,8 +202,8 @@ TEST_F(FittingDialog, LimitTypedBeforeItsTestIsSwitchedOffIsKept) {
 TEST_F(FittingDialog, TypedNumbersInRangeReachTheRecordInFull) {
     FITPAR.TFLAG(4) = 1;
     WRITE_FIT_PARAMETERS();
-    script({"set 4 23 123456.789", "set 4 22 0.12345", "set 4 84 0.3", "set 4 94 -0.2", "toggle 4 28 1",
-            "press 429"});
+    script({kvs::set(GROUP_FIT, FIT_START_FIRST + 3, "123456.789"), kvs::set(GROUP_FIT, FIT_START_FIRST + 2, "0.12345"), kvs::set(GROUP_FIT, FIT_LOWER_FIRST + 4, "0.3"), kvs::set(GROUP_FIT, FIT_UPPER_FIRST + 4, "-0.2"), kvs::toggle(GROUP_FIT, FIT_SKIP_WEAK, 1),
+            kvs::press(CB_RESET_DEFAULTS)});
     EXPECT_EQ(next_action(), 428);  // "Skip weak reflns" reaches the record only when the dialog is read
     EXPECT_EQ(FITOPT.SKIP_WEAK, 0);
     EXPECT_EQ(next_action(), 429);
@@ -225,7 +225,7 @@ TEST_F(FittingDialog, ARefusedLimitLeavesTheOneInForceAndTakesTheOther) {
     fp.FITLIM(2, 1) = 0.01f;
     fp.FITLIM(2, 2) = 0.5f;
     WRITE_FIT_PARAMETERS();
-    script({"set 4 82 0.02", "set 4 92 11", "press 492"});
+    script({kvs::set(GROUP_FIT, FIT_LOWER_FIRST + 2, "0.02"), kvs::set(GROUP_FIT, FIT_UPPER_FIRST + 2, "11"), kvs::press(CB_UPPER_LIMIT_0 + 2)});
     EXPECT_EQ(next_action(), 492);
     READ_FIT_PARAMETERS();
     EXPECT_EQ(fp.FITLIM(2, 1), 0.02f);
@@ -233,7 +233,7 @@ TEST_F(FittingDialog, ARefusedLimitLeavesTheOneInForceAndTakesTheOther) {
     EXPECT_EQ(value(4, 92), double(0.5f));
     EXPECT_EQ(transcript().back(),
               "box " + kvtest::TITLE + " | An FWHM limit must be at least 0 and at most 10 degrees; 11 is not taken");
-    script({"set 4 82 0.6", "press 482"});
+    script({kvs::set(GROUP_FIT, FIT_LOWER_FIRST + 2, "0.6"), kvs::press(CB_LOWER_LIMIT_0 + 2)});
     EXPECT_EQ(next_action(), 482);
     READ_FIT_PARAMETERS();
     EXPECT_EQ(fp.FITLIM(2, 1), 0.02f);
@@ -298,7 +298,7 @@ TEST_F(FittingDialog, FlagChangeRecomputesStartValuesAndKeepsTypedWidthsWithDefa
 
     // What a fit mode does on a refine toggle (431 to 499): read the dialog, then the start
     // values for the current scan. The typed background is replaced, the typed FWHM kept.
-    script({"set 4 21 555", "set 4 22 0.1", "toggle 4 31 1"});
+    script({kvs::set(GROUP_FIT, FIT_START_FIRST + 1, "555"), kvs::set(GROUP_FIT, FIT_START_FIRST + 2, "0.1"), kvs::toggle(GROUP_FIT, FIT_REFINE_FIRST + 1, 1)});
     const int cb = next_action();
     ASSERT_EQ(cb, 431);
     READ_FIT_PARAMETERS();

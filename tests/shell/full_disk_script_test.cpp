@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../scan_input/test_files.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ protected:
     }
     // Runs the program on input (a path) with these further user actions; its exit status.
     int run(const std::string& input, const std::vector<std::string>& actions, const std::string& par = "mainroad.par") {
-        std::vector<std::string> lines = {"file " + input + " 1", "press 470", "file " + par};
+        std::vector<std::string> lines = {"file " + input + " 1", kvs::press(CB_FORMAT_OK), "file " + par};
         lines.insert(lines.end(), actions.begin(), actions.end());
         kvtest::write_bytes(dir / "go.txt", kvtest::join(lines, "\n"));
         return kvtest::run_kelvor_script(dir, "go.txt", "shown.txt", "stderr.txt", "stdout.txt");
@@ -55,18 +56,18 @@ TEST_F(FullDisk, EveryWriterReportsTheFailureAndNeverItsSuccess) {
         std::string box;      // the end of the box that says what was lost
         std::string success;  // what must never be shown ("" none)
     };
-    const std::string exit_quietly = "press 101";
+    const std::string exit_quietly = kvs::press(CB_EXIT);
     const Case cases[] = {
-        {"Write Std datafile", "full.rfl", {"press 319", "file full.rfl"}, "full.rfl" + NO_FILE,
+        {"Write Std datafile", "full.rfl", {kvs::press(CB_WRITE_STD), "file full.rfl"}, "full.rfl" + NO_FILE,
          "Standard data file written successfully"},
-        {"Create Cif", "mainroad_kelvor.cif", {"press 318"}, "mainroad_kelvor.cif" + NO_FILE,
+        {"Create Cif", "mainroad_kelvor.cif", {kvs::press(CB_CREATE_CIF)}, "mainroad_kelvor.cif" + NO_FILE,
          "Cif created successfully"},
-        {"Create Exp file", "full.exp", {"press 317", "file full.exp"}, "full.exp" + NO_FILE, ""},
-        {"scan export", "full.dat", {"press 321", "press 120", "file full.dat", "press 101"},
+        {"Create Exp file", "full.exp", {kvs::press(CB_CREATE_EXP), "file full.exp"}, "full.exp" + NO_FILE, ""},
+        {"scan export", "full.dat", {kvs::press(CB_MANUAL_FIT), kvs::press(CB_EXPORT), "file full.dat", kvs::press(CB_EXIT)},
          "full.dat" + NO_FILE, ""},
-        {"Open log file", "full.log", {"press 315", "file full.log"}, "full.log" + LOG_GONE, ""},
+        {"Open log file", "full.log", {kvs::press(CB_OPEN_LOG_FILE), "file full.log"}, "full.log" + LOG_GONE, ""},
         {"automatic log", "mainroad_Kelvor.log", {}, "mainroad_Kelvor.log" + LOG_GONE, ""},
-        {"integrated data file", "full.int", {"press 322", "answer 6", "file full.int", "press 541", "press 118"},
+        {"integrated data file", "full.int", {kvs::press(CB_AUTO_FIT), "answer 6", "file full.int", kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START)},
          std::string("full.int: No space left on device. Reflection 1 not written. No file was made.\n"), "End of File"},
     };
     for (const Case& c : cases) {
@@ -85,9 +86,9 @@ TEST_F(FullDisk, EveryWriterReportsTheFailureAndNeverItsSuccess) {
         std::vector<std::string> actions = {"# " + std::string(c.writer)};
         // The program runs in the data set's folder, as after the file dialog.
         actions.insert(actions.end(), c.actions.begin(), c.actions.end());
-        actions.insert(actions.end(), {"press 101", "answer 2"});
+        actions.insert(actions.end(), {kvs::press(CB_EXIT), "answer 2"});
         // The script, the transcript and the program's output lie outside the full disk.
-        std::vector<std::string> lines = {"file mainroad.rfl 1", "press 470", "file mainroad.par"};
+        std::vector<std::string> lines = {"file mainroad.rfl 1", kvs::press(CB_FORMAT_OK), "file mainroad.par"};
         lines.insert(lines.end(), actions.begin(), actions.end());
         kvtest::write_bytes(dir / "go.txt", kvtest::join(lines, "\n"));
         const int status = kvtest::run_kelvor_script(dir / "set", (dir / "go.txt").string(), (dir / "shown.txt").string(),
@@ -119,13 +120,13 @@ TEST_F(FullDisk, EveryWriterRefusesADevice) {
         std::vector<std::string> actions;  // the browser asks again after the box: cancelled
     };
     const Case cases[] = {
-        {"Write Std datafile", "dev.rfl", {"press 319", "file dev.rfl"}},
-        {"Create Cif", "mainroad_kelvor.cif", {"press 318"}},
-        {"Create Exp file", "dev.exp", {"press 317", "file dev.exp", "cancel"}},
-        {"scan export", "dev.dat", {"press 321", "press 120", "file dev.dat", "cancel", "press 101"}},
-        {"Open log file", "dev.log", {"press 315", "file dev.log", "cancel"}},
+        {"Write Std datafile", "dev.rfl", {kvs::press(CB_WRITE_STD), "file dev.rfl"}},
+        {"Create Cif", "mainroad_kelvor.cif", {kvs::press(CB_CREATE_CIF)}},
+        {"Create Exp file", "dev.exp", {kvs::press(CB_CREATE_EXP), "file dev.exp", "cancel"}},
+        {"scan export", "dev.dat", {kvs::press(CB_MANUAL_FIT), kvs::press(CB_EXPORT), "file dev.dat", "cancel", kvs::press(CB_EXIT)}},
+        {"Open log file", "dev.log", {kvs::press(CB_OPEN_LOG_FILE), "file dev.log", "cancel"}},
         {"automatic log", "mainroad_Kelvor.log", {}},
-        {"integrated data file", "dev.int", {"press 314", "file dev.int", "cancel"}},
+        {"integrated data file", "dev.int", {kvs::press(CB_OPEN_OUTPUT_FILE), "file dev.int", "cancel"}},
     };
     for (const char* device : {"/dev/full", "/dev/null"}) {
         if (access(device, W_OK) != 0) continue;
@@ -135,9 +136,9 @@ TEST_F(FullDisk, EveryWriterRefusesADevice) {
             data_set("set");
             fs::create_directories(dir / "set" / "module");
             fs::create_symlink(device, dir / "set" / c.name);
-            std::vector<std::string> lines = {"file mainroad.rfl 1", "press 470", "file mainroad.par"};
+            std::vector<std::string> lines = {"file mainroad.rfl 1", kvs::press(CB_FORMAT_OK), "file mainroad.par"};
             lines.insert(lines.end(), c.actions.begin(), c.actions.end());
-            lines.insert(lines.end(), {"press 101", "answer 2"});
+            lines.insert(lines.end(), {kvs::press(CB_EXIT), "answer 2"});
             kvtest::write_bytes(dir / "go.txt", kvtest::join(lines, "\n"));
             const int status = kvtest::run_kelvor_script(dir / "set", (dir / "go.txt").string(),
                                                          (dir / "shown.txt").string(), (dir / "stderr.txt").string(),
@@ -173,7 +174,7 @@ TEST_F(FullDisk, ConfigurationFileKeepsThePreviousSettings) {
         while (filler.write(block.data(), long(block.size())) && filler.flush()) {
         }
     }
-    const int status = run("mainroad.rfl", {"press 101", "answer 2"});
+    const int status = run("mainroad.rfl", {kvs::press(CB_EXIT), "answer 2"});
     EXPECT_EQ(status, 0) << shown();
     EXPECT_NE(shown().find("Kelvor_defaults.dat: No space left on device. The file is left as it was.\n"), std::string::npos)
         << shown();
@@ -190,7 +191,7 @@ TEST_F(FullDisk, ScratchFileOnAFullDiskAtStartUpOffersTheChoiceAgain) {
     const kvtest::SmallTmpfs disk(dir / "scratch");
     if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs for the scratch file (needs root): " << disk.reason();
     const unsigned long used = disk.used_blocks();
-    kvtest::write_bytes(dir / "go.txt", kvtest::join({"file big.p4t", "press 470", "file small.par", "cancel"}, "\n"));
+    kvtest::write_bytes(dir / "go.txt", kvtest::join({"file big.p4t", kvs::press(CB_FORMAT_OK), "file small.par", "cancel"}, "\n"));
     int status = -1;
     {
         const kvtest::ScratchFilesIn scratch(dir / "scratch");
@@ -213,7 +214,7 @@ TEST_F(FullDisk, ScratchFileOnAFullDiskAtStartUpOffersTheChoiceAgain) {
 TEST_F(FullDisk, DataSetInADottedFolderKeepsItsLogAndCifBesideIt) {
     data_set("run.v2");
     const std::string input = (dir / "run.v2" / "mainroad.rfl").string();
-    ASSERT_EQ(run(input, {"press 318", "press 101", "answer 2"}, (dir / "run.v2" / "mainroad.par").string()), 0)
+    ASSERT_EQ(run(input, {kvs::press(CB_CREATE_CIF), kvs::press(CB_EXIT), "answer 2"}, (dir / "run.v2" / "mainroad.par").string()), 0)
         << shown();
     EXPECT_NE(shown().find("box " + TITLE + " | Cif created successfully\n"), std::string::npos) << shown();
     EXPECT_TRUE(fs::exists(dir / "run.v2" / "mainroad_Kelvor.log"));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "main_ui.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -162,8 +163,8 @@ protected:
 // The load of the damaged file as the last step of a script: "file", the format dialog's OK,
 // the parameter file; then, when it loaded, the working file written out to `copy`.
 std::vector<std::string> load_and_copy(const std::string& file, const std::string& copy, bool loads) {
-    std::vector<std::string> s = {"file " + file, "press 470", "file small.par"};
-    if (loads) s.insert(s.end(), {"press 319", "file " + copy});
+    std::vector<std::string> s = {"file " + file, kvs::press(CB_FORMAT_OK), "file small.par"};
+    if (loads) s.insert(s.end(), {kvs::press(CB_WRITE_STD), "file " + copy});
     return s;
 }
 
@@ -179,7 +180,7 @@ TEST_F(HeaderLines, AFileWithoutAHeaderLineLoadsAloneAsAfterAnotherDataSet) {
         fs::remove(dir / "after.rfl");
 
         const std::vector<std::string> alone = boxes_of(load_and_copy(c.file, "alone.rfl", loads));
-        std::vector<std::string> script = {"file " + whole, "press 470", "file small.par", "press 312"};
+        std::vector<std::string> script = {"file " + whole, kvs::press(CB_FORMAT_OK), "file small.par", kvs::press(CB_OPEN_DATA_FILE)};
         for (const std::string& l : load_and_copy(c.file, "after.rfl", loads)) script.push_back(l);
         const std::vector<std::string> after = boxes_of(script);
 

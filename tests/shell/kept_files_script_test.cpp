@@ -16,13 +16,14 @@
 
 #include "../scan_input/test_files.h"
 #include "nobody_place.h"
+#include "../script_lines.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const std::string TITLE = "Kelvorantide v3.72";
-const std::vector<std::string> LEAVE = {"press 101", "answer 2"};  // Exit, and "Yes" to its question
+const std::vector<std::string> LEAVE = {kvs::press(CB_EXIT), "answer 2"};  // Exit, and "Yes" to its question
 using kvtest::SKIP_NOBODY;
 
 class KeptFiles : public ::testing::Test {
@@ -35,7 +36,7 @@ protected:
     }
     // The start of every run: the data set chosen, its format confirmed, its parameter file.
     static std::vector<std::string> start(const std::string& input = "mainroad.rfl") {
-        return {"file " + input + " 1", "press 470", "file mainroad.par"};
+        return {"file " + input + " 1", kvs::press(CB_FORMAT_OK), "file mainroad.par"};
     }
     // A whole run: the start, these groups of user actions in turn, and the exit.
     static std::vector<std::string> road(const std::vector<std::vector<std::string>>& groups) {
@@ -84,9 +85,9 @@ TEST_F(KeptFiles, ChosenFileThatHoldsSomethingIsReplacedOnlyWhenTheUserSaysSo) {
         std::string after_cancel;  // the box that follows "write nothing" ("" none)
     };
     const Writer writers[] = {
-        {"Write Std datafile", "press 319", "Create Standard Data File", "old.rfl", "new.rfl",
+        {"Write Std datafile", kvs::press(CB_WRITE_STD), "Create Standard Data File", "old.rfl", "new.rfl",
          "box " + TITLE + " | Error opening file: Try again\n"},
-        {"Create Exp file", "press 317", "Create Experiment File", "old.exp", "new.exp", ""},
+        {"Create Exp file", kvs::press(CB_CREATE_EXP), "Create Experiment File", "old.exp", "new.exp", ""},
     };
     struct Case {
         const char* answer;  // "" no question expected
@@ -131,7 +132,7 @@ TEST_F(KeptFiles, CifThatCannotBeOpenedIsToldInABox) {
     const fs::path ro = dir.parent_path() / "readonly";
     fs::create_directories(ro);
     kvtest::copy_data_set("mainroad", ro);
-    EXPECT_EQ(run(road({{"press 318"}}), ro, nobody()), 0) << shown() << text("stderr.txt");
+    EXPECT_EQ(run(road({{kvs::press(CB_CREATE_CIF)}}), ro, nobody()), 0) << shown() << text("stderr.txt");
     const std::string box = "box " + TITLE + " | Error opening " + (ro / "mainroad_kelvor.cif").string() +
                             ": Permission denied\n";
     EXPECT_NE(shown().find(box), std::string::npos) << shown();
@@ -196,8 +197,8 @@ TEST_F(KeptFiles, LogSaysWhichFilesWereRefused) {
     rfl[r5 + 2 + 10] = 'x';  // reflection 5 cannot be read
     kvtest::write_bytes(dir / "mainroad.2.rfl", rfl);
 
-    ASSERT_EQ(run(road({{"press 313", "file broken.par", "cancel"},
-                        {"press 312", "file mainroad.2.rfl 1", "press 470", "file mainroad.par", "cancel"}})),
+    ASSERT_EQ(run(road({{kvs::press(CB_OPEN_PARAMETER_FILE), "file broken.par", "cancel"},
+                        {kvs::press(CB_OPEN_DATA_FILE), "file mainroad.2.rfl 1", kvs::press(CB_FORMAT_OK), "file mainroad.par", "cancel"}})),
               0)
         << shown();
     const std::string log = text("mainroad_Kelvor.log");
@@ -223,7 +224,7 @@ TEST_F(KeptFiles, LogSaysWhichFilesWereRefused) {
 // ones) up to the total; the CIF counts the standards the scans measure.
 TEST_F(KeptFiles, LogTitlesCountsAndCifStandardsAreTrue) {
     kvtest::copy_data_set("two_standards", dir);
-    ASSERT_EQ(run(road({{"press 312", "file two_standards.rfl 1", "press 470", "file two_standards.par", "press 318"}})),
+    ASSERT_EQ(run(road({{kvs::press(CB_OPEN_DATA_FILE), "file two_standards.rfl 1", kvs::press(CB_FORMAT_OK), "file two_standards.par", kvs::press(CB_CREATE_CIF)}})),
               0)
         << shown();
 
@@ -257,18 +258,18 @@ TEST_F(KeptFiles, LogTitlesCountsAndCifStandardsAreTrue) {
 // reflections keeps its layout (Enter), or the user opens a new file for the new one (Yes); a
 // file that holds nothing yet takes the new layout.
 TEST_F(KeptFiles, IntegratedDataFileHoldsOneLayout) {
-    const std::vector<std::string> open = {"press 314", "file out.int 1"};
+    const std::vector<std::string> open = {kvs::press(CB_OPEN_OUTPUT_FILE), "file out.int 1"};
     // A few reflections of an automatic pass, stopped, and the fit mode left.
-    const std::vector<std::string> some = {"press 322", "press 541", "press 118", "ticks 4", "press 119", "press 101"};
+    const std::vector<std::string> some = {kvs::press(CB_AUTO_FIT), kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "ticks 4", kvs::press(CB_STOP), kvs::press(CB_EXIT)};
     // The rest of the data set, to its end.
-    const std::vector<std::string> rest = {"press 322", "press 541", "press 118", "run"};
+    const std::vector<std::string> rest = {kvs::press(CB_AUTO_FIT), kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "run"};
     // The same where the reflection on display was the last written to the file open now: Start
     // asks whether it goes there again, and Enter goes on with the next.
-    const std::vector<std::string> rest_after_some = {"press 322", "press 541", "press 118", "answer enter", "run"};
+    const std::vector<std::string> rest_after_some = {kvs::press(CB_AUTO_FIT), kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "answer enter", "run"};
     // The same into a new file, which holds none of the reflections before the one on display:
     // Start asks, and Yes goes on from there.
-    const std::vector<std::string> rest_in_new_file = {"press 322", "press 541", "press 118", "answer 6", "run"};
-    const std::vector<std::string> shelx = {"press 344", "toggle 5 96 1", "press 593"};
+    const std::vector<std::string> rest_in_new_file = {kvs::press(CB_AUTO_FIT), kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "answer 6", "run"};
+    const std::vector<std::string> shelx = {kvs::press(CB_OUTPUT_FORMAT), kvs::toggle(GROUP_PARAMETERS, FORMAT_TOGGLE_FIRST + 3, 1), kvs::press(CB_INTFORMAT_SAVE)};
     const std::string ask = "ask " + TITLE + ": Output format | out.int holds reflections in the Rfine layout, and a file "
                             "holds one layout: open a new output file for the Shelx hkl layout now (Yes), or go on "
                             "writing Rfine to out.int and use Shelx hkl for the next output file (No, also Enter and Escape) -> ";
@@ -313,7 +314,7 @@ TEST_F(KeptFiles, IntegratedDataFileHoldsOneLayout) {
         fs::remove(dir / "out.int");
         // The first reflections, then the file opened again and overwritten, before anything else
         // is written to it: the reflection on display is past the first, and Yes goes on there.
-        ASSERT_EQ(run(road({open, some, {"press 314", "file out.int 1", "answer 6"}, shelx, rest_in_new_file})), 0)
+        ASSERT_EQ(run(road({open, some, {kvs::press(CB_OPEN_OUTPUT_FILE), "file out.int 1", "answer 6"}, shelx, rest_in_new_file})), 0)
             << shown();
         EXPECT_EQ(shown().find("holds reflections in"), std::string::npos) << shown();
         std::size_t length = 0;

@@ -11,6 +11,7 @@
 #include "main_ui.h"
 #include "shell/config_file.h"
 #include "shell/kelvor_main.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ protected:
     }
     std::string config() const { return kvtest::read_bytes(dir / "Kelvor_defaults.dat"); }
     // The start-up road with the small data set: input file, format, parameter file.
-    std::vector<std::string> start() const { return {"file " + rfl, "press 470", "file " + par}; }
+    std::vector<std::string> start() const { return {"file " + rfl, kvs::press(CB_FORMAT_OK), "file " + par}; }
     std::vector<std::string> started() const {
         return {SHOW,       ASK_IN + rfl, "show Input Data file Format", "hide Input Data file Format",
                 ASK_PAR + par, SHOW,      HIDE,  // the wait box of the load
@@ -57,7 +58,7 @@ TEST_F(MainProgram, CancelledInputFileEndsTheProgramAndRewritesTheConfiguration)
 }
 
 TEST_F(MainProgram, WithoutAParameterFileTheNoParameterBoxDecides) {
-    EXPECT_EQ(run({"file " + rfl, "press 470", "cancel", "press 811", "cancel", "press 812"}), 0);
+    EXPECT_EQ(run({"file " + rfl, kvs::press(CB_FORMAT_OK), "cancel", kvs::press(CB_NO_PARFILE_OPEN), "cancel", kvs::press(CB_NO_PARFILE_EXIT)}), 0);
     const std::vector<std::string> expected = {
         SHOW,         ASK_IN + rfl,        "show Input Data file Format", "hide Input Data file Format",
         ASK_PAR + "cancel", SHOW,          ASK_PAR + "cancel",
@@ -68,8 +69,8 @@ TEST_F(MainProgram, WithoutAParameterFileTheNoParameterBoxDecides) {
         << config();
 
     // "Open File" in the box loads the data set after all.
-    std::vector<std::string> lines = {"file " + rfl, "press 470", "cancel", "press 811", "file " + par,
-                                      "press 101", "answer 2"};
+    std::vector<std::string> lines = {"file " + rfl, kvs::press(CB_FORMAT_OK), "cancel", kvs::press(CB_NO_PARFILE_OPEN), "file " + par,
+                                      kvs::press(CB_EXIT), "answer 2"};
     EXPECT_EQ(run(lines), 0);
     EXPECT_EQ(transcript()[transcript().size() - 3], BOX + "Data File read in successfully");
     EXPECT_EQ(REFLN.ISEQ, 1);
@@ -77,12 +78,12 @@ TEST_F(MainProgram, WithoutAParameterFileTheNoParameterBoxDecides) {
 
 TEST_F(MainProgram, EveryExitAsksAndDecliningChangesNothing) {
     std::vector<std::string> lines = start();
-    for (const char* press : {"press -1", "press 101", "press 316"}) {
+    for (const char* press : {"press -1", kvs::press(CB_EXIT), kvs::press(CB_EXIT_PROGRAM)}) {
         lines.push_back(press);
         lines.push_back("answer 3");
     }
-    lines.push_back("press 200");  // a click in the plot does nothing
-    lines.push_back("press 316");
+    lines.push_back(kvs::press(CB_PLOT_FRAME));  // a click in the plot does nothing
+    lines.push_back(kvs::press(CB_EXIT_PROGRAM));
     lines.push_back("answer 2");
     EXPECT_EQ(run(lines), 0);
     std::vector<std::string> expected = started();
@@ -98,7 +99,7 @@ TEST_F(MainProgram, EveryExitAsksAndDecliningChangesNothing) {
 // Enter in the exit question answers "No": a close box followed by Enter keeps the session.
 TEST_F(MainProgram, EnterInTheExitQuestionKeepsTheSession) {
     std::vector<std::string> lines = start();
-    for (const char* l : {"press -1", "answer enter", "press 101", "answer enter", "press 316", "answer 2"})
+    for (const char* l : {"press -1", "answer enter", kvs::press(CB_EXIT), "answer enter", kvs::press(CB_EXIT_PROGRAM), "answer 2"})
         lines.push_back(l);
     EXPECT_EQ(run(lines), 0);
     std::vector<std::string> expected = started();
@@ -119,9 +120,9 @@ TEST_F(MainProgram, CancelledParameterFileMidSessionKeepsTheDataSetInUse) {
     damaged.replace(wavel + 6, 3, " x ");
     kvtest::write_bytes(dir / "second" / "cu.par", damaged);
     std::vector<std::string> lines = start();
-    for (const std::string& l : std::vector<std::string>{"press 312", "file " + (dir / "second" / "cu.rfl").string(),
-                                                         "press 470", "file " + (dir / "second" / "cu.par").string(),
-                                                         "cancel", "press 316", "answer 2"})
+    for (const std::string& l : std::vector<std::string>{kvs::press(CB_OPEN_DATA_FILE), "file " + (dir / "second" / "cu.rfl").string(),
+                                                         kvs::press(CB_FORMAT_OK), "file " + (dir / "second" / "cu.par").string(),
+                                                         "cancel", kvs::press(CB_EXIT_PROGRAM), "answer 2"})
         lines.push_back(l);
     EXPECT_EQ(run(lines), 0);
     const std::vector<std::string> shown = transcript();
@@ -136,7 +137,7 @@ TEST_F(MainProgram, CancelledParameterFileMidSessionKeepsTheDataSetInUse) {
 
 TEST_F(MainProgram, CancelledOpenDataFileKeepsTheDataSetInUse) {
     std::vector<std::string> lines = start();
-    for (const char* l : {"press 312", "cancel", "press 316", "answer 2"}) lines.push_back(l);
+    for (const char* l : {kvs::press(CB_OPEN_DATA_FILE), "cancel", kvs::press(CB_EXIT_PROGRAM), "answer 2"}) lines.push_back(l);
     EXPECT_EQ(run(lines), 0);
     std::vector<std::string> expected = started();
     for (const std::string& l : {ASK_IN + "cancel", BOX + "NO NEW INPUT DATA FILE SELECTED", EXIT_Q + "2", HIDE})
@@ -154,8 +155,8 @@ TEST_F(MainProgram, OpenDataFileLoadsTheNewSetWithAFreshParameterFileAndLog) {
     std::filesystem::copy_file(fx / "cu_mono.par", dir / "second" / "cu.par");
     const std::string cu = (dir / "second" / "cu.rfl").string();
     std::vector<std::string> lines = start();
-    for (const std::string& l : std::vector<std::string>{"press 312", "file " + cu, "press 470",
-                                 "file " + (dir / "second" / "cu.par").string(), "press 101", "answer 2"})
+    for (const std::string& l : std::vector<std::string>{kvs::press(CB_OPEN_DATA_FILE), "file " + cu, kvs::press(CB_FORMAT_OK),
+                                 "file " + (dir / "second" / "cu.par").string(), kvs::press(CB_EXIT), "answer 2"})
         lines.push_back(l);
     EXPECT_EQ(run(lines), 0);
     EXPECT_EQ(FILEINFO.IN_NAME, "cu.rfl");
@@ -183,7 +184,7 @@ TEST_F(MainProgram, AnEmptyDataSetIsRefusedAtItsLoad) {
     header = header.substr(0, header.find("DATA\r\n") + 6);
     kvtest::write_bytes(dir / "empty.rfl", header);
     const std::string empty = (dir / "empty.rfl").string();
-    EXPECT_EQ(run({"file " + empty, "press 470", "file " + par, "cancel"}), 0);
+    EXPECT_EQ(run({"file " + empty, kvs::press(CB_FORMAT_OK), "file " + par, "cancel"}), 0);
     const std::vector<std::string> shown = transcript();
     // Named at the end of the file, the line after the header's last.
     const long end_line = long(std::count(header.begin(), header.end(), '\n')) + 1;
@@ -203,7 +204,7 @@ TEST_F(MainProgram, ScriptDriverRunsTheProgramAsAProcess) {
     if (!std::filesystem::exists(exe)) GTEST_SKIP() << "kelvor-script is not built";
     std::filesystem::create_directories(dir / "module");
     kvtest::write_bytes(dir / "module" / "Kelvor_defaults.dat", "IN_DIR: " + dir.string() + "/\r\nFORMATS: 3 2\r\n");
-    kvtest::write_bytes(dir / "go.txt", kvtest::join({"file small.rfl 1", "press 470", "file small.par", "press -1",
+    kvtest::write_bytes(dir / "go.txt", kvtest::join({"file small.rfl 1", kvs::press(CB_FORMAT_OK), "file small.par", "press -1",
                                                       "answer 2"}, "\n"));
     const std::string cmd = "cd " + dir.string() + " && " + exe.string() +
                             " --script go.txt --transcript out.txt --module-dir module 2>/dev/null";
@@ -214,7 +215,7 @@ TEST_F(MainProgram, ScriptDriverRunsTheProgramAsAProcess) {
     EXPECT_NE(cfg.find("\r\nIN_DIR: " + dir.string() + "/\r\nFORMATS:     1    2\r\n"), std::string::npos) << cfg;
 
     // A script that runs out while the program waits ends with status 3.
-    kvtest::write_bytes(dir / "short.txt", "file small.rfl\npress 470\nfile small.par\n");
+    kvtest::write_bytes(dir / "short.txt", "file small.rfl\npress " + kvs::n(CB_FORMAT_OK) + "\nfile small.par\n");
     const std::string cmd2 = "cd " + dir.string() + " && " + exe.string() + " --script short.txt 2>/dev/null";
     const int st = std::system(cmd2.c_str());
     EXPECT_TRUE(WIFEXITED(st));
@@ -229,8 +230,8 @@ TEST_F(MainAfterCancel, ManualFitStillStepsThroughThePreviousDataSet) {
     rt::units_close_all();
     reset_toolkit();
     reset_shared_records();
-    script({"file " + (dir / "small.rfl").string(), "press 470", "file " + (dir / "small.par").string(),
-            "press 312", "cancel", "press 321", "press 103", "press 103", "press 101", "press 101", "answer 2"});
+    script({"file " + (dir / "small.rfl").string(), kvs::press(CB_FORMAT_OK), "file " + (dir / "small.par").string(),
+            kvs::press(CB_OPEN_DATA_FILE), "cancel", kvs::press(CB_MANUAL_FIT), kvs::press(CB_NEXT), kvs::press(CB_NEXT), kvs::press(CB_EXIT), kvs::press(CB_EXIT), "answer 2"});
     EXPECT_EQ(rt::run_program([] { MAIN__(); }), 0);
     EXPECT_EQ(REFLN.ISEQ, 3);
     for (const std::string& l : transcript()) EXPECT_EQ(l.find("No reflection loaded"), std::string::npos) << l;

@@ -22,6 +22,7 @@
 #include "../profile_fit/manual_loaded_set.h"
 #include "main_ui.h"
 #include "shell/config_file.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ protected:
 
 TEST_F(AutoFitPass, WithoutOutputFileThePassRunsToTheEndAndWritesTheSummary) {
     load();
-    pass({"answer 7", "press 541", "press 118", "run"});
+    pass({"answer 7", kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "run"});
     EXPECT_EQ(transcript().front(), OUT_QUESTION + "7");
     EXPECT_EQ(count(BOX + "End of File: no output file open, no reflections written"), 1);
     EXPECT_FALSE(fs::exists(dir / "out.int"));
@@ -95,7 +96,7 @@ TEST_F(AutoFitPass, CancelOrQuitLeavesBeforeThePassStarts) {
 
     // Yes with the file dialog cancelled asks again; No goes on; Quit in the peak-parameter
     // dialog abandons the start with the counters already cleared.
-    pass({"answer 6", "cancel", "answer 7", "press 531"});
+    pass({"answer 6", "cancel", "answer 7", kvs::press(CB_PKVALS_QUIT)});
     const std::vector<std::string> expected = {
         OUT_QUESTION + "6", "file " + kvtest::TITLE + ": Open Output Data File -> cancel", OUT_QUESTION + "7",
         "show " + kvtest::TITLE + ": Peak parameter default values",
@@ -111,7 +112,7 @@ TEST_F(AutoFitPass, StartWritesTheReflectionOnDisplayAndEachTickTheNext) {
     open_output();
     // Stop and Start without a tick between: the reflection on display was written by the tick
     // that read it, so Start only restarts the ticks; nothing is written or counted twice.
-    pass({"press 541", "press 118", "ticks 2", "press 119", "press 118", "ticks 1", "press 119", "press 101"});
+    pass({kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "ticks 2", kvs::press(CB_STOP), kvs::press(CB_START), "ticks 1", kvs::press(CB_STOP), kvs::press(CB_EXIT)});
     EXPECT_EQ(written(), (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(fits_counted(), 4);
     // "Stop" then "Exit" ends the pass with its summary, as the end of the data does.
@@ -125,11 +126,11 @@ TEST_F(AutoFitPass, StartWritesTheReflectionOnDisplayAndEachTickTheNext) {
     rt::unit_close(20);
     ASSERT_EQ(kvtest::open_log(dir / "second.log"), rt::IOS_OK);
     FILEINFO.LOGOPEN = 1;
-    pass({"answer 7", "press 541", "press 101"});
+    pass({"answer 7", kvs::press(CB_PKVALS_SAVE), kvs::press(CB_EXIT)});
     EXPECT_EQ(kvtest::read_bytes(dir / "second.log"), "");
 
     // While the ticks run, "Exit" is greyed: pressing it is a script error.
-    wl::script::load_lines({"answer 7", "press 541", "press 118", "press 101"});
+    wl::script::load_lines({"answer 7", kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), kvs::press(CB_EXIT)});
     EXPECT_EQ(exit_status([] { START_AUTO_FIT(); }), wl::script::EXIT_SCRIPT_ERROR);
 }
 
@@ -138,16 +139,16 @@ TEST_F(AutoFitPass, StartWritesTheReflectionOnDisplayAndEachTickTheNext) {
 TEST_F(AutoFitPass, StartingAgainAtTheEndAsksBeforeWritingTheLastReflectionTwice) {
     load();
     open_output();
-    pass({"press 541", "press 118", "run"});
+    pass({kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "run"});
     ASSERT_EQ(REFLN.ISEQ, NREFL);
     EXPECT_EQ(count(BOX + "End of File: 20 reflections written to out.int"), 1);
     const std::string again = "ask " + kvtest::TITLE + " | Reflection 20 on display is already in out.int. Write "
                               "it again (Yes) or go on with the next reflection (No)? -> ";
-    pass({"press 541", "press 118", "answer enter", "run"});  // the output file is open: no question
+    pass({kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "answer enter", "run"});  // the output file is open: no question
     EXPECT_EQ(count(again + "7"), 1);
     EXPECT_EQ(count(BOX + "End of File: 0 reflections written to out.int"), 1);
     EXPECT_EQ(fits_counted(), 0);
-    pass({"press 541", "press 118", "answer 6", "run"});  // asked for: written again
+    pass({kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "answer 6", "run"});  // asked for: written again
     EXPECT_EQ(count(BOX + "End of File: 1 reflection written to out.int"), 1);
     const std::vector<int> seqs = written();
     ASSERT_EQ(seqs.size(), std::size_t(NREFL + 1));
@@ -162,10 +163,10 @@ TEST_F(AutoFitPass, StartingAgainAtTheEndAsksBeforeWritingTheLastReflectionTwice
 TEST_F(AutoFitPass, AfterPreprocessThePassSaysItWroteOneReflection) {
     load();
     open_output();
-    script({"press 53", "run"});
+    script({kvs::press(CB_PREPROCESS_GO), "run"});
     START_PREPROCESS();
     ASSERT_EQ(REFLN.ISEQ, NREFL);
-    pass({"press 541", "press 118", "answer 6", "run"});
+    pass({kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "answer 6", "run"});
     EXPECT_EQ(count(BOX + "End of File: 1 reflection written to out.int"), 1);
     EXPECT_EQ(written(), std::vector<int>{NREFL});
 }
@@ -176,13 +177,13 @@ TEST_F(AutoFitPass, SearchAfterStopAsksBeforeWritingAgainOrLeavingOut) {
     load();
     open_output();
     const std::string ask = "ask " + kvtest::TITLE + " | Reflection ";
-    pass({"press 541", "press 118", "ticks 5", "press 119",  // 1 to 6 written
-          "set 1 7 2", "press 108", "answer enter",          // back to 2: stays on 6
-          "press 118", "ticks 2", "press 119",               // 7 and 8
-          "set 1 7 12", "press 108", "answer 6",             // on to 12, leaving 9 to 11 out
-          "press 118", "ticks 1", "press 119",               // 12 and 13
-          "set 1 7 14", "press 108",                         // the next one: nothing to ask
-          "press 118", "run"});
+    pass({kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "ticks 5", kvs::press(CB_STOP),  // 1 to 6 written
+          kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "2"), kvs::press(CB_SEARCH_SEQ), "answer enter",          // back to 2: stays on 6
+          kvs::press(CB_START), "ticks 2", kvs::press(CB_STOP),               // 7 and 8
+          kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "12"), kvs::press(CB_SEARCH_SEQ), "answer 6",             // on to 12, leaving 9 to 11 out
+          kvs::press(CB_START), "ticks 1", kvs::press(CB_STOP),               // 12 and 13
+          kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "14"), kvs::press(CB_SEARCH_SEQ),                         // the next one: nothing to ask
+          kvs::press(CB_START), "run"});
     EXPECT_EQ(written(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
     EXPECT_EQ(count(ask + "2 comes before reflection 6, the last one written to out.int: going on from it writes "
                           "the reflections from 2 to 6 a second time. Go on from reflection 2 (Yes) or stay on "
@@ -200,8 +201,8 @@ TEST_F(AutoFitPass, SearchAfterStopAsksBeforeWritingAgainOrLeavingOut) {
 TEST_F(AutoFitPass, GoOnTheStandardShownAfterStopAsksAndEnterStays) {
     load();
     open_output();
-    pass({"press 541", "press 118", "ticks 10", "press 119",  // 1 to 11 written, standard 0 0 2 on display
-          "set 1 5 0 0 2", "press 106", "answer enter", "press 118", "run"});
+    pass({kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "ticks 10", kvs::press(CB_STOP),  // 1 to 11 written, standard 0 0 2 on display
+          kvs::set(GROUP_MAIN, MAIN_HKL, "0 0 2"), kvs::press(CB_SEARCH_HKL), "answer enter", kvs::press(CB_START), "run"});
     EXPECT_EQ(count("ask " + kvtest::TITLE + " | Reflection 3 comes before reflection 11, the last one written to "
                     "out.int: going on from it writes the reflections from 3 to 11 a second time. Go on from "
                     "reflection 3 (Yes) or stay on reflection 11 (No)? -> 7"),
@@ -215,7 +216,7 @@ TEST_F(AutoFitPass, GoOnTheStandardShownAfterStopAsksAndEnterStays) {
 TEST_F(AutoFitPass, LeavingTheProgramInThePassWritesItsSummary) {
     load();
     open_output();
-    wl::script::load_lines({"press 541", "press 118", "ticks 3", "press -1", "answer enter", "ticks 1", "press -1",
+    wl::script::load_lines({kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "ticks 3", "press -1", "answer enter", "ticks 1", "press -1",
                             "answer 2"});
     EXPECT_EQ(exit_status([] { START_AUTO_FIT(); }), 0);
     EXPECT_EQ(count(EXIT_QUESTION + "3"), 1);  // Enter keeps the session
@@ -245,7 +246,7 @@ TEST_F(AutoFitPass, FullDiskStopsThePassAndKeepsTheWholeEntries) {
     FILEINFO.OUTOPEN = 1;
     FILEINFO.OUT_FORMAT = 2;  // four lines an entry
     FILEINFO.OUT_NAME = "out.int";
-    pass({"press 541", "press 118", "run"});
+    pass({kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "run"});
     EXPECT_EQ(FILEINFO.OUTOPEN, 0);
     EXPECT_EQ(wl::model().timer_callback, 0);
     EXPECT_EQ(count(BOX + "End of File"), 0);
@@ -275,7 +276,7 @@ TEST_F(AutoFitPass, FullDiskStopsThePassAndKeepsTheWholeEntries) {
     // new file holds none of the reflections before it.
     ASSERT_EQ(kvtest::open_log(dir / "run2.log"), rt::IOS_OK);
     FILEINFO.LOGOPEN = 1;
-    script({"file " + path("other.int"), "press 541", "press 118", "answer 6", "run"});
+    script({"file " + path("other.int"), kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "answer 6", "run"});
     OPEN_OUT();
     ASSERT_EQ(FILEINFO.OUTOPEN, 1);
     START_AUTO_FIT();
@@ -303,7 +304,7 @@ TEST_F(AutoFitPass, FileSizeLimitStopsThePassAndKeepsTheWholeEntries) {
     small.rlim_cur = 3000;
     const auto ignored = std::signal(SIGXFSZ, SIG_IGN);  // the program ignores it as well
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    pass({"press 541", "press 118", "run"});
+    pass({kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "run"});
     setrlimit(RLIMIT_FSIZE, &was);
     std::signal(SIGXFSZ, ignored);
     EXPECT_EQ(FILEINFO.OUTOPEN, 0);
@@ -326,7 +327,7 @@ TEST_F(AutoFitPass, OutputFileDeletedDuringThePassIsReported) {
     load();
     open_output();
     fs::remove(dir / "out.int");
-    pass({"press 541", "press 118", "run"});
+    pass({kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "run"});
     const std::string text = "The integrated data file out.int was deleted during the pass: every reflection "
                              "written to it is lost (20 reflections in this pass). Open another output file.";
     EXPECT_EQ(count(BOX + text), 1);
@@ -340,20 +341,20 @@ TEST_F(AutoFitPass, OutputFileDeletedDuringThePassIsReported) {
 TEST_F(AutoFitPass, SearchesShowTheFoundReflectionWithoutWritingIt) {
     load();
     open_output();
-    pass({"press 541",
-          "set 1 5 2 2 0", "press 106",       // found: reflection 9
-          "set 1 5 4 0", "press 106",         // two numbers: refused
-          "set 1 5 4 0 0", "press 106",       // reflection 20
-          "set 1 7 15.7", "press 108",        // not whole: refused
-          "set 1 7 15", "press 108",          // reflection 15
-          "press 118", "answer 6",            // the file holds none: go on from 15 rather than 1
-          "ticks 1", "press 119",             // 15 written, then 16
-          "set 1 5 9 9 9", "press 106",       // not found: 16 comes back
-          "set 1 5 a b c", "press 106",       // not numbers: refused
-          "press 118",                        // 16 already written: the ticks restart
-          "set 1 7 3", "press 108",           // while running, from the entry: refused
-          "ticks 1", "press 119",             // the ticks go on in file order: 17
-          "press 101"});
+    pass({kvs::press(CB_PKVALS_SAVE),
+          kvs::set(GROUP_MAIN, MAIN_HKL, "2 2 0"), kvs::press(CB_SEARCH_HKL),       // found: reflection 9
+          kvs::set(GROUP_MAIN, MAIN_HKL, "4 0"), kvs::press(CB_SEARCH_HKL),         // two numbers: refused
+          kvs::set(GROUP_MAIN, MAIN_HKL, "4 0 0"), kvs::press(CB_SEARCH_HKL),       // reflection 20
+          kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "15.7"), kvs::press(CB_SEARCH_SEQ),        // not whole: refused
+          kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "15"), kvs::press(CB_SEARCH_SEQ),          // reflection 15
+          kvs::press(CB_START), "answer 6",            // the file holds none: go on from 15 rather than 1
+          "ticks 1", kvs::press(CB_STOP),             // 15 written, then 16
+          kvs::set(GROUP_MAIN, MAIN_HKL, "9 9 9"), kvs::press(CB_SEARCH_HKL),       // not found: 16 comes back
+          kvs::set(GROUP_MAIN, MAIN_HKL, "a b c"), kvs::press(CB_SEARCH_HKL),       // not numbers: refused
+          kvs::press(CB_START),                        // 16 already written: the ticks restart
+          kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "3"), kvs::press(CB_SEARCH_SEQ),           // while running, from the entry: refused
+          "ticks 1", kvs::press(CB_STOP),             // the ticks go on in file order: 17
+          kvs::press(CB_EXIT)});
     EXPECT_EQ(written(), (std::vector<int>{15, 16, 17}));
     EXPECT_EQ(REFLN.ISEQ, 17);
     EXPECT_EQ(count(BOX + "Reflection not found"), 1);
@@ -373,8 +374,8 @@ TEST_F(AutoFitPass, SearchesShowTheFoundReflectionWithoutWritingIt) {
 TEST_F(AutoFitPass, SearchWhileThePassRunsIsRefusedAndNothingIsWrittenTwice) {
     load();
     open_output();
-    pass({"press 541", "press 118", "ticks 5", "set 1 5 1 0 0", "press 106", "set 1 7 2", "press 108", "run",
-          "press 101"});
+    pass({kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "ticks 5", kvs::set(GROUP_MAIN, MAIN_HKL, "1 0 0"), kvs::press(CB_SEARCH_HKL), kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "2"), kvs::press(CB_SEARCH_SEQ), "run",
+          kvs::press(CB_EXIT)});
     std::vector<int> every(NREFL);
     for (int k = 0; k < NREFL; ++k) every[k] = k + 1;
     EXPECT_EQ(written(), every);
@@ -384,7 +385,7 @@ TEST_F(AutoFitPass, SearchWhileThePassRunsIsRefusedAndNothingIsWrittenTwice) {
 TEST_F(AutoFitPass, ReadErrorAtATickEndsThePassWithABox) {
     load_broken();
     open_output();
-    pass({"press 541", "press 118", "run"});
+    pass({kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "run"});
     EXPECT_EQ(written(), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(count(READ_ERROR), 1);
     EXPECT_EQ(count(BOX + "End of File"), 0);
@@ -396,7 +397,7 @@ TEST_F(AutoFitPass, ReadErrorAtATickEndsThePassWithABox) {
 
 TEST_F(AutoFitPass, ReadErrorInASearchEndsThePassWithABox) {
     load_broken();
-    pass({"answer 7", "press 541", "set 1 7 5", "press 108"});  // the search meets reflection 4
+    pass({"answer 7", kvs::press(CB_PKVALS_SAVE), kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "5"), kvs::press(CB_SEARCH_SEQ)});  // the search meets reflection 4
     EXPECT_EQ(count(READ_ERROR), 1);
     EXPECT_EQ(fits_counted(), 0);
     EXPECT_EQ(REFLN.ISEQ, 1);
@@ -410,7 +411,7 @@ TEST_F(AutoFitPass, EachEntryWrittenTakesTheLogsLinesToTheDisk) {
     open_output();
     LOG_WRITE("(1X,A)", "A LINE OF THIS PASS");
     EXPECT_EQ(kvtest::read_bytes(dir / "run.log"), "");  // still in the log's buffer
-    pass({"press 541", "press 118", "press 119", "press 101"});  // Start writes the reflection on display
+    pass({kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), kvs::press(CB_STOP), kvs::press(CB_EXIT)});  // Start writes the reflection on display
     EXPECT_EQ(kvtest::read_bytes(dir / "run.log"), "A LINE OF THIS PASS\r\n");
 }
 
@@ -418,7 +419,7 @@ TEST_F(AutoFitPass, EachEntryWrittenTakesTheLogsLinesToTheDisk) {
 // where it was, "Yes" ends the program.
 TEST_F(AutoFitPass, ExitRequestAsksAndNoGoesOnWithThePass) {
     load();
-    wl::script::load_lines({"answer 7", "press 541", "press 118", "ticks 1", "press -1", "answer 3", "ticks 1",
+    wl::script::load_lines({"answer 7", kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "ticks 1", "press -1", "answer 3", "ticks 1",
                             "press -1", "answer 2"});
     EXPECT_EQ(exit_status([] { START_AUTO_FIT(); }), 0);
     EXPECT_EQ(count(EXIT_QUESTION + "3"), 1);
@@ -430,10 +431,10 @@ TEST_F(AutoFitPass, ExitRequestAsksAndNoGoesOnWithThePass) {
 TEST_F(AutoFitPass, DialogEditsReachTheRecordAndResetRestoresTheFileSettings) {
     load();
     const int idef4 = GRAPHICS.IWID(4, 64);
-    pass({"answer 7", "press 541", "toggle 4 64 1", "press 101"});
+    pass({"answer 7", kvs::press(CB_PKVALS_SAVE), kvs::toggle(GROUP_FIT, FIT_DEFAULT_FIRST + 4, 1), kvs::press(CB_EXIT)});
     EXPECT_EQ(FITPAR.IDEF(4), 1);
     EXPECT_EQ(gmEnqToggleSwitch(idef4), 1);
-    pass({"answer 7", "press 541", "press 429", "press 101"});  // the parameter file clears every default flag
+    pass({"answer 7", kvs::press(CB_PKVALS_SAVE), kvs::press(CB_RESET_DEFAULTS), kvs::press(CB_EXIT)});  // the parameter file clears every default flag
     EXPECT_EQ(FITPAR.IDEF(4), 0);
     EXPECT_EQ(gmEnqToggleSwitch(idef4), 0);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../scan_input/test_files.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -109,9 +110,9 @@ TEST(MainRoad, AutomaticFitOfAGeneratedDataSetThroughTheScriptDriver) {
     for (const char* ext : {".rfl", ".par", ".truth"})
         fs::copy_file(fx / (std::string("mainroad") + ext), dir / (std::string("mainroad") + ext));
     fs::create_directories(dir / "module");
-    kvtest::write_bytes(dir / "go.txt", kvtest::join({"file mainroad.rfl 1", "press 470", "file mainroad.par",
-                                                      "press 322", "answer 6", "file out.int", "press 541",
-                                                      "toggle 4 64 1", "press 118", "run", "press 101", "answer 2"},
+    kvtest::write_bytes(dir / "go.txt", kvtest::join({"file mainroad.rfl 1", kvs::press(CB_FORMAT_OK), "file mainroad.par",
+                                                      kvs::press(CB_AUTO_FIT), "answer 6", "file out.int", kvs::press(CB_PKVALS_SAVE),
+                                                      kvs::toggle(GROUP_FIT, FIT_DEFAULT_FIRST + 4, 1), kvs::press(CB_START), "run", kvs::press(CB_EXIT), "answer 2"},
                                                      "\n"));
     ASSERT_EQ(kvtest::run_kelvor_script(dir), 0) << kvtest::read_bytes(dir / "stderr.txt");
 

@@ -13,6 +13,7 @@
 #include "include/callbacks.h"
 #include "params_ui.h"
 #include "shell/kelvor_main.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -77,8 +78,8 @@ TEST(NothingToWorkOnScript, AfterAPassThatStoredNoReflectionEachOperationSaysSo)
     REFLN.NSTEP = 51;
     FITVALS.NFIT = 0;
     FITVALS.IPREPROC = 1;
-    std::vector<std::string> lines = {"file mainroad.rfl 1", "press 470", "file mainroad.par",
-                                      "press 331", "set 5 2 1000", "press 53", "run"};
+    std::vector<std::string> lines = {"file mainroad.rfl 1", kvs::press(CB_FORMAT_OK), "file mainroad.par",
+                                      kvs::press(CB_PREPROCESS), kvs::set(GROUP_PARAMETERS, PREPROCESS_ISIGMA, "1000"), kvs::press(CB_PREPROCESS_GO), "run"};
     std::vector<std::string> expected = {"box " + kvtest::TITLE + " | Data File read in successfully",
                                          "box " + kvtest::TITLE + " | End of File",
                                          "box " + kvtest::TITLE + " |     0 Reflections stored for fitting"};
@@ -93,7 +94,7 @@ TEST(NothingToWorkOnScript, AfterAPassThatStoredNoReflectionEachOperationSaysSo)
                                 : w.missing));
     }
     ASSERT_GE(expected.size(), 7u);  // the cell, the calibration, Zref and Delta-d/d
-    lines.insert(lines.end(), {"press 101", "answer 2"});
+    lines.insert(lines.end(), {kvs::press(CB_EXIT), "answer 2"});
     kvtest::write_bytes(dir / "go.txt", kvtest::join(lines, "\n"));
     ASSERT_EQ(kvtest::run_kelvor_script(dir, "go.txt", "shown.txt", "stderr.txt", "stdout.txt"), 0)
         << kvtest::read_bytes(dir / "stderr.txt");

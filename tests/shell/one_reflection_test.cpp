@@ -17,6 +17,7 @@
 #include "include/passes.h"
 #include "include/widget_slots.h"
 #include "platform/graphics_model.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ constexpr int AUTO = 322;
 constexpr int PREPROCESS = 331;
 
 // The FWHM start 0.5 typed on the first scan (1.2 degrees wide): no narrow scan takes it.
-const std::string WIDE_FWHM = "set 4 22 0.5";
+const std::string WIDE_FWHM = kvs::set(GROUP_FIT, FIT_START_FIRST + 2, "0.5");
 
 struct Road {
     const char* what;
@@ -45,39 +46,39 @@ const std::vector<Road>& roads() {
     static const std::vector<Road> r = {
         // A start value its scan refuses.
         {"manual: Next onto a scan that refuses the typed width", MANUAL,
-         {WIDE_FWHM, "press 104", "press 103"}, false, 2, false, NARROW_REFUSED},
+         {WIDE_FWHM, kvs::press(CB_REFIT), kvs::press(CB_NEXT)}, false, 2, false, NARROW_REFUSED},
         {"manual: a search onto a scan that refuses the typed width", MANUAL,
-         {WIDE_FWHM, "press 104", "set 1 7 4", "press 108"}, false, 4, false, ""},
+         {WIDE_FWHM, kvs::press(CB_REFIT), kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "4"), kvs::press(CB_SEARCH_SEQ)}, false, 4, false, ""},
         {"automatic: a tick onto a scan that refuses the typed width", AUTO,
-         {"press 541", WIDE_FWHM, "press 118", "ticks 1"}, false, 2, false, NARROW_REFUSED},
+         {kvs::press(CB_PKVALS_SAVE), WIDE_FWHM, kvs::press(CB_START), "ticks 1"}, false, 2, false, NARROW_REFUSED},
         {"automatic: Start on a scan that refuses the typed width", AUTO,
-         {"press 541", "set 1 7 2", "press 108", WIDE_FWHM, "press 118"}, true, 2, false, ""},
+         {kvs::press(CB_PKVALS_SAVE), kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "2"), kvs::press(CB_SEARCH_SEQ), WIDE_FWHM, kvs::press(CB_START)}, true, 2, false, ""},
         {"preprocessing: a tick onto a scan that refuses the typed width", PREPROCESS,
-         {WIDE_FWHM, "press 53", "ticks 2"}, false, 2, false, NARROW_REFUSED},
+         {WIDE_FWHM, kvs::press(CB_PREPROCESS_GO), "ticks 2"}, false, 2, false, NARROW_REFUSED},
         {"preprocessing: a tick onto a scan that refuses the typed width, then Start", PREPROCESS,
-         {WIDE_FWHM, "press 53", "ticks 2", "set 4 22 0.1", "press 118", "ticks 1", "press 119"}, true, 2,
+         {WIDE_FWHM, kvs::press(CB_PREPROCESS_GO), "ticks 2", kvs::set(GROUP_FIT, FIT_START_FIRST + 2, "0.1"), kvs::press(CB_START), "ticks 1", kvs::press(CB_STOP)}, true, 2,
          false, ""},
         // Stop.
-        {"automatic: Stop", AUTO, {"press 541", "press 118", "ticks 2", "press 119"}, true, 3, false, ""},
-        {"preprocessing: Stop", PREPROCESS, {"press 53", "ticks 3", "press 119"}, true, 3, false, ""},
+        {"automatic: Stop", AUTO, {kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "ticks 2", kvs::press(CB_STOP)}, true, 3, false, ""},
+        {"preprocessing: Stop", PREPROCESS, {kvs::press(CB_PREPROCESS_GO), "ticks 3", kvs::press(CB_STOP)}, true, 3, false, ""},
         // The end of the file.
-        {"manual: Next past the end of the file", MANUAL, {"set 1 7 8", "press 108", "press 103"}, true, 8, false, ""},
-        {"automatic: the end of the file", AUTO, {"press 541", "press 118", "run"}, true, 8, false, ""},
-        {"preprocessing: the end of the file", PREPROCESS, {"press 53", "run"}, true, 8, false, ""},
+        {"manual: Next past the end of the file", MANUAL, {kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "8"), kvs::press(CB_SEARCH_SEQ), kvs::press(CB_NEXT)}, true, 8, false, ""},
+        {"automatic: the end of the file", AUTO, {kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "run"}, true, 8, false, ""},
+        {"preprocessing: the end of the file", PREPROCESS, {kvs::press(CB_PREPROCESS_GO), "run"}, true, 8, false, ""},
         // A search.
-        {"manual: a search by number", MANUAL, {"set 1 7 5", "press 108"}, true, 5, false, ""},
-        {"manual: a search by h k l", MANUAL, {"set 1 5 2 0 0", "press 106"}, true, 4, false, ""},
-        {"manual: a search that finds nothing", MANUAL, {"press 103", "set 1 7 99", "press 108"}, true, 2, false, ""},
+        {"manual: a search by number", MANUAL, {kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "5"), kvs::press(CB_SEARCH_SEQ)}, true, 5, false, ""},
+        {"manual: a search by h k l", MANUAL, {kvs::set(GROUP_MAIN, MAIN_HKL, "2 0 0"), kvs::press(CB_SEARCH_HKL)}, true, 4, false, ""},
+        {"manual: a search that finds nothing", MANUAL, {kvs::press(CB_NEXT), kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "99"), kvs::press(CB_SEARCH_SEQ)}, true, 2, false, ""},
         {"automatic: a search while stopped", AUTO,
-         {"press 541", "press 118", "ticks 1", "press 119", "set 1 7 6", "press 108", "answer 6"}, true, 6, false, ""},
+         {kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "ticks 1", kvs::press(CB_STOP), kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "6"), kvs::press(CB_SEARCH_SEQ), "answer 6"}, true, 6, false, ""},
         {"automatic: a search by h k l that finds nothing", AUTO,
-         {"press 541", "press 118", "ticks 1", "press 119", "set 1 5 9 9 9", "press 106"}, true, 2, false, ""},
+         {kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "ticks 1", kvs::press(CB_STOP), kvs::set(GROUP_MAIN, MAIN_HKL, "9 9 9"), kvs::press(CB_SEARCH_HKL)}, true, 2, false, ""},
         // A full table of stored reflections.
-        {"preprocessing: too many reflections", PREPROCESS, {"press 53", "run"}, true, 1, true,
+        {"preprocessing: too many reflections", PREPROCESS, {kvs::press(CB_PREPROCESS_GO), "run"}, true, 1, true,
          "box " + kvtest::TITLE + " | Too many reflections: Increase I/sig"},
         // The pass waiting for its start.
         {"preprocessing: the dialog open", PREPROCESS, {}, false, 1, false, ""},
-        {"automatic: before Start", AUTO, {"press 541"}, false, 1, false, ""},
+        {"automatic: before Start", AUTO, {kvs::press(CB_PKVALS_SAVE)}, false, 1, false, ""},
     };
     return r;
 }
@@ -235,10 +236,10 @@ TEST_F(OneReflection, ASearchTypedWhileThePassRunsOutlivesItsTicks) {
         std::vector<std::string> actions;
         int found;  // the reflection on display at the end
     } cases[] = {
-        {"a sequence number", {"set 1 7 5", "ticks 2", "press 119", "press 108"}, 5},
-        {"h k l", {"set 1 5 2 0 0", "ticks 2", "press 119", "press 106"}, 4},
-        {"a sequence number asked for while running", {"set 1 7 5", "press 108", "ticks 1", "press 119", "press 108"}, 3},
-        {"h k l asked for while running", {"set 1 5 2 0 0", "press 106", "ticks 1", "press 119", "press 106"}, 3},
+        {"a sequence number", {kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "5"), "ticks 2", kvs::press(CB_STOP), kvs::press(CB_SEARCH_SEQ)}, 5},
+        {"h k l", {kvs::set(GROUP_MAIN, MAIN_HKL, "2 0 0"), "ticks 2", kvs::press(CB_STOP), kvs::press(CB_SEARCH_HKL)}, 4},
+        {"a sequence number asked for while running", {kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "5"), kvs::press(CB_SEARCH_SEQ), "ticks 1", kvs::press(CB_STOP), kvs::press(CB_SEARCH_SEQ)}, 3},
+        {"h k l asked for while running", {kvs::set(GROUP_MAIN, MAIN_HKL, "2 0 0"), kvs::press(CB_SEARCH_HKL), "ticks 1", kvs::press(CB_STOP), kvs::press(CB_SEARCH_HKL)}, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -251,7 +252,7 @@ TEST_F(OneReflection, ASearchTypedWhileThePassRunsOutlivesItsTicks) {
         load_mixed(false);
         open_output();
         FORGET_WRITTEN_REFLECTIONS(rt::unit_file_path(2));
-        std::vector<std::string> lines = {"press 541", "press 118", "ticks 1"};
+        std::vector<std::string> lines = {kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "ticks 1"};
         lines.insert(lines.end(), c.actions.begin(), c.actions.end());
         script(lines);
         (void)exit_status([] { START_AUTO_FIT(); });
@@ -267,7 +268,7 @@ TEST_F(OneReflection, ASearchTypedWhileThePassRunsOutlivesItsTicks) {
     load_mixed(false);
     open_output();
     FORGET_WRITTEN_REFLECTIONS(rt::unit_file_path(2));
-    script({"press 541", "press 118", "set 1 7 5", "set 1 5 7 7 7", "ticks 2"});
+    script({kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "5"), kvs::set(GROUP_MAIN, MAIN_HKL, "7 7 7"), "ticks 2"});
     (void)exit_status([] { START_AUTO_FIT(); });
     EXPECT_EQ(REFLN.ISEQ, 3);
     EXPECT_EQ(value(1, MAIN_SEQUENCE), 5.0);

@@ -13,6 +13,7 @@
 
 #include "main_ui.h"
 #include "shell/kelvor_main.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -57,14 +58,14 @@ protected:
     // Load, open an integrated data file (appended to), preprocess and refine the cell; then
     // `meanwhile`; then (with `refine_again`) refine the cell again from the table; end the run.
     Session run(const std::vector<std::string>& meanwhile, bool refine_again = true) {
-        std::vector<std::string> lines = {"file " + path("mainroad.rfl") + " 1", "press 470", "file " + path("mainroad.par"),
-                                          "press 314", "file " + path("old.int"), "answer 7",
-                                          "press 331", "press 53", "run",
-                                          "press 332", "press 626", "press 631"};
+        std::vector<std::string> lines = {"file " + path("mainroad.rfl") + " 1", kvs::press(CB_FORMAT_OK), "file " + path("mainroad.par"),
+                                          kvs::press(CB_OPEN_OUTPUT_FILE), "file " + path("old.int"), "answer 7",
+                                          kvs::press(CB_PREPROCESS), kvs::press(CB_PREPROCESS_GO), "run",
+                                          kvs::press(CB_CALC_UNIT_CELL), kvs::press(CB_REFINE), kvs::press(CB_RESULTS_OK)};
         lines.insert(lines.end(), meanwhile.begin(), meanwhile.end());
         if (refine_again)
-            for (const char* l : {"press 332", "press 626", "press 631"}) lines.push_back(l);
-        lines.insert(lines.end(), {"press 101", "answer 2"});
+            for (const char* l : {kvs::press(CB_CALC_UNIT_CELL), kvs::press(CB_REFINE), kvs::press(CB_RESULTS_OK)}) lines.push_back(l);
+        lines.insert(lines.end(), {kvs::press(CB_EXIT), "answer 2"});
         rt::units_close_all();
         reset_toolkit();
         reset_shared_records();
@@ -137,7 +138,7 @@ TEST_F(SessionMeetsDamagedFile, ADamagedDataFileThenCancelGoesOnWithTheDataSetIn
     ASSERT_GT(plain.table.NFIT, 0);
     const std::string bad = kvtest::read_bytes(dir / "bad.p4t");
 
-    const Session met = run({"press 312", "file " + path("bad.p4t"), "press 470", "file " + path("small.par"), "cancel"});
+    const Session met = run({kvs::press(CB_OPEN_DATA_FILE), "file " + path("bad.p4t"), kvs::press(CB_FORMAT_OK), "file " + path("small.par"), "cancel"});
     const std::vector<std::string> expected = {
         "file " + kvtest::TITLE + ": Open Input Data File -> " + path("bad.p4t"),
         "show Input Data file Format",
@@ -156,8 +157,8 @@ TEST_F(SessionMeetsDamagedFile, ADamagedDataFileThenCancelGoesOnWithTheDataSetIn
     EXPECT_TRUE(fs::exists(dir / "bad_Kelvor.log"));  // the attempt's own log
 
     // A second damaged choice in a row, then a good one: the new data set replaces the one in use.
-    run({"press 312", "file " + path("bad.p4t"), "press 470", "file " + path("small.par"), "file " + path("bad.p4t"),
-         "press 470", "file " + path("small.par"), "file " + path("small.rfl"), "press 470", "file " + path("small.par"), "answer enter"},
+    run({kvs::press(CB_OPEN_DATA_FILE), "file " + path("bad.p4t"), kvs::press(CB_FORMAT_OK), "file " + path("small.par"), "file " + path("bad.p4t"),
+         kvs::press(CB_FORMAT_OK), "file " + path("small.par"), "file " + path("small.rfl"), kvs::press(CB_FORMAT_OK), "file " + path("small.par"), "answer enter"},
         false);
     EXPECT_EQ(FILEINFO.IN_NAME, "small.rfl");
     // The integrated data file of the first data set takes the new one's reflections only when
@@ -186,7 +187,7 @@ TEST_F(SessionMeetsDamagedFile, AScratchFileOnAFullDiskThenCancelGoesOnWithTheDa
     const Session plain = run({});
     ASSERT_GT(plain.table.NFIT, 0);
 
-    const Session met = run({"press 312", "file " + path("big.p4t"), "press 470", "file " + path("small.par"), "cancel"});
+    const Session met = run({kvs::press(CB_OPEN_DATA_FILE), "file " + path("big.p4t"), kvs::press(CB_FORMAT_OK), "file " + path("small.par"), "cancel"});
     const std::vector<std::string> expected = {
         "file " + kvtest::TITLE + ": Open Input Data File -> " + path("big.p4t"),
         "show Input Data file Format",
@@ -210,7 +211,7 @@ TEST_F(SessionMeetsDamagedFile, AScratchFileOnAFullDiskThenCancelGoesOnWithTheDa
 // and the data set, its table and its cell with them.
 TEST_F(SessionMeetsDamagedFile, ADamagedParameterFileThenCancelLeavesTheParametersInForce) {
     const Session plain = run({});
-    const Session met = run({"press 313", "file " + path("bad.par"), "cancel"});
+    const Session met = run({kvs::press(CB_OPEN_PARAMETER_FILE), "file " + path("bad.par"), "cancel"});
     const std::vector<std::string> expected = {
         "file " + kvtest::TITLE + "  Open Instrument Parameter File -> " + path("bad.par"),
         BOX + "Error reading bad.par at line 13: unreadable value in the GONCON line",

@@ -31,7 +31,7 @@ TEST_F(InputFile, OpensTheFileSetsTheNamesAndStartsTheAutomaticLog) {
     const std::string path = (dir / "scan.dat").string();
     kvtest::write_bytes(dir / "scan.dat", "data\r\n");
     kvtest::write_bytes(dir / "scan_Kelvor.log", "earlier run\r\n");  // no log: appended once agreed
-    script({"file " + path, "answer 2", "press 470"});
+    script({"file " + path, "answer 2", kvs::press(CB_FORMAT_OK)});
     OPEN_IN();
     EXPECT_EQ(FILEINFO.LOADED, 1);
     EXPECT_EQ(FILEINFO.IN_NAME, "scan.dat");
@@ -78,7 +78,7 @@ TEST_F(InputFile, LogNameIsThePathUpToTheFirstDotOfTheFileName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
         kvtest::write_bytes(dir / c.input, "x\r\n");
-        script({"file " + (dir / c.input).string(), "press 470"});
+        script({"file " + (dir / c.input).string(), kvs::press(CB_FORMAT_OK)});
         OPEN_IN();
         EXPECT_EQ(FILEINFO.LOADED, 1);
         EXPECT_EQ(rt::unit_path(20), (dir / c.log).string());
@@ -90,7 +90,7 @@ TEST_F(InputFile, AFailedOpenOrAnOverlongPathOffersTheDialogAgain) {
     const std::string good = (dir / "scan.rfl").string();
     kvtest::write_bytes(dir / "scan.rfl", "H\r\n");
     const std::string long_path = (dir / std::string(250, 'n')).string() + ".rfl";
-    script({"file " + (dir / "missing.rfl").string(), "file " + long_path, "file " + good, "press 470"});
+    script({"file " + (dir / "missing.rfl").string(), "file " + long_path, "file " + good, kvs::press(CB_FORMAT_OK)});
     OPEN_IN();
     EXPECT_EQ(FILEINFO.LOADED, 1);
     EXPECT_EQ(FILEINFO.IN_NAME, "scan.rfl");
@@ -110,7 +110,7 @@ TEST_F(InputFile, AFailedOpenOrAnOverlongPathOffersTheDialogAgain) {
 
 TEST_F(InputFile, CancelClosesThePreviousInputAndKeepsTheLog) {
     kvtest::write_bytes(dir / "scan.dat", "x\r\n");
-    script({"file " + (dir / "scan.dat").string(), "press 470", "cancel"});
+    script({"file " + (dir / "scan.dat").string(), kvs::press(CB_FORMAT_OK), "cancel"});
     OPEN_IN();
     ASSERT_EQ(FILEINFO.LOADED, 1);
     OPEN_IN();
@@ -137,8 +137,8 @@ TEST_F(InputFile, FormatDialogPreselectsByExtensionAndKeepsTheLastChoice) {
         {{}, "a.b.rfl", 1},
         {{}, "x.dca.feb", 6},
         {{}, "noext", 6},
-        {{"toggle 4 4 1"}, "scan.dat", 2},  // an Old Vosket file with the CAD4 extension
-        {{"press -1", "press 344"}, "scan.rfl", 1},  // only "OK" ends the dialog
+        {{kvs::toggle(GROUP_FIT, FORMAT_VOSKET, 1)}, "scan.dat", 2},  // an Old Vosket file with the CAD4 extension
+        {{"press -1", kvs::press(CB_OUTPUT_FORMAT)}, "scan.rfl", 1},  // only "OK" ends the dialog
         {{}, nullptr, 1},  // a dot at the very end of the name field: nothing read beyond it
     };
     const std::string at_end = std::string(253, 'a') + ".d";
@@ -148,7 +148,7 @@ TEST_F(InputFile, FormatDialogPreselectsByExtensionAndKeepsTheLastChoice) {
         SCOPED_TRACE(name.substr(0, 20));
         FILEINFO.IN_NAME = name;
         std::vector<std::string> lines = c.actions;
-        lines.push_back("press 470");
+        lines.push_back(kvs::press(CB_FORMAT_OK));
         script(lines);
         GETFORMAT();
         EXPECT_EQ(FILEINFO.IFORMAT, c.iformat);

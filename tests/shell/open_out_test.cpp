@@ -10,6 +10,7 @@
 #include "include/shell_services.h"
 #include "main_ui.h"
 #include "shell/open_files.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST_F(OutputFile, FormatFollowsTheExtensionOnlyUnderAMatchingFilter) {
         SCOPED_TRACE(c.name);
         const bool undecided = std::string(c.name) == "d.hkl" || c.name[0] >= 'g';
         std::vector<std::string> lines = {"file " + path(c.name) + " " + std::to_string(c.filter)};
-        if (undecided) lines.push_back("press 592");  // "Quit" in the output-format dialog
+        if (undecided) lines.push_back(kvs::press(CB_INTFORMAT_QUIT));  // "Quit" in the output-format dialog
         script(lines);
         OPEN_OUT();
         const std::vector<std::string> shown = transcript();
@@ -75,7 +76,7 @@ TEST_F(OutputFile, ANameTypedWithoutExtensionTakesTheDefaultUnlessItExists) {
 
     // An existing file without extension is taken as it is; the format is asked for.
     kvtest::write_bytes(dir / "plain", "");
-    script({"file " + path("plain"), "answer 6", "toggle 5 96 1", "press 593"});
+    script({"file " + path("plain"), "answer 6", kvs::toggle(GROUP_PARAMETERS, FORMAT_TOGGLE_FIRST + 3, 1), kvs::press(CB_INTFORMAT_SAVE)});
     OPEN_OUT();
     EXPECT_EQ(FILEINFO.OUT_NAME, "plain");
     EXPECT_EQ(FILEINFO.OUT_FORMAT, 3);

@@ -11,6 +11,7 @@
 #include "file_request_recorder.h"
 #include "main_ui.h"
 #include "platform/frontend.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ TEST_F(ProposedName, InputDialogProposesTheLoadedFileThenThePathLastChosen) {
     EXPECT_EQ(proposed({"cancel"}, [] { OPEN_IN(); }), Names{path("missing.rfl")});
 
     kvtest::write_bytes(dir / "run.rfl", "x\r\n");
-    proposed({"file " + path("run.rfl"), "press 470"}, [] { OPEN_IN(); });
+    proposed({"file " + path("run.rfl"), kvs::press(CB_FORMAT_OK)}, [] { OPEN_IN(); });
     ASSERT_EQ(FILEINFO.LOADED, 1);
     EXPECT_EQ(proposed({"cancel"}, [] { OPEN_IN(); }), Names{"run.rfl"});
     EXPECT_EQ(rec_.requests[0].directory, dir.string() + "/");
@@ -139,7 +140,7 @@ TEST_F(ProposedName, ExperimentFileProposalIgnoresDotsInFolderNames) {
     for (const char* name : {"ds.rfl", "ds"}) {
         SCOPED_TRACE(name);
         kvtest::write_bytes(dir / "run.v2" / name, "x\r\n");
-        script({"file " + path(std::string("run.v2/") + name), "press 470"});
+        script({"file " + path(std::string("run.v2/") + name), kvs::press(CB_FORMAT_OK)});
         OPEN_IN();
         ASSERT_EQ(FILEINFO.LOADED, 1);
         EXPECT_EQ(proposed({"cancel"}, [] { OPEN_EXP(); }), Names{std::string(name) == "ds" ? "EXP" : "ds.EXP"});

@@ -13,6 +13,7 @@
 #include "main_ui.h"
 #include "params_ui.h"
 #include "platform/frontend.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ class InputLog : public kvtest::ReportFileTest {};
 // automatic one; an automatic log that cannot be opened is left out, and the box says why.
 TEST_F(InputLog, ANewInputFileReplacesAChosenLogAndAFailedAutomaticLogIsTold) {
     kvtest::write_bytes(dir / "scan.dat", "x\r\n");
-    script({"file " + path("mine"), "file " + path("scan.dat"), "press 470"});
+    script({"file " + path("mine"), "file " + path("scan.dat"), kvs::press(CB_FORMAT_OK)});
     CREATE_LOG();
     ASSERT_EQ(FILEINFO.LOGOPEN, 1);
     OPEN_IN();
@@ -153,7 +154,7 @@ TEST_F(InputLog, ANewInputFileReplacesAChosenLogAndAFailedAutomaticLogIsTold) {
     std::filesystem::create_directories(dir / "run_Kelvor.log");
     FILEINFO.LOGOPEN = 1;
     ASSERT_EQ(kvtest::open_log(dir / "other.log"), rt::IOS_OK);
-    script({"file " + path("run.rfl"), "press 470"});
+    script({"file " + path("run.rfl"), kvs::press(CB_FORMAT_OK)});
     OPEN_IN();
     EXPECT_EQ(FILEINFO.LOADED, 1);
     EXPECT_EQ(FILEINFO.LOGOPEN, 0);

@@ -33,7 +33,7 @@ TEST_F(ParameterDialogs, PeakParametersSavedBecomeDefaultsAndStartValues) {
     WAVES.WAVE(1) = 1.54056f;
     WAVES.WAVE(2) = 1.54439f;
     int quit = -5;
-    run({"press -1", "press 101", "set 5 32 0.0712345", "set 5 33 0.02", "set 5 37 0.25", "press 541"},
+    run({"press -1", kvs::press(CB_EXIT), kvs::set(GROUP_PARAMETERS, PKVALS_FWHM_A, "0.0712345"), kvs::set(GROUP_PARAMETERS, PKVALS_FWHM_B, "0.02"), kvs::set(GROUP_PARAMETERS, PKVALS_ETA, "0.25"), kvs::press(CB_PKVALS_SAVE)},
         [&] { RUN_PKVALS(quit); });
     EXPECT_EQ(quit, 0);
     EXPECT_EQ(transcript(), (std::vector<std::string>{"show " + PKVALS_TITLE, "hide " + PKVALS_TITLE}));
@@ -51,7 +51,7 @@ TEST_F(ParameterDialogs, PeakParametersSavedBecomeDefaultsAndStartValues) {
     EXPECT_EQ(gmEnqActiveWindow(), GRAPHICS.IMASTER);
 
     // "Quit" changes nothing, whatever was typed.
-    run({"set 5 32 9", "set 5 38 0.9", "press 531"}, [&] { RUN_PKVALS(quit); });
+    run({kvs::set(GROUP_PARAMETERS, PKVALS_FWHM_A, "9"), kvs::set(GROUP_PARAMETERS, PKVALS_IRATIO, "0.9"), kvs::press(CB_PKVALS_QUIT)}, [&] { RUN_PKVALS(quit); });
     EXPECT_EQ(quit, 1);
     EXPECT_EQ(fp.PKVALS(2, 1), 0.0712345f);
     EXPECT_EQ(fp.PKVALS(6, 1), 0.5f);
@@ -64,11 +64,11 @@ TEST_F(ParameterDialogs, OneWavelengthTakesTheSecondOnlyWithAnAlpha2Ratio) {
         float wave2;
     };
     const Case cases[] = {
-        {"ratio 0.01 keeps it", {"set 5 38 0.01", "press 541"}, 0.5f},
-        {"ratio above 0.01 stores the 0.0 shown", {"set 5 38 0.3", "press 541"}, 0.0f},
-        {"or the wavelength typed", {"set 5 38 0.3", "set 5 40 0.71359", "press 541"}, 0.71359f},
+        {"ratio 0.01 keeps it", {kvs::set(GROUP_PARAMETERS, PKVALS_IRATIO, "0.01"), kvs::press(CB_PKVALS_SAVE)}, 0.5f},
+        {"ratio above 0.01 stores the 0.0 shown", {kvs::set(GROUP_PARAMETERS, PKVALS_IRATIO, "0.3"), kvs::press(CB_PKVALS_SAVE)}, 0.0f},
+        {"or the wavelength typed", {kvs::set(GROUP_PARAMETERS, PKVALS_IRATIO, "0.3"), kvs::set(GROUP_PARAMETERS, PKVALS_WAVE2, "0.71359"), kvs::press(CB_PKVALS_SAVE)}, 0.71359f},
         // Typed with no alpha2 peak: not stored, and said so.
-        {"ratio 0 sets a typed wavelength aside", {"set 5 38 0", "set 5 40 0.71359", "press 541"}, 0.5f},
+        {"ratio 0 sets a typed wavelength aside", {kvs::set(GROUP_PARAMETERS, PKVALS_IRATIO, "0"), kvs::set(GROUP_PARAMETERS, PKVALS_WAVE2, "0.71359"), kvs::press(CB_PKVALS_SAVE)}, 0.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,7 +89,7 @@ TEST_F(ParameterDialogs, OneWavelengthTakesTheSecondOnlyWithAnAlpha2Ratio) {
     }
     // With one wavelength the ratio field is not refilled: it shows what was typed last.
     int quit = 0;
-    run({"press 531"}, [&] { RUN_PKVALS(quit); });
+    run({kvs::press(CB_PKVALS_QUIT)}, [&] { RUN_PKVALS(quit); });
     EXPECT_EQ(value(5, 38), 0.0);
     EXPECT_EQ(value(5, 40), 0.0);
 }
@@ -120,7 +120,7 @@ TEST_F(ParameterDialogs, DiffractometerShowsTheMonochromatorItHas) {
         SCOPED_TRACE(c.line + std::string(" ") + std::to_string(c.sense));
         MONOCH.MONO_TYPE = c.type;
         MONOCH.MONO_SENSE = c.sense;
-        run({"press -1", "press 511"}, RUN_GENERAL_INFO);
+        run({"press -1", kvs::press(CB_DIFFRACTOMETER_OK)}, RUN_GENERAL_INFO);
         EXPECT_EQ(w(5, 17).text, c.line);
         for (int k = 18; k <= 20; ++k) EXPECT_EQ(state(5, k), c.angles) << k;
         EXPECT_EQ(state(5, 21), c.sense_state);
@@ -140,8 +140,8 @@ TEST_F(ParameterDialogs, BackgroundModelClickTakesEffectAtOnceAndKeepsTheTypedNu
     FITPAR.PKVALS(1, 2) = 0.05f;
     FITPAR.PKVALS(1, 3) = 3.0f;
     FIXEDBG.NSTEP_BG = 5;
-    run({"toggle 5 64 1", "set 5 70 1", "set 5 71 2", "set 5 72 4", "toggle 5 62 1", "toggle 5 64 1",
-         "toggle 5 63 1", "press 578"},
+    run({kvs::toggle(GROUP_PARAMETERS, BACKGROUND_MODEL_FIRST + 2, 1), kvs::set(GROUP_PARAMETERS, BACKGROUND_EXP_FIRST + 1, "1"), kvs::set(GROUP_PARAMETERS, BACKGROUND_EXP_FIRST + 2, "2"), kvs::set(GROUP_PARAMETERS, BACKGROUND_EXP_FIRST + 3, "4"), kvs::toggle(GROUP_PARAMETERS, BACKGROUND_MODEL_FIRST, 1), kvs::toggle(GROUP_PARAMETERS, BACKGROUND_MODEL_FIRST + 2, 1),
+         kvs::toggle(GROUP_PARAMETERS, BACKGROUND_MODEL_FIRST + 1, 1), kvs::press(CB_BACKGROUND_QUIT)},
         RUN_BACKGROUND_INFO);
     EXPECT_EQ(FIXEDBG.IBGTYPE, 1);  // the model last clicked, although the dialog was quit
     EXPECT_EQ(FITPAR.PKVALS(1, 1), 100.0f);  // "Quit" stores nothing
@@ -189,7 +189,7 @@ TEST_F(ParameterDialogs, BackgroundNumbersTypedSurviveEveryModelSwitch) {
             const std::string away = kvs::toggle(GROUP_PARAMETERS, BACKGROUND_MODEL_FIRST + other, 1);
             std::vector<std::string> lines = {own};
             for (const auto& [item, text] : m.typed) lines.push_back(kvs::set(GROUP_PARAMETERS, item, text));
-            lines.insert(lines.end(), {away, own, "press 579"});
+            lines.insert(lines.end(), {away, own, kvs::press(CB_BACKGROUND_SAVE)});
             run(lines, RUN_BACKGROUND_INFO);
             EXPECT_EQ(FIXEDBG.IBGTYPE, m.model);
             for (const auto& [item, text] : m.typed) EXPECT_EQ(stored(item), std::stod(text)) << item;
@@ -199,7 +199,7 @@ TEST_F(ParameterDialogs, BackgroundNumbersTypedSurviveEveryModelSwitch) {
             FIXEDBG.IBGTYPE = 0;
             lines = {own};
             for (const auto& [item, text] : m.typed) lines.push_back(kvs::set(GROUP_PARAMETERS, item, "11"));
-            lines.insert(lines.end(), {away, "press 579"});
+            lines.insert(lines.end(), {away, kvs::press(CB_BACKGROUND_SAVE)});
             run(lines, RUN_BACKGROUND_INFO);
             EXPECT_EQ(FIXEDBG.IBGTYPE, other);
             for (const auto& [item, text] : m.typed) EXPECT_EQ(stored(item), std::stod(text)) << item;
@@ -219,7 +219,7 @@ TEST_F(ParameterDialogs, BackgroundNumbersTypedSurviveEveryModelSwitch) {
             FIXEDBG.IBGTYPE = 0;
             lines = {own};
             for (const auto& [item, text] : m.typed) lines.push_back(kvs::set(GROUP_PARAMETERS, item, "11"));
-            lines.insert(lines.end(), {kvs::set(GROUP_PARAMETERS, m.typed.front().first, "abc"), away, "press 579"});
+            lines.insert(lines.end(), {kvs::set(GROUP_PARAMETERS, m.typed.front().first, "abc"), away, kvs::press(CB_BACKGROUND_SAVE)});
             run(lines, RUN_BACKGROUND_INFO);
             EXPECT_EQ(FIXEDBG.IBGTYPE, other);
             EXPECT_EQ(gmEnqToggleSwitch(GRAPHICS.IWID(5, 62 + other)), 1);
@@ -241,11 +241,11 @@ TEST_F(ParameterDialogs, BackgroundSaveStoresTheNumbersOfTheChosenModel) {
     FITPAR.PKVALS(1, 1) = 100.0f;
     FIXEDBG.NSTEP_BG = 5;
     FIXEDBG.IBGTYPE = 3;
-    run({"set 5 73 4", "press 579"}, RUN_BACKGROUND_INFO);
+    run({kvs::set(GROUP_PARAMETERS, BACKGROUND_END_STEPS, "4"), kvs::press(CB_BACKGROUND_SAVE)}, RUN_BACKGROUND_INFO);
     EXPECT_EQ(FIXEDBG.IBGTYPE, 3);
     EXPECT_EQ(FIXEDBG.NSTEP_BG, 4);
 
-    run({"toggle 5 64 1", "set 5 70 250.5", "set 5 71 0.125", "set 5 72 2", "press 579"},
+    run({kvs::toggle(GROUP_PARAMETERS, BACKGROUND_MODEL_FIRST + 2, 1), kvs::set(GROUP_PARAMETERS, BACKGROUND_EXP_FIRST + 1, "250.5"), kvs::set(GROUP_PARAMETERS, BACKGROUND_EXP_FIRST + 2, "0.125"), kvs::set(GROUP_PARAMETERS, BACKGROUND_EXP_FIRST + 3, "2"), kvs::press(CB_BACKGROUND_SAVE)},
         RUN_BACKGROUND_INFO);
     EXPECT_EQ(FIXEDBG.IBGTYPE, 2);
     EXPECT_EQ(FITPAR.PKVALS(1, 1), 250.5f);
@@ -287,13 +287,13 @@ TEST_F(ParameterDialogs, OutputFormatAndTheShelxWarning) {
         bool warned;
     };
     const Case cases[] = {
-        {"quit with Shelx and no matrix still warns", 3, 0, {"press 592"}, 3, true},
-        {"undecided and quit stays undecided", 0, 0, {"press -1", "press 341", "press 592"}, 0, false},
-        {"undecided, saved with the last choice", 0, 0, {"press 593"}, 3, true},
-        {"extended chosen and saved", 3, 0, {"toggle 5 95 1", "press 593"}, 2, false},
-        {"Shelx with a valid matrix", 1, 1, {"toggle 5 96 1", "press 593"}, 3, false},
+        {"quit with Shelx and no matrix still warns", 3, 0, {kvs::press(CB_INTFORMAT_QUIT)}, 3, true},
+        {"undecided and quit stays undecided", 0, 0, {"press -1", kvs::press(CB_PKVALS), kvs::press(CB_INTFORMAT_QUIT)}, 0, false},
+        {"undecided, saved with the last choice", 0, 0, {kvs::press(CB_INTFORMAT_SAVE)}, 3, true},
+        {"extended chosen and saved", 3, 0, {kvs::toggle(GROUP_PARAMETERS, FORMAT_TOGGLE_FIRST + 2, 1), kvs::press(CB_INTFORMAT_SAVE)}, 2, false},
+        {"Shelx with a valid matrix", 1, 1, {kvs::toggle(GROUP_PARAMETERS, FORMAT_TOGGLE_FIRST + 3, 1), kvs::press(CB_INTFORMAT_SAVE)}, 3, false},
         // A click cannot leave the radio box without a choice: the format chosen stays on.
-        {"the chosen toggle clicked off stays on", 1, 1, {"toggle 5 94 0", "press 593"}, 1, false},
+        {"the chosen toggle clicked off stays on", 1, 1, {kvs::toggle(GROUP_PARAMETERS, FORMAT_TOGGLE_FIRST + 1, 0), kvs::press(CB_INTFORMAT_SAVE)}, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -318,12 +318,12 @@ TEST_F(ParameterDialogs, OutputFormatOfAnOpenFileIsTheOneItHolds) {
     FILEINFO.OUT_FORMAT = 1;
     UNITCELL.UBOK = 1;
     gmSetTextSetting(GRAPHICS.IWID(1, 45), "Rfine");
-    run({"toggle 5 96 1", "press 593"}, RUN_INTFORMAT);
+    run({kvs::toggle(GROUP_PARAMETERS, FORMAT_TOGGLE_FIRST + 3, 1), kvs::press(CB_INTFORMAT_SAVE)}, RUN_INTFORMAT);
     EXPECT_EQ(FILEINFO.OUT_FORMAT, 3);
     EXPECT_EQ(w(1, 45).text, "Shelx");
 
     ASSERT_EQ(rt::unit_write_record(2, "   1   0   0   100.00    1.00   1"), rt::IOS_OK);
-    run({"toggle 5 94 1", "press 593", "answer enter"}, RUN_INTFORMAT);
+    run({kvs::toggle(GROUP_PARAMETERS, FORMAT_TOGGLE_FIRST + 1, 1), kvs::press(CB_INTFORMAT_SAVE), "answer enter"}, RUN_INTFORMAT);
     EXPECT_EQ(FILEINFO.OUT_FORMAT, 3);
     EXPECT_EQ(w(1, 45).text, "Shelx");
     ASSERT_EQ(transcript().size(), 3u);

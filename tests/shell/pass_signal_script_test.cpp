@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "../scan_input/test_files.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -33,8 +34,8 @@ protected:
         // Long enough that the pass is still running when the signal comes.
         kvtest::write_bytes(dir / "big.p4t", kvtest::join(kvtest::xscans_lines(4000)));
         kvtest::write_bytes(dir / "go.txt",
-                            kvtest::join({"file big.p4t", "press 470", "file small.par", "press 322", "answer 6",
-                                          "file out.int", "press 541", "press 118", "run", "press 101", "answer 2"},
+                            kvtest::join({"file big.p4t", kvs::press(CB_FORMAT_OK), "file small.par", kvs::press(CB_AUTO_FIT), "answer 6",
+                                          "file out.int", kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "run", kvs::press(CB_EXIT), "answer 2"},
                                          "\n"));
     }
     // Starts the program, waits until the pass has written `entries` lines (progress, not a

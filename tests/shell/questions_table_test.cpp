@@ -21,6 +21,7 @@
 #include "include/box_codes.h"
 #include "include/questions.h"
 #include "platform/model.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -96,37 +97,37 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
     return a;
 }
 
-const std::vector<std::string> START = {"file mainroad.rfl 1", "press 470", "file mainroad.par"};
-const std::vector<std::string> OPEN = {"press 314", "file out.int 1"};
+const std::vector<std::string> START = {"file mainroad.rfl 1", kvs::press(CB_FORMAT_OK), "file mainroad.par"};
+const std::vector<std::string> OPEN = {kvs::press(CB_OPEN_OUTPUT_FILE), "file out.int 1"};
 // The automatic pass writes reflections 1 to 5 and is left; reflection 5 stays on display.
-const std::vector<std::string> FIVE = {"press 322", "press 541", "press 118", "ticks 4", "press 119", "press 101"};
-const std::vector<std::string> END = {"press 101", "answer 2"};            // main window: Exit, Yes
-const std::vector<std::string> LEAVE = {"press 101", "press 101", "answer 2"};  // the pass's Exit first
-const std::vector<std::string> PREPROCESS = {"press 331", "press 53", "run"};    // leaves reflection 20 shown
+const std::vector<std::string> FIVE = {kvs::press(CB_AUTO_FIT), kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "ticks 4", kvs::press(CB_STOP), kvs::press(CB_EXIT)};
+const std::vector<std::string> END = {kvs::press(CB_EXIT), "answer 2"};            // main window: Exit, Yes
+const std::vector<std::string> LEAVE = {kvs::press(CB_EXIT), kvs::press(CB_EXIT), "answer 2"};  // the pass's Exit first
+const std::vector<std::string> PREPROCESS = {kvs::press(CB_PREPROCESS), kvs::press(CB_PREPROCESS_GO), "run"};    // leaves reflection 20 shown
 
 std::vector<Road> roads() {
     std::vector<Road> r;
-    r.push_back({Question::ExitProgram, "File > Exit", {}, START + std::vector<std::string>{"press 101"},
+    r.push_back({Question::ExitProgram, "File > Exit", {}, START + std::vector<std::string>{kvs::press(CB_EXIT)},
                  {{Answer::Yes, {}}, {Answer::No, END}},
                  {{Answer::Yes, [](const Played& run) { EXPECT_EQ(run.asks().size(), 1u); }},
                   {Answer::No, [](const Played& run) { EXPECT_EQ(run.asks().size(), 2u); }}}});
     r.push_back({Question::NoOutputFileOpen, "Auto profile fit without an output file", {},
-                 START + std::vector<std::string>{"press 322"},
-                 {{Answer::Yes, std::vector<std::string>{"file out.int 1", "press 541", "press 118", "ticks 2",
-                                                         "press 119"} + LEAVE},
-                  {Answer::No, std::vector<std::string>{"press 541", "press 118", "ticks 2", "press 119"} + LEAVE},
+                 START + std::vector<std::string>{kvs::press(CB_AUTO_FIT)},
+                 {{Answer::Yes, std::vector<std::string>{"file out.int 1", kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "ticks 2",
+                                                         kvs::press(CB_STOP)} + LEAVE},
+                  {Answer::No, std::vector<std::string>{kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "ticks 2", kvs::press(CB_STOP)} + LEAVE},
                   // No pass: the main window's Exit asks the exit question.
-                  {Answer::Cancel, std::vector<std::string>{"press 101", "answer 3"} + END}},
+                  {Answer::Cancel, std::vector<std::string>{kvs::press(CB_EXIT), "answer 3"} + END}},
                  {{Answer::Yes, [](const Played& run) { EXPECT_EQ(run.seqs("out.int"), range(1, 3)); }},
                   {Answer::No, [](const Played& run) { EXPECT_FALSE(run.exists("out.int")); }},
                   {Answer::Cancel, [](const Played& run) { EXPECT_FALSE(run.exists("out.int")); }}}});
     // A file of the user's chosen as the output file. Cancel: no output file is open, so the
     // automatic pass asks for one.
     r.push_back({Question::OutputOverwriteOrAppend, "Open output file on a file that exists", {{"mine.int", USERS}},
-                 START + std::vector<std::string>{"press 314", "file mine.int 1"},
-                 {{Answer::Yes, std::vector<std::string>{"press 322", "press 541", "press 118", "ticks 1", "press 119"} + LEAVE},
-                  {Answer::No, std::vector<std::string>{"press 322", "press 541", "press 118", "ticks 1", "press 119"} + LEAVE},
-                  {Answer::Cancel, std::vector<std::string>{"press 322", "answer 1"} + END}},
+                 START + std::vector<std::string>{kvs::press(CB_OPEN_OUTPUT_FILE), "file mine.int 1"},
+                 {{Answer::Yes, std::vector<std::string>{kvs::press(CB_AUTO_FIT), kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "ticks 1", kvs::press(CB_STOP)} + LEAVE},
+                  {Answer::No, std::vector<std::string>{kvs::press(CB_AUTO_FIT), kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "ticks 1", kvs::press(CB_STOP)} + LEAVE},
+                  {Answer::Cancel, std::vector<std::string>{kvs::press(CB_AUTO_FIT), "answer 1"} + END}},
                  {{Answer::Yes, [](const Played& run) {
                        EXPECT_EQ(run.seqs("mine.int"), range(1, 2));
                        EXPECT_EQ(run.bytes("mine.int").find("user's"), std::string::npos);
@@ -141,7 +142,7 @@ std::vector<Road> roads() {
                    }}}});
     // Write Std datafile onto a file of the user's. No: the browser again (another name).
     r.push_back({Question::ChosenFileHoldsSomething, "Write Std datafile onto a file that holds something",
-                 {{"mine.txt", USERS}}, START + std::vector<std::string>{"press 319", "file mine.txt"},
+                 {{"mine.txt", USERS}}, START + std::vector<std::string>{kvs::press(CB_WRITE_STD), "file mine.txt"},
                  {{Answer::Yes, END}, {Answer::No, std::vector<std::string>{"file other.rfl"} + END}, {Answer::Cancel, END}},
                  {{Answer::Yes, [](const Played& run) {
                        EXPECT_EQ(run.bytes("mine.txt").find("user's"), std::string::npos);
@@ -157,7 +158,7 @@ std::vector<Road> roads() {
                    }}}});
     // Open log file onto a file that does not begin as a log. Cancel keeps the log in use.
     r.push_back({Question::ChosenFileHoldsSomething, "Open log file onto a file that is not a log",
-                 {{"mine.txt", USERS}}, START + std::vector<std::string>{"press 315", "file mine.txt"},
+                 {{"mine.txt", USERS}}, START + std::vector<std::string>{kvs::press(CB_OPEN_LOG_FILE), "file mine.txt"},
                  {{Answer::Yes, END}, {Answer::No, std::vector<std::string>{"file chosen.log"} + END}, {Answer::Cancel, END}},
                  {{Answer::Yes, [](const Played& run) {
                        EXPECT_EQ(run.bytes("mine.txt").rfind(USERS, 0), 0u);
@@ -173,7 +174,7 @@ std::vector<Road> roads() {
                    }}}});
     // Create Exp file onto a file of the user's.
     r.push_back({Question::ChosenFileHoldsSomething, "Create Exp file onto a file that holds something",
-                 {{"mine.txt", USERS}}, START + std::vector<std::string>{"press 317", "file mine.txt"},
+                 {{"mine.txt", USERS}}, START + std::vector<std::string>{kvs::press(CB_CREATE_EXP), "file mine.txt"},
                  {{Answer::Yes, END}, {Answer::No, std::vector<std::string>{"file other.exp"} + END}, {Answer::Cancel, END}},
                  {{Answer::Yes, [](const Played& run) {
                        EXPECT_EQ(run.bytes("mine.txt").find("user's"), std::string::npos);
@@ -189,7 +190,7 @@ std::vector<Road> roads() {
                    }}}});
     // Export of the manual pass onto a file that is not a scan export.
     r.push_back({Question::ChosenFileHoldsSomething, "Export onto a file that is not a scan export",
-                 {{"mine.txt", USERS}}, START + std::vector<std::string>{"press 321", "press 120", "file mine.txt"},
+                 {{"mine.txt", USERS}}, START + std::vector<std::string>{kvs::press(CB_MANUAL_FIT), kvs::press(CB_EXPORT), "file mine.txt"},
                  {{Answer::Yes, LEAVE}, {Answer::No, std::vector<std::string>{"file prof.dat"} + LEAVE}, {Answer::Cancel, LEAVE}},
                  {{Answer::Yes, [](const Played& run) {
                        EXPECT_EQ(run.bytes("mine.txt").rfind(USERS, 0), 0u);
@@ -205,16 +206,16 @@ std::vector<Road> roads() {
                    }}}});
     // Create Cif onto a CIF of the user's, named by the program.
     r.push_back({Question::NamedFileHoldsSomething, "Create Cif onto a file that holds something",
-                 {{"mainroad_kelvor.cif", USERS}}, START + std::vector<std::string>{"press 318"},
+                 {{"mainroad_kelvor.cif", USERS}}, START + std::vector<std::string>{kvs::press(CB_CREATE_CIF)},
                  {{Answer::Yes, END}, {Answer::No, END}},
                  {{Answer::Yes, [](const Played& run) { EXPECT_NE(run.bytes("mainroad_kelvor.cif"), USERS); }},
                   {Answer::No, [](const Played& run) { EXPECT_EQ(run.bytes("mainroad_kelvor.cif"), USERS); }}}});
     // Open data file: the log beside the new data file holds something that is not a log.
     r.push_back({Question::NamedFileHoldsSomething, "the log beside a data file opened holds something",
                  {{"second_Kelvor.log", USERS}},
-                 START + std::vector<std::string>{"press 312", "file second.rfl 1"},
-                 {{Answer::Yes, std::vector<std::string>{"press 470", "file mainroad.par"} + END},
-                  {Answer::No, std::vector<std::string>{"press 470", "file mainroad.par"} + END}},
+                 START + std::vector<std::string>{kvs::press(CB_OPEN_DATA_FILE), "file second.rfl 1"},
+                 {{Answer::Yes, std::vector<std::string>{kvs::press(CB_FORMAT_OK), "file mainroad.par"} + END},
+                  {Answer::No, std::vector<std::string>{kvs::press(CB_FORMAT_OK), "file mainroad.par"} + END}},
                  {{Answer::Yes, [](const Played& run) {
                        EXPECT_EQ(run.bytes("second_Kelvor.log").rfind(USERS, 0), 0u);
                        EXPECT_GT(run.bytes("second_Kelvor.log").size(), USERS.size());
@@ -222,7 +223,7 @@ std::vector<Road> roads() {
                   {Answer::No, [](const Played& run) { EXPECT_EQ(run.bytes("second_Kelvor.log"), USERS); }}}});
     // Output format other than the layout of the file open (it holds reflections 1 to 5).
     r.push_back({Question::OutputLayoutOfOpenFile, "Output format against the file open", {},
-                 START + OPEN + FIVE + std::vector<std::string>{"press 344", "toggle 5 96 1", "press 593"},
+                 START + OPEN + FIVE + std::vector<std::string>{kvs::press(CB_OUTPUT_FORMAT), kvs::toggle(GROUP_PARAMETERS, FORMAT_TOGGLE_FIRST + 3, 1), kvs::press(CB_INTFORMAT_SAVE)},
                  {{Answer::Yes, std::vector<std::string>{"file new.int 1"} + END}, {Answer::No, END}},
                  {{Answer::Yes, [](const Played& run) {
                        EXPECT_TRUE(run.exists("new.int"));
@@ -235,9 +236,9 @@ std::vector<Road> roads() {
     // Open data file while the output file holds reflections 1 to 5.
     r.push_back({Question::OutputFileForNewDataSet, "Open data file with an output file that holds records", {},
                  START + OPEN + FIVE +
-                     std::vector<std::string>{"press 312", "file third.rfl 1", "press 470", "file mainroad.par"},
-                 {{Answer::Yes, std::vector<std::string>{"press 322", "press 541", "press 118", "ticks 1", "press 119"} + LEAVE},
-                  {Answer::No, std::vector<std::string>{"press 322", "answer 1"} + END}},
+                     std::vector<std::string>{kvs::press(CB_OPEN_DATA_FILE), "file third.rfl 1", kvs::press(CB_FORMAT_OK), "file mainroad.par"},
+                 {{Answer::Yes, std::vector<std::string>{kvs::press(CB_AUTO_FIT), kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "ticks 1", kvs::press(CB_STOP)} + LEAVE},
+                  {Answer::No, std::vector<std::string>{kvs::press(CB_AUTO_FIT), "answer 1"} + END}},
                  {{Answer::Yes, [](const Played& run) {
                        EXPECT_EQ(run.seqs("out.int"), range(1, 5) + range(1, 2));
                        EXPECT_EQ(run.count_asks("No output datafile is open"), 0);
@@ -248,10 +249,10 @@ std::vector<Road> roads() {
                    }}}});
     // Start on reflection 5, written by the pass before. After Cancel a Start asks again about 5.
     r.push_back({Question::WriteAgainAtStart, "Start on a reflection already in the file", {},
-                 START + OPEN + FIVE + std::vector<std::string>{"press 322", "press 541", "press 118"},
-                 {{Answer::Yes, std::vector<std::string>{"ticks 1", "press 119"} + LEAVE},
-                  {Answer::No, std::vector<std::string>{"ticks 1", "press 119"} + LEAVE},
-                  {Answer::Cancel, std::vector<std::string>{"press 118", "answer 7", "ticks 1", "press 119"} + LEAVE}},
+                 START + OPEN + FIVE + std::vector<std::string>{kvs::press(CB_AUTO_FIT), kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START)},
+                 {{Answer::Yes, std::vector<std::string>{"ticks 1", kvs::press(CB_STOP)} + LEAVE},
+                  {Answer::No, std::vector<std::string>{"ticks 1", kvs::press(CB_STOP)} + LEAVE},
+                  {Answer::Cancel, std::vector<std::string>{kvs::press(CB_START), "answer 7", "ticks 1", kvs::press(CB_STOP)} + LEAVE}},
                  {{Answer::Yes, [](const Played& run) { EXPECT_EQ(run.seqs("out.int"), range(1, 5) + range(5, 6)); }},
                   {Answer::No, [](const Played& run) { EXPECT_EQ(run.seqs("out.int"), range(1, 6)); }},
                   {Answer::Cancel, [](const Played& run) {
@@ -262,12 +263,12 @@ std::vector<Road> roads() {
     // Start (which writes 4) meets 5. After Cancel the pass waits on 5: Start asks about it.
     r.push_back({Question::WriteAgainOnTick, "a tick on a reflection already in the file", {},
                  START + OPEN +
-                     std::vector<std::string>{"press 322", "press 541", "press 118", "ticks 2", "press 119", "press 101",
-                                              "press 321", "press 103", "press 103", "press 111", "press 102",
-                                              "press 102", "press 101", "press 322", "press 541", "press 118", "ticks 1"},
-                 {{Answer::Yes, std::vector<std::string>{"ticks 1", "press 119"} + LEAVE},
-                  {Answer::No, std::vector<std::string>{"ticks 1", "press 119"} + LEAVE},
-                  {Answer::Cancel, std::vector<std::string>{"press 118", "answer 7", "ticks 1", "press 119"} + LEAVE}},
+                     std::vector<std::string>{kvs::press(CB_AUTO_FIT), kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "ticks 2", kvs::press(CB_STOP), kvs::press(CB_EXIT),
+                                              kvs::press(CB_MANUAL_FIT), kvs::press(CB_NEXT), kvs::press(CB_NEXT), kvs::press(CB_ACCEPT), kvs::press(CB_PREVIOUS),
+                                              kvs::press(CB_PREVIOUS), kvs::press(CB_EXIT), kvs::press(CB_AUTO_FIT), kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "ticks 1"},
+                 {{Answer::Yes, std::vector<std::string>{"ticks 1", kvs::press(CB_STOP)} + LEAVE},
+                  {Answer::No, std::vector<std::string>{"ticks 1", kvs::press(CB_STOP)} + LEAVE},
+                  {Answer::Cancel, std::vector<std::string>{kvs::press(CB_START), "answer 7", "ticks 1", kvs::press(CB_STOP)} + LEAVE}},
                  {{Answer::Yes, [](const Played& run) {
                        EXPECT_EQ(run.seqs("out.int"), (std::vector<int>{1, 2, 3, 5, 4, 5, 6}));
                    }},
@@ -278,10 +279,10 @@ std::vector<Road> roads() {
                    }}}});
     // Accept on reflection 4 after Previous. A second Accept tells which reflection is on display.
     r.push_back({Question::WriteAgainOnAccept, "Accept on a reflection already in the file", {},
-                 START + OPEN + FIVE + std::vector<std::string>{"press 321", "press 102", "press 111"},
-                 {{Answer::Yes, std::vector<std::string>{"press 111", "answer 6"} + LEAVE},
-                  {Answer::No, std::vector<std::string>{"press 111", "answer 6"} + LEAVE},
-                  {Answer::Cancel, std::vector<std::string>{"press 111", "answer 6"} + LEAVE}},
+                 START + OPEN + FIVE + std::vector<std::string>{kvs::press(CB_MANUAL_FIT), kvs::press(CB_PREVIOUS), kvs::press(CB_ACCEPT)},
+                 {{Answer::Yes, std::vector<std::string>{kvs::press(CB_ACCEPT), "answer 6"} + LEAVE},
+                  {Answer::No, std::vector<std::string>{kvs::press(CB_ACCEPT), "answer 6"} + LEAVE},
+                  {Answer::Cancel, std::vector<std::string>{kvs::press(CB_ACCEPT), "answer 6"} + LEAVE}},
                  {{Answer::Yes, [](const Played& run) {
                        EXPECT_EQ(run.seqs("out.int"), range(1, 5) + range(4, 5));
                        EXPECT_EQ(run.count_asks("Reflection 5 is already in"), 1);
@@ -295,7 +296,7 @@ std::vector<Road> roads() {
                        EXPECT_EQ(run.count_asks("Reflection 4 is already in"), 2);
                    }}}});
     r.push_back({Question::ExportAgain, "Export of a profile already in the file", {},
-                 START + std::vector<std::string>{"press 321", "press 120", "file prof.dat", "press 120", "file prof.dat"},
+                 START + std::vector<std::string>{kvs::press(CB_MANUAL_FIT), kvs::press(CB_EXPORT), "file prof.dat", kvs::press(CB_EXPORT), "file prof.dat"},
                  {{Answer::Yes, LEAVE}, {Answer::No, LEAVE}, {Answer::Cancel, LEAVE}},
                  {{Answer::Yes, [](const Played& run) {
                        const std::string t = run.bytes("prof.dat");
@@ -313,11 +314,11 @@ std::vector<Road> roads() {
     // Start goes on without a question; going on from 2 makes Start ask about 2.
     r.push_back({Question::GoOnFromFound, "a search back before the last reflection written", {},
                  START + OPEN +
-                     std::vector<std::string>{"press 322", "press 541", "press 118", "ticks 5", "press 119", "set 1 7 2",
-                                              "press 108"},
-                 {{Answer::Yes, std::vector<std::string>{"press 118", "answer 7", "press 119"} + LEAVE},
-                  {Answer::No, std::vector<std::string>{"press 118", "ticks 1", "press 119"} + LEAVE},
-                  {Answer::Cancel, std::vector<std::string>{"press 118", "ticks 1", "press 119"} + LEAVE}},
+                     std::vector<std::string>{kvs::press(CB_AUTO_FIT), kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "ticks 5", kvs::press(CB_STOP), kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "2"),
+                                              kvs::press(CB_SEARCH_SEQ)},
+                 {{Answer::Yes, std::vector<std::string>{kvs::press(CB_START), "answer 7", kvs::press(CB_STOP)} + LEAVE},
+                  {Answer::No, std::vector<std::string>{kvs::press(CB_START), "ticks 1", kvs::press(CB_STOP)} + LEAVE},
+                  {Answer::Cancel, std::vector<std::string>{kvs::press(CB_START), "ticks 1", kvs::press(CB_STOP)} + LEAVE}},
                  {{Answer::Yes, [](const Played& run) {
                        EXPECT_EQ(run.seqs("out.int"), range(1, 6));
                        EXPECT_EQ(run.count_asks("Reflection 2 on display is already in"), 1);
@@ -326,10 +327,10 @@ std::vector<Road> roads() {
                   {Answer::Cancel, [](const Played& run) { EXPECT_EQ(run.seqs("out.int"), range(1, 7)); }}}});
     // Preprocessing leaves reflection 20 on display; the file holds none of the data set.
     r.push_back({Question::StartOnEmptyFile, "Start on the last reflection into an empty file", {},
-                 START + OPEN + PREPROCESS + std::vector<std::string>{"press 322", "press 541", "press 118"},
+                 START + OPEN + PREPROCESS + std::vector<std::string>{kvs::press(CB_AUTO_FIT), kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START)},
                  {{Answer::Yes, std::vector<std::string>{"run"} + END},
-                  {Answer::No, std::vector<std::string>{"ticks 1", "press 119"} + LEAVE},
-                  {Answer::Cancel, std::vector<std::string>{"press 118", "answer 7", "ticks 1", "press 119"} + LEAVE}},
+                  {Answer::No, std::vector<std::string>{"ticks 1", kvs::press(CB_STOP)} + LEAVE},
+                  {Answer::Cancel, std::vector<std::string>{kvs::press(CB_START), "answer 7", "ticks 1", kvs::press(CB_STOP)} + LEAVE}},
                  {{Answer::Yes, [](const Played& run) { EXPECT_EQ(run.seqs("out.int"), range(20, 20)); }},
                   {Answer::No, [](const Played& run) { EXPECT_EQ(run.seqs("out.int"), range(1, 2)); }},
                   {Answer::Cancel, [](const Played& run) {
@@ -342,20 +343,20 @@ std::vector<Road> roads() {
     for (int k = 1; k <= 10; ++k) other += "another data set's line " + std::to_string(k) + "\r\n";
     r.push_back({Question::StartOnEmptyFile, "Start on reflection 3 into a file being overwritten",
                  {{"mine.int", other}},
-                 START + std::vector<std::string>{"press 314", "file mine.int 1", "answer 6", "press 322", "press 541",
-                                                  "set 1 7 3", "press 108", "press 118"},
-                 {{Answer::Yes, std::vector<std::string>{"ticks 1", "press 119"} + LEAVE},
-                  {Answer::No, std::vector<std::string>{"ticks 1", "press 119"} + LEAVE},
+                 START + std::vector<std::string>{kvs::press(CB_OPEN_OUTPUT_FILE), "file mine.int 1", "answer 6", kvs::press(CB_AUTO_FIT), kvs::press(CB_PKVALS_SAVE),
+                                                  kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "3"), kvs::press(CB_SEARCH_SEQ), kvs::press(CB_START)},
+                 {{Answer::Yes, std::vector<std::string>{"ticks 1", kvs::press(CB_STOP)} + LEAVE},
+                  {Answer::No, std::vector<std::string>{"ticks 1", kvs::press(CB_STOP)} + LEAVE},
                   {Answer::Cancel, LEAVE}},
                  {{Answer::Yes, [](const Played& run) { EXPECT_EQ(run.seqs("mine.int"), range(3, 4)); }},
                   {Answer::No, [](const Played& run) { EXPECT_EQ(run.seqs("mine.int"), range(1, 2)); }},
                   {Answer::Cancel, [other](const Played& run) { EXPECT_EQ(run.bytes("mine.int"), other); }}}});
     // Reflections 1 to 5 written, then preprocessing leaves 20 on display.
     r.push_back({Question::StartAfterGap, "Start past reflections the file does not hold", {},
-                 START + OPEN + FIVE + PREPROCESS + std::vector<std::string>{"press 322", "press 541", "press 118"},
+                 START + OPEN + FIVE + PREPROCESS + std::vector<std::string>{kvs::press(CB_AUTO_FIT), kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START)},
                  {{Answer::Yes, std::vector<std::string>{"run"} + END},
-                  {Answer::No, std::vector<std::string>{"ticks 1", "press 119"} + LEAVE},
-                  {Answer::Cancel, std::vector<std::string>{"press 118", "answer 7", "ticks 1", "press 119"} + LEAVE}},
+                  {Answer::No, std::vector<std::string>{"ticks 1", kvs::press(CB_STOP)} + LEAVE},
+                  {Answer::Cancel, std::vector<std::string>{kvs::press(CB_START), "answer 7", "ticks 1", kvs::press(CB_STOP)} + LEAVE}},
                  {{Answer::Yes, [](const Played& run) { EXPECT_EQ(run.seqs("out.int"), range(1, 5) + range(20, 20)); }},
                   {Answer::No, [](const Played& run) { EXPECT_EQ(run.seqs("out.int"), range(1, 7)); }},
                   {Answer::Cancel, [](const Played& run) {

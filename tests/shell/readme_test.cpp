@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "../scan_input/test_files.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -153,10 +154,10 @@ TEST_F(Readme, KelvorScriptEndsWithTheStatusesItStates) {
     kvtest::copy_data_set("mainroad", dir);
     fs::create_directories(dir / "module");
     fs::create_directories(dir / "a folder");
-    const std::string start = "file mainroad.rfl 1\npress 470\nfile mainroad.par\n";
-    kvtest::write_bytes(dir / "leave.txt", start + "press 101\nanswer 2\n");
+    const std::string start = "file mainroad.rfl 1\npress " + kvs::n(CB_FORMAT_OK) + "\nfile mainroad.par\n";
+    kvtest::write_bytes(dir / "leave.txt", start + "press " + kvs::n(CB_EXIT) + "\nanswer 2\n");
     kvtest::write_bytes(dir / "short.txt", start);
-    kvtest::write_bytes(dir / "wrong.txt", start + "press 101\nanswer 99\n");
+    kvtest::write_bytes(dir / "wrong.txt", start + "press " + kvs::n(CB_EXIT) + "\nanswer 99\n");
     struct Case {
         const char* statement;  // as the README says it
         std::string args;
@@ -264,42 +265,42 @@ TEST_F(Readme, QuestionsOfferTheButtonsAndTheDefaultItStates) {
     fs::copy_file(dir / "mainroad.rfl", dir / "other.rfl");  // a second data set, whose log is met
     fs::copy_file(dir / "mainroad.rfl", dir / "third.rfl");  // and a third, whose log is the program's
     fs::create_directories(dir / "module");
-    const std::vector<std::string> start = {"file mainroad.rfl 1", "press 470", "file mainroad.par"};
-    const std::vector<std::string> open = {"press 314", "file out.int 1"};
-    const std::vector<std::string> some = {"press 322", "press 541", "press 118", "ticks 4", "press 119", "press 101"};
+    const std::vector<std::string> start = {"file mainroad.rfl 1", kvs::press(CB_FORMAT_OK), "file mainroad.par"};
+    const std::vector<std::string> open = {kvs::press(CB_OPEN_OUTPUT_FILE), "file out.int 1"};
+    const std::vector<std::string> some = {kvs::press(CB_AUTO_FIT), kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "ticks 4", kvs::press(CB_STOP), kvs::press(CB_EXIT)};
     struct Road {
         const char* question;  // what the row's question says
         std::vector<std::vector<std::string>> steps;  // up to the question
         const char* file;      // a file of the user's that the road meets, "" none
     };
     const Road roads[] = {
-        {"Are you sure you want to exit the program?", {{"press 101"}}, ""},
-        {"No output datafile is open. Do you want to open a file?", {{"press 322"}}, ""},
-        {"Output file already exists", {{"press 314", "file mine.txt 1"}}, "mine.txt"},
-        {"does not begin as a scan export", {{"press 321", "press 120", "file mine.txt"}}, "mine.txt"},
-        {"already exists: Replace it (Yes)", {{"press 319", "file mine.txt"}}, "mine.txt"},
-        {"or keep it and write no CIF", {{"press 318"}}, "mainroad_kelvor.cif"},
-        {"log: Append to it (Yes), choose another file", {{"press 315", "file mine.txt"}}, "mine.txt"},
-        {"log: Append to it (Yes), or keep it", {{"press 312", "file other.rfl 1"}}, "other_Kelvor.log"},
-        {"holds reflections in the", {open, some, {"press 344", "toggle 5 96 1", "press 593"}}, ""},
+        {"Are you sure you want to exit the program?", {{kvs::press(CB_EXIT)}}, ""},
+        {"No output datafile is open. Do you want to open a file?", {{kvs::press(CB_AUTO_FIT)}}, ""},
+        {"Output file already exists", {{kvs::press(CB_OPEN_OUTPUT_FILE), "file mine.txt 1"}}, "mine.txt"},
+        {"does not begin as a scan export", {{kvs::press(CB_MANUAL_FIT), kvs::press(CB_EXPORT), "file mine.txt"}}, "mine.txt"},
+        {"already exists: Replace it (Yes)", {{kvs::press(CB_WRITE_STD), "file mine.txt"}}, "mine.txt"},
+        {"or keep it and write no CIF", {{kvs::press(CB_CREATE_CIF)}}, "mainroad_kelvor.cif"},
+        {"log: Append to it (Yes), choose another file", {{kvs::press(CB_OPEN_LOG_FILE), "file mine.txt"}}, "mine.txt"},
+        {"log: Append to it (Yes), or keep it", {{kvs::press(CB_OPEN_DATA_FILE), "file other.rfl 1"}}, "other_Kelvor.log"},
+        {"holds reflections in the", {open, some, {kvs::press(CB_OUTPUT_FORMAT), kvs::toggle(GROUP_PARAMETERS, FORMAT_TOGGLE_FIRST + 3, 1), kvs::press(CB_INTFORMAT_SAVE)}}, ""},
         // Reflections 1 to 3 written; 5 accepted in the manual pass, which ends on 4: the tick
         // after Start (which writes 4) meets 5.
         {"Write it again (Yes) or go on with the next reflection",
-         {open, {"press 322", "press 541", "press 118", "ticks 2", "press 119", "press 101"},
-          {"press 321", "press 103", "press 103", "press 111", "press 102", "press 102", "press 101"},
-          {"press 322", "press 541", "press 118", "ticks 1"}},
+         {open, {kvs::press(CB_AUTO_FIT), kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "ticks 2", kvs::press(CB_STOP), kvs::press(CB_EXIT)},
+          {kvs::press(CB_MANUAL_FIT), kvs::press(CB_NEXT), kvs::press(CB_NEXT), kvs::press(CB_ACCEPT), kvs::press(CB_PREVIOUS), kvs::press(CB_PREVIOUS), kvs::press(CB_EXIT)},
+          {kvs::press(CB_AUTO_FIT), kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "ticks 1"}},
          ""},
-        {"on display is already in", {open, some, {"press 322", "press 541", "press 118"}}, ""},
-        {"or go on without writing it", {open, some, {"press 321", "press 102", "press 111"}}, ""},
-        {"Append it again", {{"press 321", "press 120", "file prof.dat", "press 120", "file prof.dat"}}, ""},
+        {"on display is already in", {open, some, {kvs::press(CB_AUTO_FIT), kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START)}}, ""},
+        {"or go on without writing it", {open, some, {kvs::press(CB_MANUAL_FIT), kvs::press(CB_PREVIOUS), kvs::press(CB_ACCEPT)}}, ""},
+        {"Append it again", {{kvs::press(CB_MANUAL_FIT), kvs::press(CB_EXPORT), "file prof.dat", kvs::press(CB_EXPORT), "file prof.dat"}}, ""},
         {"holds reflections of the data set",
-         {open, some, {"press 312", "file third.rfl 1", "press 470", "file mainroad.par"}}, ""},
-        {"Go on from reflection", {open, {"press 322", "press 541", "press 118", "ticks 5", "press 119", "set 1 7 2", "press 108"}}, ""},
+         {open, some, {kvs::press(CB_OPEN_DATA_FILE), "file third.rfl 1", kvs::press(CB_FORMAT_OK), "file mainroad.par"}}, ""},
+        {"Go on from reflection", {open, {kvs::press(CB_AUTO_FIT), kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "ticks 5", kvs::press(CB_STOP), kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "2"), kvs::press(CB_SEARCH_SEQ)}}, ""},
         // A preprocessing pass leaves the last reflection on display.
         {"or from the one after reflection",
-         {open, some, {"press 331", "press 53", "run", "press 322", "press 541", "press 118"}}, ""},
+         {open, some, {kvs::press(CB_PREPROCESS), kvs::press(CB_PREPROCESS_GO), "run", kvs::press(CB_AUTO_FIT), kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START)}}, ""},
         // The same into a file that holds none of the data set's reflections.
-        {"or from the first reflection", {open, {"press 331", "press 53", "run", "press 322", "press 541", "press 118"}},
+        {"or from the first reflection", {open, {kvs::press(CB_PREPROCESS), kvs::press(CB_PREPROCESS_GO), "run", kvs::press(CB_AUTO_FIT), kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START)}},
          ""},
     };
     for (const std::string& row : rows) {
@@ -449,9 +450,9 @@ TEST_F(Readme, LimitsAUserMeetsAreTheOnesItStates) {
     const std::string name30 = std::string(26, 'p') + ".par", name31 = std::string(27, 'p') + ".par";
     fs::copy_file(dir / "mainroad.par", dir / name30);
     fs::copy_file(dir / "mainroad.par", dir / name31);
-    std::string shown = run({"file mainroad.rfl 1", "press 470", "file " + name31, "file " + name30, "press 315",
+    std::string shown = run({"file mainroad.rfl 1", kvs::press(CB_FORMAT_OK), "file " + name31, "file " + name30, kvs::press(CB_OPEN_LOG_FILE),
                              "file " + std::string(27, 'l') + ".log", "file " + std::string(26, 'l') + ".log",
-                             "press 101", "answer 2"});
+                             kvs::press(CB_EXIT), "answer 2"});
     EXPECT_NE(shown.find("box ERROR | File name too long (at most 30 characters): " + name31 + "\n"), std::string::npos)
         << shown;
     EXPECT_NE(shown.find("box ERROR | File name too long (at most 30 characters): " + std::string(27, 'l') + ".log\n"),
@@ -472,7 +473,7 @@ TEST_F(Readme, LimitsAUserMeetsAreTheOnesItStates) {
     ASSERT_EQ(rfl.substr(r + 69, 4), " 500") << rfl.substr(r, 100);  // ('R' I6 3I4 5F10.4 I4 ...): the steps
     rfl.replace(r + 69, 4, " 501");
     kvtest::write_bytes(dir / "long.rfl", rfl);
-    shown = run({"file long.rfl 1", "press 470", "file long.par", "cancel"});  // the input file is asked again
+    shown = run({"file long.rfl 1", kvs::press(CB_FORMAT_OK), "file long.par", "cancel"});  // the input file is asked again
     EXPECT_NE(shown.find("box " + title + " | Error reading long.rfl at line " + std::to_string(line_no) +
                          ": a step count outside 1 to 500 in the reflection line\n"),
               std::string::npos)
@@ -501,8 +502,8 @@ TEST_F(Readme, LimitsAUserMeetsAreTheOnesItStates) {
     ASSERT_EQ(status_of(quoted(GEN_EXE) + " " + quoted(dir / "stds.spec") + " " + quoted(dir / "stds") +
                         " --format febo 2>/dev/null"),
               0);
-    shown = run({"file stds.feb", "press 470", "file stds.par", "set 6 71 0.03", "press 672", "press 319",
-                 "file written.rfl", "press 101", "answer 2"});
+    shown = run({"file stds.feb", kvs::press(CB_FORMAT_OK), "file stds.par", kvs::set(GROUP_RESULTS, STEPSIZE_WIDTH, "0.03"), kvs::press(CB_STEP_SIZE_OK), kvs::press(CB_WRITE_STD),
+                 "file written.rfl", kvs::press(CB_EXIT), "answer 2"});
     const std::size_t told = shown.find("box " + title + " | Too many standards\n");
     EXPECT_NE(told, std::string::npos) << shown;
     EXPECT_NE(shown.find("box " + title + " | Data File read in successfully\n", told), std::string::npos) << shown;
@@ -531,8 +532,8 @@ TEST_F(Readme, LimitsAUserMeetsAreTheOnesItStates) {
     fs::copy_file(dir / "many.par", dir / "less.par");
     for (const std::string stem : {"less", "many"}) {
         SCOPED_TRACE(stem);
-        shown = run({"file " + stem + ".rfl 1", "press 470", "file " + stem + ".par", "press 331", "press 53", "run",
-                     "press 101", "answer 2"});
+        shown = run({"file " + stem + ".rfl 1", kvs::press(CB_FORMAT_OK), "file " + stem + ".par", kvs::press(CB_PREPROCESS), kvs::press(CB_PREPROCESS_GO), "run",
+                     kvs::press(CB_EXIT), "answer 2"});
         if (stem == "less") {
             EXPECT_NE(shown.find(" 1000 Reflections stored for fitting\n"), std::string::npos) << shown;
         } else {
@@ -598,7 +599,7 @@ TEST_F(Readme, KelvorScriptKeepsTheConfigurationFileWhereItStates) {
     fs::create_directories(dir / "bin");
     fs::create_directories(dir / "conf");
     fs::copy_file(SCRIPT_EXE, dir / "bin/kelvor-script");
-    kvtest::write_bytes(dir / "go.txt", "file mainroad.rfl 1\npress 470\nfile mainroad.par\npress 101\nanswer 2\n");
+    kvtest::write_bytes(dir / "go.txt", "file mainroad.rfl 1\npress " + kvs::n(CB_FORMAT_OK) + "\nfile mainroad.par\npress " + kvs::n(CB_EXIT) + "\nanswer 2\n");
     const std::string config = "Kelvor_defaults.dat";
     EXPECT_EQ(status_of("cd " + quoted(dir) + " && bin/kelvor-script --script go.txt --module-dir conf >/dev/null 2>&1"), 0);
     EXPECT_NE(kvtest::read_bytes(dir / "conf" / config).find("IN_DIR: " + dir.string() + "/"), std::string::npos);

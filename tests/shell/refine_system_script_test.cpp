@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../scan_input/test_files.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -30,11 +31,11 @@ TEST(RefineScript, SymmetryWithoutACrystalSystemAsksForOneAndRefinesNothingUntil
     kvtest::copy_data_set("mainroad", dir);
     fs::create_directories(dir / "module");
     kvtest::write_bytes(dir / "go.txt",
-                        kvtest::join({"file mainroad.rfl 1", "press 470", "file mainroad.par",
-                                      "press 331", "press 53", "run",  // Preprocess, Go, to the end
-                                      "press 332", "toggle 6 21 1", "press 626",  // no system chosen
-                                      "select 6 24 1", "press 626",             // Monoclinic-b
-                                      "press 631", "press 101", "answer 2"},
+                        kvtest::join({"file mainroad.rfl 1", kvs::press(CB_FORMAT_OK), "file mainroad.par",
+                                      kvs::press(CB_PREPROCESS), kvs::press(CB_PREPROCESS_GO), "run",  // Preprocess, Go, to the end
+                                      kvs::press(CB_CALC_UNIT_CELL), kvs::toggle(GROUP_RESULTS, CELLREFINE_SYMMETRY, 1), kvs::press(CB_REFINE),  // no system chosen
+                                      kvs::select(GROUP_RESULTS, CELLREFINE_SYSTEMS, 1), kvs::press(CB_REFINE),             // Monoclinic-b
+                                      kvs::press(CB_RESULTS_OK), kvs::press(CB_EXIT), "answer 2"},
                                      "\n"));
     ASSERT_EQ(kvtest::run_kelvor_script(dir), 0) << kvtest::read_bytes(dir / "stderr.txt");
 
@@ -77,11 +78,11 @@ TEST(RefineScript, MonoclinicExampleRefinedAsCubicShowsOneLengthWithOneEsd) {
     for (const char* name : {"example.rfl", "example.par"}) fs::copy_file(src / "examples" / name, dir / name);
     fs::create_directories(dir / "module");
     kvtest::write_bytes(dir / "go.txt",
-                        kvtest::join({"file example.rfl 1", "press 470", "file example.par", "press 331", "press 53",
+                        kvtest::join({"file example.rfl 1", kvs::press(CB_FORMAT_OK), "file example.par", kvs::press(CB_PREPROCESS), kvs::press(CB_PREPROCESS_GO),
                                       "run",                                                     // Preprocess
-                                      "press 332", "toggle 6 21 0", "press 626", "press 631",     // free
-                                      "press 332", "toggle 6 21 1", "select 6 24 6", "press 626",  // cubic
-                                      "press 631", "press 318", "press 316", "answer 2"},
+                                      kvs::press(CB_CALC_UNIT_CELL), kvs::toggle(GROUP_RESULTS, CELLREFINE_SYMMETRY, 0), kvs::press(CB_REFINE), kvs::press(CB_RESULTS_OK),     // free
+                                      kvs::press(CB_CALC_UNIT_CELL), kvs::toggle(GROUP_RESULTS, CELLREFINE_SYMMETRY, 1), kvs::select(GROUP_RESULTS, CELLREFINE_SYSTEMS, 6), kvs::press(CB_REFINE),  // cubic
+                                      kvs::press(CB_RESULTS_OK), kvs::press(CB_CREATE_CIF), kvs::press(CB_EXIT_PROGRAM), "answer 2"},
                                      "\n"));
     ASSERT_EQ(kvtest::run_kelvor_script(dir), 0) << kvtest::read_bytes(dir / "stderr.txt");
 

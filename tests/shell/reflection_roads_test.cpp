@@ -19,6 +19,7 @@
 #include "include/passes.h"
 #include "../profile_fit/manual_loaded_set.h"
 #include "passes/fit_pass.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -41,69 +42,69 @@ const std::map<std::pair<int, int>, Session>& sessions() {
     static const std::map<std::pair<int, int>, Session> s = {
         // Start on a fresh display, then a second pass started on the reflection written last.
         {{118, NONE},
-         {{{AUTO, {"press 541", "press 118", "ticks 1", "press 119", "press 101"}},
-           {AUTO, {"press 541", "press 118", "answer enter", "ticks 1", "press 119", "press 101"}}},
+         {{{AUTO, {kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "ticks 1", kvs::press(CB_STOP), kvs::press(CB_EXIT)}},
+           {AUTO, {kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "answer enter", "ticks 1", kvs::press(CB_STOP), kvs::press(CB_EXIT)}}},
           {1, 2, 3}, -1, 1}},
         // Stop and Start: the pass goes on where it stopped, nothing written twice.
         {{118, 119},
-         {{{AUTO, {"press 541", "press 118", "ticks 2", "press 119", "press 118", "ticks 1", "press 119", "press 101"}}},
+         {{{AUTO, {kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "ticks 2", kvs::press(CB_STOP), kvs::press(CB_START), "ticks 1", kvs::press(CB_STOP), kvs::press(CB_EXIT)}}},
           {1, 2, 3, 4}, -1, 0}},
         // A search back to reflection 2 while stopped, then Start: 2 and 3 are asked about.
         {{118, 108},
-         {{{AUTO, {"press 541", "press 118", "ticks 4", "press 119", "set 1 7 2", "press 108", "answer 6", "press 118",
-                   "answer enter", "ticks 1", "answer enter", "press 119", "press 101"}}},
+         {{{AUTO, {kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "ticks 4", kvs::press(CB_STOP), kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "2"), kvs::press(CB_SEARCH_SEQ), "answer 6", kvs::press(CB_START),
+                   "answer enter", "ticks 1", "answer enter", kvs::press(CB_STOP), kvs::press(CB_EXIT)}}},
           {1, 2, 3, 4, 5}, -1, 2}},
         {{118, 106},
-         {{{AUTO, {"press 541", "press 118", "ticks 9", "press 119", "set 1 5 2 2 0", "press 106", "answer 6",
-                   "press 118", "answer enter", "ticks 1", "answer enter", "ticks 1", "press 119", "press 101"}}},
+         {{{AUTO, {kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "ticks 9", kvs::press(CB_STOP), kvs::set(GROUP_MAIN, MAIN_HKL, "2 2 0"), kvs::press(CB_SEARCH_HKL), "answer 6",
+                   kvs::press(CB_START), "answer enter", "ticks 1", "answer enter", "ticks 1", kvs::press(CB_STOP), kvs::press(CB_EXIT)}}},
           {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, -1, 2}},
         // A preprocessing pass leaves the last reflection on display: Start asks before it leaves
         // the reflections after the last one written out of the file (Enter: it goes on from there).
         {{118, 331},
-         {{{AUTO, {"press 541", "press 118", "ticks 4", "press 119", "press 101"}},
-           {PREPROCESS, {"press 53", "run"}},
-           {AUTO, {"press 541", "press 118", "answer enter", "run"}}},
+         {{{AUTO, {kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "ticks 4", kvs::press(CB_STOP), kvs::press(CB_EXIT)}},
+           {PREPROCESS, {kvs::press(CB_PREPROCESS_GO), "run"}},
+           {AUTO, {kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "answer enter", "run"}}},
           {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}, -1, 0}},
         // The ticks of a pass started after Previous in the manual pass ask about every
         // reflection already in the file.
         {{990, NONE},
-         {{{AUTO, {"press 541", "press 118", "ticks 4", "press 119", "press 101"}},
-           {MANUAL, {"press 102", "press 102", "press 101"}},
-           {AUTO, {"press 541", "press 118", "answer enter", "ticks 1", "answer enter", "ticks 1", "answer enter",
-                   "ticks 1", "press 119", "press 101"}}},
+         {{{AUTO, {kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "ticks 4", kvs::press(CB_STOP), kvs::press(CB_EXIT)}},
+           {MANUAL, {kvs::press(CB_PREVIOUS), kvs::press(CB_PREVIOUS), kvs::press(CB_EXIT)}},
+           {AUTO, {kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "answer enter", "ticks 1", "answer enter", "ticks 1", "answer enter",
+                   "ticks 1", kvs::press(CB_STOP), kvs::press(CB_EXIT)}}},
           {1, 2, 3, 4, 5, 6}, -1, 3}},
-        {{111, NONE}, {{{MANUAL, {"press 111", "press 111", "press 101"}}}, {1, 2}, -1, 0}},
-        {{111, 102}, {{{MANUAL, {"press 111", "press 102", "press 111", "answer enter", "press 101"}}}, {1}, -1, 1}},
-        {{111, 103}, {{{MANUAL, {"press 111", "press 103", "press 111", "press 101"}}}, {1, 3}, -1, 0}},
+        {{111, NONE}, {{{MANUAL, {kvs::press(CB_ACCEPT), kvs::press(CB_ACCEPT), kvs::press(CB_EXIT)}}}, {1, 2}, -1, 0}},
+        {{111, 102}, {{{MANUAL, {kvs::press(CB_ACCEPT), kvs::press(CB_PREVIOUS), kvs::press(CB_ACCEPT), "answer enter", kvs::press(CB_EXIT)}}}, {1}, -1, 1}},
+        {{111, 103}, {{{MANUAL, {kvs::press(CB_ACCEPT), kvs::press(CB_NEXT), kvs::press(CB_ACCEPT), kvs::press(CB_EXIT)}}}, {1, 3}, -1, 0}},
         {{111, 104},
-         {{{MANUAL, {"press 111", "press 102", "press 104", "press 111", "answer enter", "press 101"}}}, {1}, -1, 1}},
+         {{{MANUAL, {kvs::press(CB_ACCEPT), kvs::press(CB_PREVIOUS), kvs::press(CB_REFIT), kvs::press(CB_ACCEPT), "answer enter", kvs::press(CB_EXIT)}}}, {1}, -1, 1}},
         {{111, 106},
-         {{{MANUAL, {"set 1 7 9", "press 108", "press 111", "set 1 5 2 2 0", "press 106", "press 111", "answer enter",
-                     "press 101"}}},
+         {{{MANUAL, {kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "9"), kvs::press(CB_SEARCH_SEQ), kvs::press(CB_ACCEPT), kvs::set(GROUP_MAIN, MAIN_HKL, "2 2 0"), kvs::press(CB_SEARCH_HKL), kvs::press(CB_ACCEPT), "answer enter",
+                     kvs::press(CB_EXIT)}}},
           {9}, -1, 1}},
         {{111, 108},
-         {{{MANUAL, {"press 111", "set 1 7 1", "press 108", "press 111", "answer enter", "press 101"}}}, {1}, -1, 1}},
-        {{111, 112}, {{{MANUAL, {"press 111", "press 112", "press 111", "press 101"}}}, {1, 3}, -1, 0}},
+         {{{MANUAL, {kvs::press(CB_ACCEPT), kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "1"), kvs::press(CB_SEARCH_SEQ), kvs::press(CB_ACCEPT), "answer enter", kvs::press(CB_EXIT)}}}, {1}, -1, 1}},
+        {{111, 112}, {{{MANUAL, {kvs::press(CB_ACCEPT), kvs::press(CB_REJECT), kvs::press(CB_ACCEPT), kvs::press(CB_EXIT)}}}, {1, 3}, -1, 0}},
         // An accepted reflection exported, then the other roads back to its profile.
         {{120, NONE},
-         {{{MANUAL, {"press 120", "file " + P, "press 120", "file " + P, "answer enter", "press 101"}}}, {}, 1, 1}},
+         {{{MANUAL, {kvs::press(CB_EXPORT), "file " + P, kvs::press(CB_EXPORT), "file " + P, "answer enter", kvs::press(CB_EXIT)}}}, {}, 1, 1}},
         {{120, 102},
-         {{{MANUAL, {"press 120", "file " + P, "press 103", "press 102", "press 120", "file " + P, "answer enter",
-                     "press 101"}}},
+         {{{MANUAL, {kvs::press(CB_EXPORT), "file " + P, kvs::press(CB_NEXT), kvs::press(CB_PREVIOUS), kvs::press(CB_EXPORT), "file " + P, "answer enter",
+                     kvs::press(CB_EXIT)}}},
           {}, 1, 1}},
-        {{120, 103}, {{{MANUAL, {"press 120", "file " + P, "press 103", "press 120", "file " + P, "press 101"}}}, {}, 2, 0}},
+        {{120, 103}, {{{MANUAL, {kvs::press(CB_EXPORT), "file " + P, kvs::press(CB_NEXT), kvs::press(CB_EXPORT), "file " + P, kvs::press(CB_EXIT)}}}, {}, 2, 0}},
         {{120, 104},
-         {{{MANUAL, {"press 120", "file " + P, "press 104", "press 120", "file " + P, "answer enter", "press 101"}}},
+         {{{MANUAL, {kvs::press(CB_EXPORT), "file " + P, kvs::press(CB_REFIT), kvs::press(CB_EXPORT), "file " + P, "answer enter", kvs::press(CB_EXIT)}}},
           {}, 1, 1}},
         {{120, 106},
-         {{{MANUAL, {"set 1 7 9", "press 108", "press 120", "file " + P, "set 1 5 2 2 0", "press 106", "press 120",
-                     "file " + P, "answer enter", "press 101"}}},
+         {{{MANUAL, {kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "9"), kvs::press(CB_SEARCH_SEQ), kvs::press(CB_EXPORT), "file " + P, kvs::set(GROUP_MAIN, MAIN_HKL, "2 2 0"), kvs::press(CB_SEARCH_HKL), kvs::press(CB_EXPORT),
+                     "file " + P, "answer enter", kvs::press(CB_EXIT)}}},
           {}, 1, 1}},
         {{120, 108},
-         {{{MANUAL, {"press 120", "file " + P, "set 1 7 1", "press 108", "press 120", "file " + P, "answer enter",
-                     "press 101"}}},
+         {{{MANUAL, {kvs::press(CB_EXPORT), "file " + P, kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "1"), kvs::press(CB_SEARCH_SEQ), kvs::press(CB_EXPORT), "file " + P, "answer enter",
+                     kvs::press(CB_EXIT)}}},
           {}, 1, 1}},
-        {{120, 112}, {{{MANUAL, {"press 120", "file " + P, "press 112", "press 120", "file " + P, "press 101"}}}, {}, 2, 0}},
+        {{120, 112}, {{{MANUAL, {kvs::press(CB_EXPORT), "file " + P, kvs::press(CB_REJECT), kvs::press(CB_EXPORT), "file " + P, kvs::press(CB_EXIT)}}}, {}, 2, 0}},
     };
     return s;
 }
@@ -137,9 +138,9 @@ protected:
     // going back before the last one written is agreed to, and Enter answers every question
     // about a reflection already in the file.
     static std::vector<std::string> complete_the_file(const std::vector<int>& in_file) {
-        std::vector<std::string> l = {"press 541", "set 1 7 1", "press 108"};
+        std::vector<std::string> l = {kvs::press(CB_PKVALS_SAVE), kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "1"), kvs::press(CB_SEARCH_SEQ)};
         if (!in_file.empty() && in_file.back() != 1) l.push_back("answer 6");
-        l.push_back("press 118");
+        l.push_back(kvs::press(CB_START));
         const auto written = [&](int k) { return std::find(in_file.begin(), in_file.end(), k) != in_file.end(); };
         if (written(1)) l.push_back("answer enter");
         for (int k = 2; k <= kvtest::MAINROAD_REFLECTIONS; ++k) {
@@ -217,9 +218,9 @@ TEST_F(ReflectionRoads, QuestionsNameWhatTheFileHolds) {
     open_output();
     const std::string ask = "ask " + kvtest::TITLE + " | Reflection ";
     // A file begun at reflection 9: going back to 1 writes 9 to 20 again, and only those.
-    script({"press 541", "set 1 7 9", "press 108", "press 118", "answer 6", "run"});
+    script({kvs::press(CB_PKVALS_SAVE), kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "9"), kvs::press(CB_SEARCH_SEQ), kvs::press(CB_START), "answer 6", "run"});
     START_AUTO_FIT();
-    script({"press 541", "set 1 7 1", "press 108", "answer enter", "press 101"});
+    script({kvs::press(CB_PKVALS_SAVE), kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "1"), kvs::press(CB_SEARCH_SEQ), "answer enter", kvs::press(CB_EXIT)});
     START_AUTO_FIT();
     EXPECT_EQ(count(ask + "1 comes before reflection 20, the last one written to out.int: going on from it writes "
                           "the reflections from 9 to 20 a second time. Go on from reflection 1 (Yes) or stay on "
@@ -227,9 +228,9 @@ TEST_F(ReflectionRoads, QuestionsNameWhatTheFileHolds) {
               1);
     // Reflections 1 to 3 and 6 written as well, 6 last: 4 and 5 are missing before 6, 7 and 8
     // after it.
-    script({"press 541", "set 1 7 1", "press 108", "answer 6", "press 118", "ticks 2", "press 119", "set 1 7 6",
-            "press 108", "answer 6", "press 118", "press 119", "set 1 7 2", "press 108", "answer enter",
-            "set 1 7 10", "press 108", "answer enter", "set 1 7 7", "press 108", "press 101"});
+    script({kvs::press(CB_PKVALS_SAVE), kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "1"), kvs::press(CB_SEARCH_SEQ), "answer 6", kvs::press(CB_START), "ticks 2", kvs::press(CB_STOP), kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "6"),
+            kvs::press(CB_SEARCH_SEQ), "answer 6", kvs::press(CB_START), kvs::press(CB_STOP), kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "2"), kvs::press(CB_SEARCH_SEQ), "answer enter",
+            kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "10"), kvs::press(CB_SEARCH_SEQ), "answer enter", kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "7"), kvs::press(CB_SEARCH_SEQ), kvs::press(CB_EXIT)});
     START_AUTO_FIT();
     EXPECT_EQ(count(ask + "6 comes after reflection 3, the last one written to out.int: going on from it leaves "
                           "the reflections 4 and 5 out of the file. Go on from reflection 6 (Yes) or stay on "
@@ -247,9 +248,9 @@ TEST_F(ReflectionRoads, QuestionsNameWhatTheFileHolds) {
     EXPECT_EQ(count(ask + "7 comes after reflection 6"), 0);
     // Reflection 20 on display from the manual pass: of the reflections between 6 and it, the
     // Start names the two the file does not hold, and Enter goes on after 6.
-    script({"set 1 7 20", "press 108", "press 101"});
+    script({kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "20"), kvs::press(CB_SEARCH_SEQ), kvs::press(CB_EXIT)});
     START_MANUAL_FIT();
-    script({"press 541", "press 118", "answer enter", "ticks 1", "press 119", "press 101"});
+    script({kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "answer enter", "ticks 1", kvs::press(CB_STOP), kvs::press(CB_EXIT)});
     START_AUTO_FIT();
     EXPECT_EQ(count(ask + "20 comes after reflection 6, the last one written to out.int: going on from it leaves "
                           "the reflections 7 and 8 out of the file. Go on from reflection 20 (Yes) or from the "
@@ -263,11 +264,11 @@ TEST_F(ReflectionRoads, ManyGapsAreNamedByTheirFirstRuns) {
     load();
     open_output();
     std::vector<std::string> lines;
-    for (int k = 0; k < 8; ++k) lines.insert(lines.end(), {"press 111", "press 103"});  // 1, 3, ..., 15
-    lines.push_back("press 101");
+    for (int k = 0; k < 8; ++k) lines.insert(lines.end(), {kvs::press(CB_ACCEPT), kvs::press(CB_NEXT)});  // 1, 3, ..., 15
+    lines.push_back(kvs::press(CB_EXIT));
     script(lines);
     START_MANUAL_FIT();
-    script({"press 541", "set 1 7 1", "press 108", "answer enter", "press 101"});
+    script({kvs::press(CB_PKVALS_SAVE), kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "1"), kvs::press(CB_SEARCH_SEQ), "answer enter", kvs::press(CB_EXIT)});
     START_AUTO_FIT();
     EXPECT_EQ(count("ask " + kvtest::TITLE + " | Reflection 1 comes before reflection 15, the last one written to "
                     "out.int: going on from it writes the reflections 1, 3, 5, 7, 9, 11 and 2 more runs up to 15 a "
@@ -291,9 +292,9 @@ protected:
     }
     // Runs the program on the start, these groups of actions and the exit; its exit status.
     int run(const std::vector<std::vector<std::string>>& groups) const {
-        std::vector<std::string> lines = {"file mainroad.rfl 1", "press 470", "file mainroad.par"};
+        std::vector<std::string> lines = {"file mainroad.rfl 1", kvs::press(CB_FORMAT_OK), "file mainroad.par"};
         for (const auto& g : groups) lines.insert(lines.end(), g.begin(), g.end());
-        lines.insert(lines.end(), {"press 101", "answer 2"});
+        lines.insert(lines.end(), {kvs::press(CB_EXIT), "answer 2"});
         kvtest::write_bytes(dir / "go.txt", kvtest::join(lines, "\n"));
         const std::string cmd = "cd " + dir.string() + " && " + kvtest::kelvor_script_path().string() +
                                 " --script " + (dir / "go.txt").string() + " --transcript " +
@@ -324,11 +325,11 @@ std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
 
 TEST_F(StartRoads, StartPastTheFirstAsksBeforeLeavingReflectionsOut) {
     using Lines = std::vector<std::string>;
-    const Lines open = {"press 314", "file out.int 1"};
-    const Lines open_other = {"press 314", "file a.int 1"};
-    const Lines start = {"press 322", "press 541", "press 118"};  // the automatic pass, Start
-    const Lines some = {"press 322", "press 541", "press 118", "ticks 4", "press 119", "press 101"};  // 1 to 5
-    const Lines preprocess = {"press 331", "press 53", "run"};
+    const Lines open = {kvs::press(CB_OPEN_OUTPUT_FILE), "file out.int 1"};
+    const Lines open_other = {kvs::press(CB_OPEN_OUTPUT_FILE), "file a.int 1"};
+    const Lines start = {kvs::press(CB_AUTO_FIT), kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START)};  // the automatic pass, Start
+    const Lines some = {kvs::press(CB_AUTO_FIT), kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "ticks 4", kvs::press(CB_STOP), kvs::press(CB_EXIT)};  // 1 to 5
+    const Lines preprocess = {kvs::press(CB_PREPROCESS), kvs::press(CB_PREPROCESS_GO), "run"};
     const std::string empty = " on display is not the first of the data set, and no reflection of it has been "
                               "written to out.int in this session: going on from it leaves ";
     struct Road {
@@ -346,70 +347,70 @@ TEST_F(StartRoads, StartPastTheFirstAsksBeforeLeavingReflectionsOut) {
                         "first reflection, 1 (No)?",
          from_to(1, 20), {20}},
         {"preprocessing stopped in the middle", CB_PREPROCESS,
-         {{"press 331", "press 53", "ticks 5", "press 119", "press 101"}, open, start},
+         {{kvs::press(CB_PREPROCESS), kvs::press(CB_PREPROCESS_GO), "ticks 5", kvs::press(CB_STOP), kvs::press(CB_EXIT)}, open, start},
          "5" + empty + "the reflections from 1 to 4 out of the file.", from_to(1, 20), from_to(5, 20)},
         {"a search by sequence number in the pass", CB_SEARCH_SEQ,
-         {open, {"press 322", "press 541", "set 1 7 9", "press 108", "press 118"}},
+         {open, {kvs::press(CB_AUTO_FIT), kvs::press(CB_PKVALS_SAVE), kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "9"), kvs::press(CB_SEARCH_SEQ), kvs::press(CB_START)}},
          "9" + empty + "the reflections from 1 to 8 out of the file.", from_to(1, 20), from_to(9, 20)},
         {"a search by h k l in the pass", CB_SEARCH_HKL,
-         {open, {"press 322", "press 541", "set 1 5 0 0 2", "press 106", "press 118"}},
+         {open, {kvs::press(CB_AUTO_FIT), kvs::press(CB_PKVALS_SAVE), kvs::set(GROUP_MAIN, MAIN_HKL, "0 0 2"), kvs::press(CB_SEARCH_HKL), kvs::press(CB_START)}},
          "3" + empty + "the reflections 1 and 2 out of the file.", from_to(1, 20), from_to(3, 20)},
         {"a search back to the first after one past it", CB_SEARCH_SEQ,
-         {open, {"press 322", "press 541", "set 1 7 9", "press 108", "set 1 7 1", "press 108", "press 118"}}, "",
+         {open, {kvs::press(CB_AUTO_FIT), kvs::press(CB_PKVALS_SAVE), kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "9"), kvs::press(CB_SEARCH_SEQ), kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "1"), kvs::press(CB_SEARCH_SEQ), kvs::press(CB_START)}}, "",
          from_to(1, 20), from_to(1, 20)},
         {"the manual pass moved on", CB_MANUAL_FIT,
-         {open, {"press 321", "press 103", "press 103", "press 101"}, start},
+         {open, {kvs::press(CB_MANUAL_FIT), kvs::press(CB_NEXT), kvs::press(CB_NEXT), kvs::press(CB_EXIT)}, start},
          "3" + empty + "the reflections 1 and 2 out of the file.", from_to(1, 20), from_to(3, 20)},
         {"the manual pass searched", CB_MANUAL_FIT,
-         {open, {"press 321", "set 1 7 12", "press 108", "press 101"}, start},
+         {open, {kvs::press(CB_MANUAL_FIT), kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "12"), kvs::press(CB_SEARCH_SEQ), kvs::press(CB_EXIT)}, start},
          "12" + empty + "the reflections from 1 to 11 out of the file.", from_to(1, 20), from_to(12, 20)},
         {"the manual pass exported a profile", CB_MANUAL_FIT,
-         {open, {"press 321", "press 103", "press 120", "file prof.dat", "press 101"}, start},
+         {open, {kvs::press(CB_MANUAL_FIT), kvs::press(CB_NEXT), kvs::press(CB_EXPORT), "file prof.dat", kvs::press(CB_EXIT)}, start},
          "2" + empty + "reflection 1 out of the file.", from_to(1, 20), from_to(2, 20)},
         {"the manual pass accepted into another file, then a new file", CB_OPEN_OUTPUT_FILE,
-         {open_other, {"press 321", "press 111", "press 111", "press 101"}, open, start},
+         {open_other, {kvs::press(CB_MANUAL_FIT), kvs::press(CB_ACCEPT), kvs::press(CB_ACCEPT), kvs::press(CB_EXIT)}, open, start},
          "3" + empty + "the reflections 1 and 2 out of the file.", from_to(1, 20), from_to(3, 20)},
         {"the automatic pass stopped, then a new file", CB_STOP, {open_other, some, open, start},
          "5" + empty + "the reflections from 1 to 4 out of the file.", from_to(1, 20), from_to(5, 20)},
         {"the file that holds the first reflections overwritten", CB_OPEN_OUTPUT_FILE,
-         {open, some, {"press 314", "file out.int 1", "answer 6"}, start},
+         {open, some, {kvs::press(CB_OPEN_OUTPUT_FILE), "file out.int 1", "answer 6"}, start},
          "5 on display is not the first of the data set, and out.int is overwritten: going on from it leaves the "
          "reflections from 1 to 4 out of the file.",
          from_to(1, 20), from_to(5, 20)},
         {"an overwrite that wrote nothing, then the file appended to", CB_OPEN_OUTPUT_FILE,
-         {open, some, {"press 314", "file out.int 1", "answer 6"}, {"press 314", "file out.int 1", "answer enter"},
+         {open, some, {kvs::press(CB_OPEN_OUTPUT_FILE), "file out.int 1", "answer 6"}, {kvs::press(CB_OPEN_OUTPUT_FILE), "file out.int 1", "answer enter"},
           start, {"answer enter"}},
          "", from_to(1, 20), from_to(1, 20),
          "Reflection 5 on display is already in out.int. Write it again (Yes) or go on with the next reflection "
          "(No)?"},
         {"another data set opened into an overwritten file", CB_OPEN_DATA_FILE,
-         {open, some, {"press 314", "file out.int 1", "answer 6"},
-          {"press 312", "file other.rfl 1", "press 470", "file mainroad.par"},
-          {"press 321", "press 103", "press 103", "press 103", "press 101"}, start},
+         {open, some, {kvs::press(CB_OPEN_OUTPUT_FILE), "file out.int 1", "answer 6"},
+          {kvs::press(CB_OPEN_DATA_FILE), "file other.rfl 1", kvs::press(CB_FORMAT_OK), "file mainroad.par"},
+          {kvs::press(CB_MANUAL_FIT), kvs::press(CB_NEXT), kvs::press(CB_NEXT), kvs::press(CB_NEXT), kvs::press(CB_EXIT)}, start},
          "4 on display is not the first of the data set, and out.int is overwritten: going on from it leaves the "
          "reflections from 1 to 3 out of the file.",
          from_to(1, 20), from_to(4, 20)},
-        {"an Open data file given up", CB_OPEN_DATA_FILE, {preprocess, {"press 312", "cancel"}, open, start},
+        {"an Open data file given up", CB_OPEN_DATA_FILE, {preprocess, {kvs::press(CB_OPEN_DATA_FILE), "cancel"}, open, start},
          "20" + empty + "the reflections from 1 to 19 out of the file.", from_to(1, 20), {20}},
         // Readings of the whole data set that leave the last reflection on display.
         {"Calc Background, which rewinds the data behind the reflection on display", CB_CALC_BACKGROUND,
-         {open, {"press 333", "press 578"}, start},
+         {open, {kvs::press(CB_CALC_BACKGROUND), kvs::press(CB_BACKGROUND_QUIT)}, start},
          "20" + empty + "the reflections from 1 to 19 out of the file.", from_to(1, 20), {20}},
-        {"Write Std datafile", CB_WRITE_STD, {open, {"press 319", "file std.rfl"}, start},
+        {"Write Std datafile", CB_WRITE_STD, {open, {kvs::press(CB_WRITE_STD), "file std.rfl"}, start},
          "20" + empty + "the reflections from 1 to 19 out of the file.", from_to(1, 20), {20}},
         {"another data set opened into the same file", CB_OPEN_DATA_FILE,
-         {open, some, {"press 312", "file other.rfl 1", "press 470", "file mainroad.par", "answer 2"},
-          {"press 321", "press 103", "press 103", "press 103", "press 101"}, start},
+         {open, some, {kvs::press(CB_OPEN_DATA_FILE), "file other.rfl 1", kvs::press(CB_FORMAT_OK), "file mainroad.par", "answer 2"},
+          {kvs::press(CB_MANUAL_FIT), kvs::press(CB_NEXT), kvs::press(CB_NEXT), kvs::press(CB_NEXT), kvs::press(CB_EXIT)}, start},
          "4 on display is not the first of the data set, and no reflection of it has been written to out.int in "
          "this session: going on from it leaves the reflections from 1 to 3 out of the file.",
          from_to(1, 5) + from_to(1, 20), from_to(1, 5) + from_to(4, 20),
          "out.int holds reflections of the data set mainroad.rfl. Write the reflections of other.rfl to out.int as "
          "well (Yes), or close it and open another output file for them (No, also Enter and Escape)? -> 2"},
         {"a data set opened again after another", CB_OPEN_DATA_FILE,
-         {open, some, {"press 312", "file other.rfl 1", "press 470", "file mainroad.par", "answer 2"},
-          {"press 322", "press 541", "press 118", "ticks 2", "press 119", "press 101"},
-          {"press 312", "file mainroad.rfl 1", "press 470", "file mainroad.par", "answer 2"},
-          {"press 321", "set 1 7 10", "press 108", "press 101"}, start},
+         {open, some, {kvs::press(CB_OPEN_DATA_FILE), "file other.rfl 1", kvs::press(CB_FORMAT_OK), "file mainroad.par", "answer 2"},
+          {kvs::press(CB_AUTO_FIT), kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "ticks 2", kvs::press(CB_STOP), kvs::press(CB_EXIT)},
+          {kvs::press(CB_OPEN_DATA_FILE), "file mainroad.rfl 1", kvs::press(CB_FORMAT_OK), "file mainroad.par", "answer 2"},
+          {kvs::press(CB_MANUAL_FIT), kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "10"), kvs::press(CB_SEARCH_SEQ), kvs::press(CB_EXIT)}, start},
          "10 comes after reflection 5, the last one written to out.int: going on from it leaves the reflections "
          "from 6 to 9 out of the file. Go on from reflection 10 (Yes) or from the one after reflection 5 (No)?",
          from_to(1, 5) + from_to(1, 3) + from_to(6, 20), from_to(1, 5) + from_to(1, 3) + from_to(10, 20),

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../scan_input/test_files.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST(SequenceOverflow, TheRfineLayoutsStopAtTheFirstSequenceCodeThatDoesNotFit) 
     };
     const Case cases[] = {
         {"out.int", {}, "Rfine line", 1},
-        {"out.dat", {"toggle 5 95 1", "press 593"}, "Rfine extended line", 4},
+        {"out.dat", {kvs::toggle(GROUP_PARAMETERS, FORMAT_TOGGLE_FIRST + 2, 1), kvs::press(CB_INTFORMAT_SAVE)}, "Rfine extended line", 4},
         {"out.hkl 2", {}, "", 1},  // chosen under the "Shelx" filter
     };
     for (const Case& c : cases) {
@@ -59,10 +60,10 @@ TEST(SequenceOverflow, TheRfineLayoutsStopAtTheFirstSequenceCodeThatDoesNotFit) 
         fs::create_directories(dir / "module");
         kvtest::copy_data_set("mainroad", dir);
         kvtest::write_bytes(dir / "high.rfl", high_numbered_data_set(dir / "mainroad.rfl"));
-        std::vector<std::string> script = {"file high.rfl 1", "press 470", "file mainroad.par", "press 322",
+        std::vector<std::string> script = {"file high.rfl 1", kvs::press(CB_FORMAT_OK), "file mainroad.par", kvs::press(CB_AUTO_FIT),
                                            "answer 6", std::string("file ") + c.out};
         script.insert(script.end(), c.choose.begin(), c.choose.end());
-        for (const char* l : {"press 541", "press 118", "run", "press 101", "answer 2"}) script.push_back(l);
+        for (const char* l : {kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "run", kvs::press(CB_EXIT), "answer 2"}) script.push_back(l);
         kvtest::write_bytes(dir / "go.txt", kvtest::join(script, "\n"));
         ASSERT_EQ(kvtest::run_kelvor_script(dir), 0) << kvtest::read_bytes(dir / "stderr.txt");
 

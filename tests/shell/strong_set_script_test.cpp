@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../scan_input/test_files.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -111,10 +112,10 @@ TEST(StrongReflections, EveryOneIsAcceptedStoredAndUsedAndTheCifReadsAsACif) {
     // The automatic pass into a new output file, a preprocessing pass, "Create Cif" before any
     // refinement, then the unconstrained (triclinic) cell refinement.
     kvtest::write_bytes(dir / "go.txt",
-                        kvtest::join({"file strong_triclinic.rfl 1", "press 470", "file strong_triclinic.par",
-                                      "press 322", "answer 6", "file out.int", "press 541", "toggle 4 64 1",
-                                      "press 118", "run", "press 331", "press 53", "run", "press 318", "press 332",
-                                      "press 626", "press 631", "press 101", "answer 2"},
+                        kvtest::join({"file strong_triclinic.rfl 1", kvs::press(CB_FORMAT_OK), "file strong_triclinic.par",
+                                      kvs::press(CB_AUTO_FIT), "answer 6", "file out.int", kvs::press(CB_PKVALS_SAVE), kvs::toggle(GROUP_FIT, FIT_DEFAULT_FIRST + 4, 1),
+                                      kvs::press(CB_START), "run", kvs::press(CB_PREPROCESS), kvs::press(CB_PREPROCESS_GO), "run", kvs::press(CB_CREATE_CIF), kvs::press(CB_CALC_UNIT_CELL),
+                                      kvs::press(CB_REFINE), kvs::press(CB_RESULTS_OK), kvs::press(CB_EXIT), "answer 2"},
                                      "\n"));
     ASSERT_EQ(kvtest::run_kelvor_script(dir), 0) << kvtest::read_bytes(dir / "stderr.txt");
     const std::string shown = kvtest::read_bytes(dir / "shown.txt");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../scan_input/test_files.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -54,22 +55,22 @@ TEST(SummaryFile, TheExperimentFileNamesTheFileThatHoldsWhatItsSummaryCounts) {
         const char* file;                  // the file the summary names ("" none)
         long written;                      // what it says was written there
     };
-    const std::vector<std::string> manual_two_into_b = {"press 314", "file b.int", "press 321", "set 1 7 1",
-                                                        "press 108", "press 111",  "press 111", "press 101"};
+    const std::vector<std::string> manual_two_into_b = {kvs::press(CB_OPEN_OUTPUT_FILE), "file b.int", kvs::press(CB_MANUAL_FIT), kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "1"),
+                                                        kvs::press(CB_SEARCH_SEQ), kvs::press(CB_ACCEPT),  kvs::press(CB_ACCEPT), kvs::press(CB_EXIT)};
     std::vector<std::string> replaced = manual_two_into_b;
-    for (const char* l : {"press 314", "file b.int", "answer 6"}) replaced.push_back(l);
+    for (const char* l : {kvs::press(CB_OPEN_OUTPUT_FILE), "file b.int", "answer 6"}) replaced.push_back(l);
     // and a manual pass into the file written from its start counts only what it holds
     std::vector<std::string> replaced_then_manual = replaced;
-    for (const char* l : {"press 321", "set 1 7 4", "press 108", "press 111", "press 101"}) replaced_then_manual.push_back(l);
+    for (const char* l : {kvs::press(CB_MANUAL_FIT), kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "4"), kvs::press(CB_SEARCH_SEQ), kvs::press(CB_ACCEPT), kvs::press(CB_EXIT)}) replaced_then_manual.push_back(l);
     const Case cases[] = {
         {"the pass's own file", {}, "a.int", 20},
-        {"another output file opened after the pass", {"press 314", "file b.int"}, "a.int", 20},
+        {"another output file opened after the pass", {kvs::press(CB_OPEN_OUTPUT_FILE), "file b.int"}, "a.int", 20},
         {"a manual pass into the other file", manual_two_into_b, "b.int", 2},
         {"the file of the counts written from its start", replaced, "", 0},
         {"a manual pass into the file written from its start", replaced_then_manual, "b.int", 1},
         {"a manual pass going on in the same file",
-         {"press 314", "file a.int", "answer 7", "press 321", "set 1 7 1", "press 108", "press 111", "answer 6",
-          "press 101"},
+         {kvs::press(CB_OPEN_OUTPUT_FILE), "file a.int", "answer 7", kvs::press(CB_MANUAL_FIT), kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "1"), kvs::press(CB_SEARCH_SEQ), kvs::press(CB_ACCEPT), "answer 6",
+          kvs::press(CB_EXIT)},
          "a.int", 21},
     };
     int k = 0;
@@ -78,11 +79,11 @@ TEST(SummaryFile, TheExperimentFileNamesTheFileThatHoldsWhatItsSummaryCounts) {
         const fs::path dir = kvtest::test_dir() / std::to_string(++k);
         fs::create_directories(dir / "module");
         kvtest::copy_data_set("mainroad", dir);
-        std::vector<std::string> script = {"file mainroad.rfl 1", "press 470", "file mainroad.par", "press 314",
-                                           "file a.int",          "press 322", "press 541",         "press 118",
+        std::vector<std::string> script = {"file mainroad.rfl 1", kvs::press(CB_FORMAT_OK), "file mainroad.par", kvs::press(CB_OPEN_OUTPUT_FILE),
+                                           "file a.int",          kvs::press(CB_AUTO_FIT), kvs::press(CB_PKVALS_SAVE),         kvs::press(CB_START),
                                            "run"};
         script.insert(script.end(), c.actions.begin(), c.actions.end());
-        for (const char* l : {"press 317", "file run.exp", "press 316", "answer 2"}) script.push_back(l);
+        for (const char* l : {kvs::press(CB_CREATE_EXP), "file run.exp", kvs::press(CB_EXIT_PROGRAM), "answer 2"}) script.push_back(l);
         kvtest::write_bytes(dir / "go.txt", kvtest::join(script, "\n"));
         ASSERT_EQ(kvtest::run_kelvor_script(dir), 0) << kvtest::read_bytes(dir / "stderr.txt");
 

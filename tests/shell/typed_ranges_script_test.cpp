@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 
 const std::string TITLE = "Kelvorantide v3.72";
 const std::string BOX = "box " + TITLE + " | ";
-const std::vector<std::string> LOAD = {"file mainroad.rfl 1", "press 470", "file mainroad.par"};
-const std::vector<std::string> LEAVE = {"press 101", "answer 2"};
+const std::vector<std::string> LOAD = {"file mainroad.rfl 1", kvs::press(CB_FORMAT_OK), "file mainroad.par"};
+const std::vector<std::string> LEAVE = {kvs::press(CB_EXIT), "answer 2"};
 
 struct Session {
     int status = -1;
@@ -36,7 +36,7 @@ struct Session {
 
 // Runs the program on the main-road data set with the lines after the load and before the exit.
 // The example data set of the source tree, in Old Vosket form: its load asks for the step width.
-const std::vector<std::string> STEP_LOAD = {"file example.dat", "toggle 4 4 1", "press 470", "file example.par"};
+const std::vector<std::string> STEP_LOAD = {"file example.dat", kvs::toggle(GROUP_FIT, FORMAT_VOSKET, 1), kvs::press(CB_FORMAT_OK), "file example.par"};
 
 Session play(const std::vector<std::string>& lines, const std::vector<std::string>& leave = LEAVE,
              const std::vector<std::string>& load = LOAD) {
@@ -120,7 +120,7 @@ TEST(TypedRanges, PeakParameterDialogTakesOnlyWhatItsQuantitiesAllow) {
     if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
     const std::string wave1 = "The alpha1 wavelength must be above 0 and at most 10 A; ";
     const std::string a = "The FWHM coefficient a must be at least 0.001 and at most 10 degrees; ";
-    check_modal_table("press 341", "press 541", TITLE + ": Peak parameter default values",
+    check_modal_table(kvs::press(CB_PKVALS), kvs::press(CB_PKVALS_SAVE), TITLE + ": Peak parameter default values",
                       {
                           {"", "5 39", "0", wave1 + "0 is not taken"},
                           {"", "5 39", "-1.5", wave1 + "-1.5 is not taken"},
@@ -153,8 +153,8 @@ TEST(TypedRanges, PeakParameterDialogTakesOnlyWhatItsQuantitiesAllow) {
 TEST(TypedRanges, BackgroundDialogTakesOnlyWhatItsQuantitiesAllow) {
     if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
     const std::string steps = "The number of end steps must be a whole number from 1 to 99; ";
-    const std::string from_scan = "toggle 5 65 1", exp = "toggle 5 64 1";
-    check_modal_table("press 343", "press 579", TITLE + ": Fixed Background Options",
+    const std::string from_scan = kvs::toggle(GROUP_PARAMETERS, BACKGROUND_MODEL_FIRST + 3, 1), exp = kvs::toggle(GROUP_PARAMETERS, BACKGROUND_MODEL_FIRST + 2, 1);
+    check_modal_table(kvs::press(CB_BACKGROUNDS), kvs::press(CB_BACKGROUND_SAVE), TITLE + ": Fixed Background Options",
                       {
                           {from_scan, "5 73", "99999", steps + "99999 is not taken"},
                           {from_scan, "5 73", "-5", steps + "-5 is not taken"},
@@ -185,41 +185,41 @@ TEST(TypedRanges, FittingDialogJudgesLimitsAndStartValues) {
     };
     const std::string fwhm_limit = "An FWHM limit must be at least 0 and at most 10 degrees; ";
     const Case cases[] = {
-        {"4 82", "2", "press 482", "The lower FWHM limit must be below the upper one; 2 and 1 are not taken"},
-        {"4 92", "0.005", "press 492", "The lower FWHM limit must be below the upper one; 0.01 and 0.005 are not taken"},
-        {"4 92", "11", "press 492", fwhm_limit + "11 is not taken"},
-        {"4 82", "-0.1", "press 482", fwhm_limit + "-0.1 is not taken"},
-        {"4 92", "10", "press 492", ""},
-        {"4 82", "0", "press 482", ""},
-        {"4 86", "0.8", "press 486", "The lower Iratio limit must be below the upper one; 0.8 and 0.7 are not taken"},
-        {"4 96", "1.5", "press 496", "An Iratio limit must be at least 0 and at most 1; 1.5 is not taken"},
-        {"4 96", "1", "press 496", ""},
-        {"4 81", "-1", "press 481", ""},  // a lower background limit below 0 leaves the test open
-        {"4 84", "-0.1", "press 484", ""},  // a position window may lie off centre: +0.1 to +0.2
-        {"4 84", "-0.5", "press 484",
+        {"4 82", "2", kvs::press(CB_LOWER_LIMIT_0 + 2), "The lower FWHM limit must be below the upper one; 2 and 1 are not taken"},
+        {"4 92", "0.005", kvs::press(CB_UPPER_LIMIT_0 + 2), "The lower FWHM limit must be below the upper one; 0.01 and 0.005 are not taken"},
+        {"4 92", "11", kvs::press(CB_UPPER_LIMIT_0 + 2), fwhm_limit + "11 is not taken"},
+        {"4 82", "-0.1", kvs::press(CB_LOWER_LIMIT_0 + 2), fwhm_limit + "-0.1 is not taken"},
+        {"4 92", "10", kvs::press(CB_UPPER_LIMIT_0 + 2), ""},
+        {"4 82", "0", kvs::press(CB_LOWER_LIMIT_0 + 2), ""},
+        {"4 86", "0.8", kvs::press(CB_LOWER_LIMIT_0 + 6), "The lower Iratio limit must be below the upper one; 0.8 and 0.7 are not taken"},
+        {"4 96", "1.5", kvs::press(CB_UPPER_LIMIT_0 + 6), "An Iratio limit must be at least 0 and at most 1; 1.5 is not taken"},
+        {"4 96", "1", kvs::press(CB_UPPER_LIMIT_0 + 6), ""},
+        {"4 81", "-1", kvs::press(CB_LOWER_LIMIT_0 + 1), ""},  // a lower background limit below 0 leaves the test open
+        {"4 84", "-0.1", kvs::press(CB_LOWER_LIMIT_0 + 4), ""},  // a position window may lie off centre: +0.1 to +0.2
+        {"4 84", "-0.5", kvs::press(CB_LOWER_LIMIT_0 + 4),
          "The position limits must leave a window around the calculated position (the lower distance above minus "
          "the upper one); -0.5 and 0.2 are not taken"},
-        {"4 83", "-100", "press 483", ""},  // weak reflections may refine negative
+        {"4 83", "-100", kvs::press(CB_LOWER_LIMIT_0 + 3), ""},  // weak reflections may refine negative
         // Start values: a width inside the 51 steps of 0.025 degrees, eta between 0 and 1.
-        {"4 22", "0", "press 104", "The FWHM start value must be at least 0.001 and below 1.25 degrees; 0 is not taken"},
-        {"4 22", "1e-30", "press 104",
+        {"4 22", "0", kvs::press(CB_REFIT), "The FWHM start value must be at least 0.001 and below 1.25 degrees; 0 is not taken"},
+        {"4 22", "1e-30", kvs::press(CB_REFIT),
          "The FWHM start value must be at least 0.001 and below 1.25 degrees; 1e-30 is not taken"},
-        {"4 22", "1.25", "press 104",
+        {"4 22", "1.25", kvs::press(CB_REFIT),
          "The FWHM start value must be at least 0.001 and below 1.25 degrees; 1.25 is not taken"},
-        {"4 22", "1,2", "press 104",
+        {"4 22", "1,2", kvs::press(CB_REFIT),
          "The FWHM start value must be at least 0.001 and below 1.25 degrees; \"1,2\" is not a number: type digits "
          "with a decimal point, for example 0.025 or 2.5E-2"},
-        {"4 22", "1.2", "press 104", ""},
-        {"4 25", "1.5", "press 104", "The eta start value must be at least 0 and at most 1; 1.5 is not taken"},
+        {"4 22", "1.2", kvs::press(CB_REFIT), ""},
+        {"4 25", "1.5", kvs::press(CB_REFIT), "The eta start value must be at least 0 and at most 1; 1.5 is not taken"},
         // The intensity start: above 0 and at most the highest count across the scan's width.
-        {"4 23", "-5", "press 104", "The intensity start value must be above 0 and at most 11322.5; -5 is not taken"},
-        {"4 23", "0", "press 104", "The intensity start value must be above 0 and at most 11322.5; 0 is not taken"},
-        {"4 23", "1e30", "press 104",
+        {"4 23", "-5", kvs::press(CB_REFIT), "The intensity start value must be above 0 and at most 11322.5; -5 is not taken"},
+        {"4 23", "0", kvs::press(CB_REFIT), "The intensity start value must be above 0 and at most 11322.5; 0 is not taken"},
+        {"4 23", "1e30", kvs::press(CB_REFIT),
          "The intensity start value must be above 0 and at most 11322.5; 1e+30 is not taken"},
-        {"4 21", "1e30", "press 104",
+        {"4 21", "1e30", kvs::press(CB_REFIT),
          "The background start value must be at least 0 and at most 9058 counts; 1e+30 is not taken"},
     };
-    std::vector<std::string> lines = {"press 321"};
+    std::vector<std::string> lines = {kvs::press(CB_MANUAL_FIT)};
     std::vector<std::string> expected;
     for (const Case& c : cases) {
         lines.push_back("set " + c.slot + " " + c.text);
@@ -227,8 +227,8 @@ TEST(TypedRanges, FittingDialogJudgesLimitsAndStartValues) {
         if (!c.refusal.empty()) expected.push_back(BOX + c.refusal);
     }
     // A position outside the scan on display: its own bounds.
-    lines.insert(lines.end(), {"set 4 24 999", "press 104"});
-    const Session s = play(lines, {"press 101", "press 101", "answer 2"});  // the pass ends, then the program
+    lines.insert(lines.end(), {kvs::set(GROUP_FIT, FIT_START_FIRST + 4, "999"), kvs::press(CB_REFIT)});
+    const Session s = play(lines, {kvs::press(CB_EXIT), kvs::press(CB_EXIT), "answer 2"});  // the pass ends, then the program
     ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
     std::vector<std::string> boxes;  // from the start of the pass on
     bool in_pass = false;
@@ -314,7 +314,7 @@ std::string without_reflection(const std::string& box) {
 void check_way(const std::vector<std::string>& open_pass, const Way& way, const std::vector<std::string>& leave) {
     SCOPED_TRACE(way.name);
     std::vector<std::string> lines = open_pass;
-    lines.push_back("toggle 4 77 1");  // the Rwp test, off in the parameter file
+    lines.push_back(kvs::toggle(GROUP_FIT, FIT_RWP_TEST, 1));  // the Rwp test, off in the parameter file
     lines.insert(lines.end(), way.begin.begin(), way.begin.end());
     std::vector<const Refusal*> expected;
     for (const ui::Slot& slot : fitting_entries()) {
@@ -349,20 +349,20 @@ void check_way(const std::vector<std::string>& open_pass, const Way& way, const 
 
 TEST(TypedRanges, EveryFittingDialogEntryIsJudgedWhicheverWayTheManualFitLeavesIt) {
     if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
-    const std::vector<std::string> open = {"press 321", "press 103", "press 103", "press 103",
-                                           "press 103", "press 103", "press 103"};
-    const std::vector<std::string> leave = {"press 101", "press 101", "answer 2"};
+    const std::vector<std::string> open = {kvs::press(CB_MANUAL_FIT), kvs::press(CB_NEXT), kvs::press(CB_NEXT), kvs::press(CB_NEXT),
+                                           kvs::press(CB_NEXT), kvs::press(CB_NEXT), kvs::press(CB_NEXT)};
+    const std::vector<std::string> leave = {kvs::press(CB_EXIT), kvs::press(CB_EXIT), "answer 2"};
     const Way ways[] = {
-        {"Refit", {}, {"press 104"}, {}},
+        {"Refit", {}, {kvs::press(CB_REFIT)}, {}},
         // Each move is followed by its way back, so the pass stays inside the data.
-        {"Next", {}, {"press 103", "press 103", "press 102"}, {}},
-        {"Previous", {}, {"press 102", "press 102", "press 103"}, {}},
-        {"a search by h k l", {}, {"press 106"}, {}},
-        {"a search by sequence number", {}, {"press 108"}, {}},
+        {"Next", {}, {kvs::press(CB_NEXT), kvs::press(CB_NEXT), kvs::press(CB_PREVIOUS)}, {}},
+        {"Previous", {}, {kvs::press(CB_PREVIOUS), kvs::press(CB_PREVIOUS), kvs::press(CB_NEXT)}, {}},
+        {"a search by h k l", {}, {kvs::press(CB_SEARCH_HKL)}, {}},
+        {"a search by sequence number", {}, {kvs::press(CB_SEARCH_SEQ)}, {}},
         {"Enter", {}, {ENTER}, {}, true},
-        {"Exit of the pass", {}, {"press 101", "press 101", "press 321"}, {}},
+        {"Exit of the pass", {}, {kvs::press(CB_EXIT), kvs::press(CB_EXIT), kvs::press(CB_MANUAL_FIT)}, {}},
         // The close box asks; "No" goes on with the typed number unjudged, judged by the next action.
-        {"the close box, then Refit", {}, {"press -1", "answer 3", "press 104"}, {}},
+        {"the close box, then Refit", {}, {"press -1", "answer 3", kvs::press(CB_REFIT)}, {}},
     };
     for (const Way& w : ways) check_way(open, w, leave);
 }
@@ -371,11 +371,11 @@ TEST(TypedRanges, EveryFittingDialogEntryIsJudgedWhicheverWayTheManualFitLeavesI
 // reflection on display is written or passed over; what is written is the last fit.
 TEST(TypedRanges, EveryFittingDialogEntryIsJudgedWhenTheManualFitAcceptsOrRejects) {
     if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
-    const std::vector<std::string> open = {"press 314", "file out.int", "press 321"};
-    const std::vector<std::string> leave = {"press 101", "press 101", "answer 2"};
+    const std::vector<std::string> open = {kvs::press(CB_OPEN_OUTPUT_FILE), "file out.int", kvs::press(CB_MANUAL_FIT)};
+    const std::vector<std::string> leave = {kvs::press(CB_EXIT), kvs::press(CB_EXIT), "answer 2"};
     const Way ways[] = {
-        {"Accept", {}, {"press 111", "press 104"}, {}},
-        {"Reject", {}, {"press 112", "press 104"}, {}},
+        {"Accept", {}, {kvs::press(CB_ACCEPT), kvs::press(CB_REFIT)}, {}},
+        {"Reject", {}, {kvs::press(CB_REJECT), kvs::press(CB_REFIT)}, {}},
     };
     for (const Way& w : ways) check_way(open, w, leave);
 }
@@ -383,27 +383,27 @@ TEST(TypedRanges, EveryFittingDialogEntryIsJudgedWhenTheManualFitAcceptsOrReject
 TEST(TypedRanges, EveryFittingDialogEntryIsJudgedWhicheverWayTheAutomaticFitLeavesIt) {
     if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
     // No output file: the pass runs without one; "Save + Exit" in the peak-parameter dialog.
-    const std::vector<std::string> open = {"press 322", "answer 7", "press 541"};
-    const std::vector<std::string> leave = {"press 101", "press 101", "answer 2"};
+    const std::vector<std::string> open = {kvs::press(CB_AUTO_FIT), "answer 7", kvs::press(CB_PKVALS_SAVE)};
+    const std::vector<std::string> leave = {kvs::press(CB_EXIT), kvs::press(CB_EXIT), "answer 2"};
     const Way ways[] = {
-        {"a timer tick", {"press 118"}, {"ticks 1", "press 118"}, {"press 119"}, false, true},
-        {"Start", {}, {"press 118", "press 118", "press 119"}, {}},
-        {"Stop", {"press 118"}, {"press 119", "press 118"}, {"press 119"}, false, true},
-        {"a search while stopped", {}, {"press 106"}, {}},
-        {"Exit of the pass", {}, {"press 101", "press 101", "press 322", "answer 7", "press 541"}, {}},
-        {"the close box while the pass runs, then a tick", {"press 118"},
-         {"press -1", "answer 3", "ticks 1", "press 118"},
-         {"press 119"}, false, true},
+        {"a timer tick", {kvs::press(CB_START)}, {"ticks 1", kvs::press(CB_START)}, {kvs::press(CB_STOP)}, false, true},
+        {"Start", {}, {kvs::press(CB_START), kvs::press(CB_START), kvs::press(CB_STOP)}, {}},
+        {"Stop", {kvs::press(CB_START)}, {kvs::press(CB_STOP), kvs::press(CB_START)}, {kvs::press(CB_STOP)}, false, true},
+        {"a search while stopped", {}, {kvs::press(CB_SEARCH_HKL)}, {}},
+        {"Exit of the pass", {}, {kvs::press(CB_EXIT), kvs::press(CB_EXIT), kvs::press(CB_AUTO_FIT), "answer 7", kvs::press(CB_PKVALS_SAVE)}, {}},
+        {"the close box while the pass runs, then a tick", {kvs::press(CB_START)},
+         {"press -1", "answer 3", "ticks 1", kvs::press(CB_START)},
+         {kvs::press(CB_STOP)}, false, true},
     };
     for (const Way& w : ways) check_way(open, w, leave);
 }
 
 TEST(TypedRanges, EveryFittingDialogEntryIsJudgedWhenThePreprocessingDialogCloses) {
     if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
-    const std::vector<std::string> open = {"press 331"};
-    const std::vector<std::string> leave = {"press 101", "answer 2"};
+    const std::vector<std::string> open = {kvs::press(CB_PREPROCESS)};
+    const std::vector<std::string> leave = {kvs::press(CB_EXIT), "answer 2"};
     const Way ways[] = {
-        {"Quit", {}, {"press 54", "press 54", "press 331"}, {"press 54"}, false, true},
+        {"Quit", {}, {kvs::press(CB_PREPROCESS_QUIT), kvs::press(CB_PREPROCESS_QUIT), kvs::press(CB_PREPROCESS)}, {kvs::press(CB_PREPROCESS_QUIT)}, false, true},
     };
     for (const Way& w : ways) check_way(open, w, leave);
 }
@@ -413,20 +413,20 @@ TEST(TypedRanges, EveryFittingDialogEntryIsJudgedWhenThePreprocessingDialogClose
 // a start value the pass keeps (the FWHM with "D" off) does; after Stop all take typing again.
 TEST(TypedRanges, StartEntriesThatTheRunningPassSetsTakeNoTyping) {
     if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
-    const std::vector<std::string> running = {"press 322", "answer 7", "press 541", "press 118"};
+    const std::vector<std::string> running = {kvs::press(CB_AUTO_FIT), "answer 7", kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START)};
     const std::vector<std::pair<std::vector<std::string>, bool>> cases = {
-        {{"set 4 21 50"}, false},
-        {{"set 4 23 500"}, false},
-        {{"set 4 24 0.1"}, false},
-        {{"toggle 4 65 1", "set 4 25 0.5"}, false},
-        {{"set 4 22 0.2", "press 119", "set 4 21 50", "set 4 23 500", "set 4 25 0.5", "press 118"}, true},
+        {{kvs::set(GROUP_FIT, FIT_START_FIRST + 1, "50")}, false},
+        {{kvs::set(GROUP_FIT, FIT_START_FIRST + 3, "500")}, false},
+        {{kvs::set(GROUP_FIT, FIT_START_FIRST + 4, "0.1")}, false},
+        {{kvs::toggle(GROUP_FIT, FIT_DEFAULT_FIRST + 5, 1), kvs::set(GROUP_FIT, FIT_START_FIRST + 5, "0.5")}, false},
+        {{kvs::set(GROUP_FIT, FIT_START_FIRST + 2, "0.2"), kvs::press(CB_STOP), kvs::set(GROUP_FIT, FIT_START_FIRST + 1, "50"), kvs::set(GROUP_FIT, FIT_START_FIRST + 3, "500"), kvs::set(GROUP_FIT, FIT_START_FIRST + 5, "0.5"), kvs::press(CB_START)}, true},
     };
     for (const auto& [lines, taken] : cases) {
         SCOPED_TRACE(lines.back());
         std::vector<std::string> all = running;
         all.insert(all.end(), lines.begin(), lines.end());
-        all.push_back("press 119");
-        const Session s = play(all, {"press 101", "press 101", "answer 2"});
+        all.push_back(kvs::press(CB_STOP));
+        const Session s = play(all, {kvs::press(CB_EXIT), kvs::press(CB_EXIT), "answer 2"});
         if (taken) {
             EXPECT_EQ(s.status, 0) << s.errors << joined(s.shown);
         } else {
@@ -442,7 +442,7 @@ TEST(TypedRanges, StartEntriesThatTheRunningPassSetsTakeNoTyping) {
 TEST(TypedRanges, EveryFittingDialogEntryRefusesTextsThatAreNoNumberNamingItself) {
     if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
     const char* texts[] = {"1,5", "NaN", "inf", "2abc", "0.5 0.5"};
-    std::vector<std::string> lines = {"press 321", "toggle 4 77 1"};
+    std::vector<std::string> lines = {kvs::press(CB_MANUAL_FIT), kvs::toggle(GROUP_FIT, FIT_RWP_TEST, 1)};
     std::vector<std::pair<std::string, std::string>> expected;  // head, tail of each box
     for (const CheckedEntry& e : checked_entries()) {
         if (e.slot.group != GROUP_FIT) continue;
@@ -450,13 +450,13 @@ TEST(TypedRanges, EveryFittingDialogEntryRefusesTextsThatAreNoNumberNamingItself
         name[0] = char(std::toupper(static_cast<unsigned char>(name[0])));
         for (const char* text : texts) {
             lines.push_back(kvs::set(e.slot.group, e.slot.item, text));
-            lines.push_back("press 104");
+            lines.push_back(kvs::press(CB_REFIT));
             expected.push_back({BOX + name + " must be ",
                                 std::string("; \"") + text +
                                     "\" is not a number: type digits with a decimal point, for example 0.025 or 2.5E-2"});
         }
     }
-    const Session s = play(lines, {"press 101", "press 101", "answer 2"});
+    const Session s = play(lines, {kvs::press(CB_EXIT), kvs::press(CB_EXIT), "answer 2"});
     ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
     std::vector<std::string> boxes;
     bool in_pass = false;
@@ -487,34 +487,34 @@ TEST(TypedRanges, EveryOtherEntryIsJudgedByEachButtonThatTakesIt) {
     };
     const std::string calc_fwhm_first = "run";  // the preprocessing pass fills the table Calc FWHM reads
     const std::map<std::pair<int, int>, Case> cases = {
-        {{1, 7}, {{"press 321"}, "0", {"press 108", "press 101"},
+        {{1, 7}, {{kvs::press(CB_MANUAL_FIT)}, "0", {kvs::press(CB_SEARCH_SEQ), kvs::press(CB_EXIT)},
                   "A sequence number must be a whole number from 1 to 999999; 0 is not taken"}},
-        {{5, 2}, {{"press 331"}, "2.9", {"press 53", "press 54"},
+        {{5, 2}, {{kvs::press(CB_PREPROCESS)}, "2.9", {kvs::press(CB_PREPROCESS_GO), kvs::press(CB_PREPROCESS_QUIT)},
                   "The I/sigma threshold must be at least 3 and at most 1000; 2.9 is not taken"}},
-        {{5, 32}, {{"press 341"}, "0", {"press 541", "press 541"},
+        {{5, 32}, {{kvs::press(CB_PKVALS)}, "0", {kvs::press(CB_PKVALS_SAVE), kvs::press(CB_PKVALS_SAVE)},
                    "The FWHM coefficient a must be at least 0.001 and at most 10 degrees; 0 is not taken"}},
-        {{5, 33}, {{"press 341"}, "11", {"press 541", "press 541"},
+        {{5, 33}, {{kvs::press(CB_PKVALS)}, "11", {kvs::press(CB_PKVALS_SAVE), kvs::press(CB_PKVALS_SAVE)},
                    "The FWHM coefficient b must be at least 0 and at most 10 degrees; 11 is not taken"}},
-        {{5, 37}, {{"press 341"}, "2", {"press 541", "press 541"}, "Eta must be at least 0 and at most 1; 2 is not taken"}},
-        {{5, 38}, {{"press 341"}, "2", {"press 541", "press 541"},
+        {{5, 37}, {{kvs::press(CB_PKVALS)}, "2", {kvs::press(CB_PKVALS_SAVE), kvs::press(CB_PKVALS_SAVE)}, "Eta must be at least 0 and at most 1; 2 is not taken"}},
+        {{5, 38}, {{kvs::press(CB_PKVALS)}, "2", {kvs::press(CB_PKVALS_SAVE), kvs::press(CB_PKVALS_SAVE)},
                    "The alpha2/alpha1 ratio Iratio must be at least 0 and at most 1; 2 is not taken"}},
-        {{5, 39}, {{"press 341"}, "0", {"press 541", "press 541"},
+        {{5, 39}, {{kvs::press(CB_PKVALS)}, "0", {kvs::press(CB_PKVALS_SAVE), kvs::press(CB_PKVALS_SAVE)},
                    "The alpha1 wavelength must be above 0 and at most 10 A; 0 is not taken"}},
-        {{5, 40}, {{"press 341"}, "11", {"press 541", "press 541"},
+        {{5, 40}, {{kvs::press(CB_PKVALS)}, "11", {kvs::press(CB_PKVALS_SAVE), kvs::press(CB_PKVALS_SAVE)},
                    "The alpha2 wavelength must be above 0 and at most 10 A; 11 is not taken"}},
-        {{5, 70}, {{"press 343", "toggle 5 64 1"}, "-1", {"press 579", "press 579"},
+        {{5, 70}, {{kvs::press(CB_BACKGROUNDS), kvs::toggle(GROUP_PARAMETERS, BACKGROUND_MODEL_FIRST + 2, 1)}, "-1", {kvs::press(CB_BACKGROUND_SAVE), kvs::press(CB_BACKGROUND_SAVE)},
                    "The background coefficient a must be at least 0 and at most 1000000000 counts; -1 is not taken"}},
-        {{5, 71}, {{"press 343", "toggle 5 64 1"}, "2", {"press 579", "press 579"},
+        {{5, 71}, {{kvs::press(CB_BACKGROUNDS), kvs::toggle(GROUP_PARAMETERS, BACKGROUND_MODEL_FIRST + 2, 1)}, "2", {kvs::press(CB_BACKGROUND_SAVE), kvs::press(CB_BACKGROUND_SAVE)},
                    "The background coefficient b must be at least -1 and at most 1 per degree; 2 is not taken"}},
-        {{5, 72}, {{"press 343", "toggle 5 64 1"}, "-1", {"press 579", "press 579"},
+        {{5, 72}, {{kvs::press(CB_BACKGROUNDS), kvs::toggle(GROUP_PARAMETERS, BACKGROUND_MODEL_FIRST + 2, 1)}, "-1", {kvs::press(CB_BACKGROUND_SAVE), kvs::press(CB_BACKGROUND_SAVE)},
                    "The background coefficient c must be at least 0 and at most 1000000000 counts; -1 is not taken"}},
-        {{5, 73}, {{"press 343", "toggle 5 65 1"}, "0", {"press 579", "press 579"},
+        {{5, 73}, {{kvs::press(CB_BACKGROUNDS), kvs::toggle(GROUP_PARAMETERS, BACKGROUND_MODEL_FIRST + 3, 1)}, "0", {kvs::press(CB_BACKGROUND_SAVE), kvs::press(CB_BACKGROUND_SAVE)},
                    "The number of end steps must be a whole number from 1 to 99; 0 is not taken"}},
-        {{6, 2}, {{"press 331", "press 53", calc_fwhm_first, "press 334"}, "0", {"press 65", "press 64"},
+        {{6, 2}, {{kvs::press(CB_PREPROCESS), kvs::press(CB_PREPROCESS_GO), calc_fwhm_first, kvs::press(CB_CALC_FWHM)}, "0", {kvs::press(CB_FWHM_SAVE_VALUES), kvs::press(CB_FWHM_QUIT)},
                   "The FWHM coefficient a must be at least 0.001 and at most 10 degrees; 0 is not taken"}},
-        {{6, 3}, {{"press 331", "press 53", calc_fwhm_first, "press 334"}, "-1", {"press 65", "press 64"},
+        {{6, 3}, {{kvs::press(CB_PREPROCESS), kvs::press(CB_PREPROCESS_GO), calc_fwhm_first, kvs::press(CB_CALC_FWHM)}, "-1", {kvs::press(CB_FWHM_SAVE_VALUES), kvs::press(CB_FWHM_QUIT)},
                   "The FWHM coefficient b must be at least 0 and at most 10 degrees; -1 is not taken"}},
-        {{6, 71}, {{}, "2", {"press 672", "press 672"},
+        {{6, 71}, {{}, "2", {kvs::press(CB_STEP_SIZE_OK), kvs::press(CB_STEP_SIZE_OK)},
                    "The omega step width must be at least 0.001 and at most 1 degrees; 2 is not taken"}},
     };
     for (const CheckedEntry& e : checked_entries()) {
@@ -528,8 +528,8 @@ TEST(TypedRanges, EveryOtherEntryIsJudgedByEachButtonThatTakesIt) {
         lines.push_back("set " + slot + " " + c.typed);
         lines.insert(lines.end(), c.leave.begin(), c.leave.end());
         const bool step = e.slot == ui::Slot{6, 71};
-        const Session s = step ? play({"set " + slot + " " + c.typed, "press 672", "press 672"}, LEAVE, STEP_LOAD)
-                               : play(lines, e.slot == ui::Slot{1, 7} ? std::vector<std::string>{"press 101", "answer 2"}
+        const Session s = step ? play({"set " + slot + " " + c.typed, kvs::press(CB_STEP_SIZE_OK), kvs::press(CB_STEP_SIZE_OK)}, LEAVE, STEP_LOAD)
+                               : play(lines, e.slot == ui::Slot{1, 7} ? std::vector<std::string>{kvs::press(CB_EXIT), "answer 2"}
                                                                       : LEAVE);
         ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
         int refusals = 0;
@@ -550,7 +550,7 @@ TEST(TypedRanges, EveryOtherEntryIsJudgedByEachButtonThatTakesIt) {
             // does not act; the second line goes on as after a refused number.
             typed.insert(typed.end(), c.leave.begin(), c.leave.end());
             const Session t = step ? play(typed, LEAVE, STEP_LOAD)
-                                   : play(typed, e.slot == ui::Slot{1, 7} ? std::vector<std::string>{"press 101", "answer 2"}
+                                   : play(typed, e.slot == ui::Slot{1, 7} ? std::vector<std::string>{kvs::press(CB_EXIT), "answer 2"}
                                                                           : LEAVE);
             ASSERT_EQ(t.status, 0) << t.errors << joined(t.shown);
             const std::string box =
@@ -578,15 +578,15 @@ TEST(TypedRanges, TheParameterFileRulesAcrossValuesHoldForTheDialogs) {
     };
     const std::string alpha2 = "The alpha2 wavelength must be above the alpha1 wavelength and at most 2 % above it ";
     const std::vector<Case> cases = {
-        {{"press 341", "set 5 40 0.7", "press 541", "press 541"}, alpha2 + "(above 0.7093 and at most 0.723486 A); 0.7 is not taken"},
-        {{"press 341", "set 5 40 0.75", "press 541", "press 541"}, alpha2 + "(above 0.7093 and at most 0.723486 A); 0.75 is not taken"},
+        {{kvs::press(CB_PKVALS), kvs::set(GROUP_PARAMETERS, PKVALS_WAVE2, "0.7"), kvs::press(CB_PKVALS_SAVE), kvs::press(CB_PKVALS_SAVE)}, alpha2 + "(above 0.7093 and at most 0.723486 A); 0.7 is not taken"},
+        {{kvs::press(CB_PKVALS), kvs::set(GROUP_PARAMETERS, PKVALS_WAVE2, "0.75"), kvs::press(CB_PKVALS_SAVE), kvs::press(CB_PKVALS_SAVE)}, alpha2 + "(above 0.7093 and at most 0.723486 A); 0.75 is not taken"},
         // alpha1 typed beyond the alpha2 in force, whose entry the dialog then reads
-        {{"press 341", "set 5 39 0.72", "press 541", "press 541"},
+        {{kvs::press(CB_PKVALS), kvs::set(GROUP_PARAMETERS, PKVALS_WAVE1, "0.72"), kvs::press(CB_PKVALS_SAVE), kvs::press(CB_PKVALS_SAVE)},
          alpha2 + "(above 0.72 and at most 0.7344 A); 0.71359 is not taken"},
-        {{"press 343", "toggle 5 64 1", "set 5 70 1e9", "set 5 71 0", "set 5 72 1e9", "press 579", "press 579"},
+        {{kvs::press(CB_BACKGROUNDS), kvs::toggle(GROUP_PARAMETERS, BACKGROUND_MODEL_FIRST + 2, 1), kvs::set(GROUP_PARAMETERS, BACKGROUND_EXP_FIRST + 1, "1e9"), kvs::set(GROUP_PARAMETERS, BACKGROUND_EXP_FIRST + 2, "0"), kvs::set(GROUP_PARAMETERS, BACKGROUND_EXP_FIRST + 3, "1e9"), kvs::press(CB_BACKGROUND_SAVE), kvs::press(CB_BACKGROUND_SAVE)},
          "The background a exp(-b 2theta) + c must stay at most 1000000000 counts for 2theta from 0 to 180 degrees "
          "(the entries give 2000000000 at 0 degrees); the curve is not taken"},
-        {{"press 343", "toggle 5 64 1", "set 5 70 100", "set 5 71 -1", "set 5 72 0", "press 579", "press 579"},
+        {{kvs::press(CB_BACKGROUNDS), kvs::toggle(GROUP_PARAMETERS, BACKGROUND_MODEL_FIRST + 2, 1), kvs::set(GROUP_PARAMETERS, BACKGROUND_EXP_FIRST + 1, "100"), kvs::set(GROUP_PARAMETERS, BACKGROUND_EXP_FIRST + 2, "-1"), kvs::set(GROUP_PARAMETERS, BACKGROUND_EXP_FIRST + 3, "0"), kvs::press(CB_BACKGROUND_SAVE), kvs::press(CB_BACKGROUND_SAVE)},
          "The background a exp(-b 2theta) + c must stay at most 1000000000 counts for 2theta from 0 to 180 degrees "
          "(the entries give 1.48938e+80 at 180 degrees); the curve is not taken"},
     };
@@ -601,9 +601,9 @@ TEST(TypedRanges, TheParameterFileRulesAcrossValuesHoldForTheDialogs) {
 }
 
 // A data set whose scans are 1.2 and 0.3 degrees wide in turn (odd and even sequence numbers).
-const std::vector<std::string> MIXED_LOAD = {"file mixed_widths.rfl 1", "press 470", "file mixed_widths.par"};
-const std::vector<std::string> MANUAL_TO_FILE = {"press 314", "file out.int", "press 321"};
-const std::vector<std::string> AUTO_TO_FILE = {"press 314", "file out.int", "press 322", "press 541"};
+const std::vector<std::string> MIXED_LOAD = {"file mixed_widths.rfl 1", kvs::press(CB_FORMAT_OK), "file mixed_widths.par"};
+const std::vector<std::string> MANUAL_TO_FILE = {kvs::press(CB_OPEN_OUTPUT_FILE), "file out.int", kvs::press(CB_MANUAL_FIT)};
+const std::vector<std::string> AUTO_TO_FILE = {kvs::press(CB_OPEN_OUTPUT_FILE), "file out.int", kvs::press(CB_AUTO_FIT), kvs::press(CB_PKVALS_SAVE)};
 const std::string NARROW_FWHM =
     BOX + "Reflection 2 (0 2 0): the FWHM start value must be at least 0.001 and below 0.3 degrees; 0.5 is not taken";
 
@@ -632,79 +632,79 @@ TEST(TypedRanges, AStartValueIsJudgedOnTheScanEachRoadUsesItOn) {
         std::vector<std::string> written;  // what the integrated data file holds at the end
         std::string also;                  // a further box the road must show, or ""
     };
-    const std::string typed = "set 4 22 0.5";
-    const std::vector<std::string> manual_leave = {"press 101", "press 101", "answer 2"};
+    const std::string typed = kvs::set(GROUP_FIT, FIT_START_FIRST + 2, "0.5");
+    const std::vector<std::string> manual_leave = {kvs::press(CB_EXIT), kvs::press(CB_EXIT), "answer 2"};
     const std::string unfitted = BOX + "Not accepted: reflection 2 has no fit; type start values that fit its scan "
                                        "and refit it, or move on";
     // The FWHM rule 0.5 + 0 tan(theta) typed in "Pkvals", then the lines of a pass.
     const auto pkvals_then = [](std::vector<std::string> lines) {
-        lines.insert(lines.begin(), {"press 341", "set 5 32 0.5", "set 5 33 0", "press 541"});
+        lines.insert(lines.begin(), {kvs::press(CB_PKVALS), kvs::set(GROUP_PARAMETERS, PKVALS_FWHM_A, "0.5"), kvs::set(GROUP_PARAMETERS, PKVALS_FWHM_B, "0"), kvs::press(CB_PKVALS_SAVE)});
         return lines;
     };
     const std::vector<Road> roads = {
         // The manual pass: each move brings reflection 2 (0 2 0, narrow); Accept then finds no fit.
-        {"Next", MANUAL_TO_FILE, {typed, "press 104", "press 103", "press 111"}, manual_leave, 1, {}, unfitted},
-        {"Previous", MANUAL_TO_FILE, {"press 103", "press 103", typed, "press 104", "press 102", "press 111"},
+        {"Next", MANUAL_TO_FILE, {typed, kvs::press(CB_REFIT), kvs::press(CB_NEXT), kvs::press(CB_ACCEPT)}, manual_leave, 1, {}, unfitted},
+        {"Previous", MANUAL_TO_FILE, {kvs::press(CB_NEXT), kvs::press(CB_NEXT), typed, kvs::press(CB_REFIT), kvs::press(CB_PREVIOUS), kvs::press(CB_ACCEPT)},
          manual_leave, 1, {}, unfitted},
-        {"Accept", MANUAL_TO_FILE, {typed, "press 104", "press 111", "press 111"}, manual_leave, 1, {"1 1 0"}, unfitted},
-        {"Reject", MANUAL_TO_FILE, {typed, "press 104", "press 112", "press 111"}, manual_leave, 1, {}, unfitted},
+        {"Accept", MANUAL_TO_FILE, {typed, kvs::press(CB_REFIT), kvs::press(CB_ACCEPT), kvs::press(CB_ACCEPT)}, manual_leave, 1, {"1 1 0"}, unfitted},
+        {"Reject", MANUAL_TO_FILE, {typed, kvs::press(CB_REFIT), kvs::press(CB_REJECT), kvs::press(CB_ACCEPT)}, manual_leave, 1, {}, unfitted},
         // Export: the unfitted reflection has no profile to export; no file is asked for.
-        {"Export", MANUAL_TO_FILE, {typed, "press 104", "press 103", "press 120"}, manual_leave, 1, {},
+        {"Export", MANUAL_TO_FILE, {typed, kvs::press(CB_REFIT), kvs::press(CB_NEXT), kvs::press(CB_EXPORT)}, manual_leave, 1, {},
          BOX + "Not exported: reflection 2 has no fit; type start values that fit its scan and refit it, or move on"},
-        {"a search by sequence number", MANUAL_TO_FILE, {typed, "press 104", "set 1 7 2", "press 108", "press 111"},
+        {"a search by sequence number", MANUAL_TO_FILE, {typed, kvs::press(CB_REFIT), kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "2"), kvs::press(CB_SEARCH_SEQ), kvs::press(CB_ACCEPT)},
          manual_leave, 1, {}, unfitted},
-        {"a search by h k l", MANUAL_TO_FILE, {typed, "press 104", "set 1 5 0 2 0", "press 106", "press 111"},
+        {"a search by h k l", MANUAL_TO_FILE, {typed, kvs::press(CB_REFIT), kvs::set(GROUP_MAIN, MAIN_HKL, "0 2 0"), kvs::press(CB_SEARCH_HKL), kvs::press(CB_ACCEPT)},
          manual_leave, 1, {}, unfitted},
         // Refit: typed again on the narrow scan, where the move left the number in force.
-        {"Refit", MANUAL_TO_FILE, {typed, "press 104", "press 103", typed, "press 104", "press 111"}, manual_leave, 2,
+        {"Refit", MANUAL_TO_FILE, {typed, kvs::press(CB_REFIT), kvs::press(CB_NEXT), typed, kvs::press(CB_REFIT), kvs::press(CB_ACCEPT)}, manual_leave, 2,
          {}, unfitted},
         // The automatic pass: Start writes reflection 1 (wide); the tick that reads reflection 2
         // stops the pass there; Exit is open again.
-        {"a tick", AUTO_TO_FILE, {typed, "press 118", "ticks 1"}, manual_leave, 1, {"1 1 0"}, ""},
+        {"a tick", AUTO_TO_FILE, {typed, kvs::press(CB_START), "ticks 1"}, manual_leave, 1, {"1 1 0"}, ""},
         // Start and Stop: reflection 1 is fitted with the number and written; the search then
         // brings reflection 2.
         {"a search by sequence number while stopped", AUTO_TO_FILE,
-         {typed, "press 118", "press 119", "set 1 7 2", "press 108"}, manual_leave, 1, {"1 1 0"}, ""},
+         {typed, kvs::press(CB_START), kvs::press(CB_STOP), kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "2"), kvs::press(CB_SEARCH_SEQ)}, manual_leave, 1, {"1 1 0"}, ""},
         {"a search by h k l while stopped", AUTO_TO_FILE,
-         {typed, "press 118", "press 119", "set 1 5 0 2 0", "press 106"}, manual_leave, 1, {"1 1 0"}, ""},
+         {typed, kvs::press(CB_START), kvs::press(CB_STOP), kvs::set(GROUP_MAIN, MAIN_HKL, "0 2 0"), kvs::press(CB_SEARCH_HKL)}, manual_leave, 1, {"1 1 0"}, ""},
         // Start on the narrow reflection a search brought: not started, nothing written.
-        {"Start", AUTO_TO_FILE, {"set 1 7 2", "press 108", typed, "press 118"}, manual_leave, 1, {}, ""},
+        {"Start", AUTO_TO_FILE, {kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "2"), kvs::press(CB_SEARCH_SEQ), typed, kvs::press(CB_START)}, manual_leave, 1, {}, ""},
         // Preprocessing: the first tick fits reflection 1, the second reads reflection 2 and stops;
         // Exit ends the pass with nothing stored from reflection 2.
-        {"a preprocessing tick", {"press 331"}, {typed, "press 53", "ticks 2"}, {"press 101", "press 101", "answer 2"},
+        {"a preprocessing tick", {kvs::press(CB_PREPROCESS)}, {typed, kvs::press(CB_PREPROCESS_GO), "ticks 2"}, {kvs::press(CB_EXIT), kvs::press(CB_EXIT), "answer 2"},
          1, {}, BOX + "    0 Reflections stored for fitting"},
         // Typed in one pass and left unread: the next pass (on the data set opened again, too)
         // takes it up and judges it on each scan it is used on.
-        {"typed, the pass left and the manual pass begun again", {"press 321"},
-         {typed, "press 101", "press 314", "file out.int", "press 321", "press 103", "press 111"}, manual_leave, 1, {},
+        {"typed, the pass left and the manual pass begun again", {kvs::press(CB_MANUAL_FIT)},
+         {typed, kvs::press(CB_EXIT), kvs::press(CB_OPEN_OUTPUT_FILE), "file out.int", kvs::press(CB_MANUAL_FIT), kvs::press(CB_NEXT), kvs::press(CB_ACCEPT)}, manual_leave, 1, {},
          unfitted},
-        {"typed, the pass left and the data set opened again", {"press 321"},
-         {typed, "press 101", "press 312", "file mixed_widths.rfl 1", "press 470", "file mixed_widths.par",
-          "press 314", "file out.int", "press 321", "press 103", "press 111"},
+        {"typed, the pass left and the data set opened again", {kvs::press(CB_MANUAL_FIT)},
+         {typed, kvs::press(CB_EXIT), kvs::press(CB_OPEN_DATA_FILE), "file mixed_widths.rfl 1", kvs::press(CB_FORMAT_OK), "file mixed_widths.par",
+          kvs::press(CB_OPEN_OUTPUT_FILE), "file out.int", kvs::press(CB_MANUAL_FIT), kvs::press(CB_NEXT), kvs::press(CB_ACCEPT)},
          manual_leave, 1, {}, unfitted},
-        {"typed in the manual pass, then a tick of the automatic pass", {"press 321"},
-         {typed, "press 101", "press 314", "file out.int", "press 322", "press 541", "press 118", "ticks 1"},
+        {"typed in the manual pass, then a tick of the automatic pass", {kvs::press(CB_MANUAL_FIT)},
+         {typed, kvs::press(CB_EXIT), kvs::press(CB_OPEN_OUTPUT_FILE), "file out.int", kvs::press(CB_AUTO_FIT), kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "ticks 1"},
          manual_leave, 1, {"1 1 0"}, ""},
         // A width the FWHM rule gives from coefficients typed before the pass (0.5 + 0 tan theta):
         // judged on each scan as a typed one is, whether "D" takes the rule or the move keeps the
         // number shown. Refit on the narrow scan is refused too.
-        {"the Pkvals rule, then Next and Refit", pkvals_then(MANUAL_TO_FILE), {"press 103", "press 104", "press 111"},
+        {"the Pkvals rule, then Next and Refit", pkvals_then(MANUAL_TO_FILE), {kvs::press(CB_NEXT), kvs::press(CB_REFIT), kvs::press(CB_ACCEPT)},
          manual_leave, 2, {}, unfitted},
-        {"the Pkvals rule with D on, then Next", pkvals_then(MANUAL_TO_FILE), {"toggle 4 62 1", "press 103", "press 111"},
+        {"the Pkvals rule with D on, then Next", pkvals_then(MANUAL_TO_FILE), {kvs::toggle(GROUP_FIT, FIT_DEFAULT_FIRST + 2, 1), kvs::press(CB_NEXT), kvs::press(CB_ACCEPT)},
          manual_leave, 1, {}, unfitted},
         {"the rule typed in the automatic pass's Pkvals, a tick",
-         {"press 314", "file out.int", "press 322", "set 5 32 0.5", "set 5 33 0", "press 541"},
-         {"press 118", "ticks 1"}, manual_leave, 1, {"1 1 0"}, ""},
+         {kvs::press(CB_OPEN_OUTPUT_FILE), "file out.int", kvs::press(CB_AUTO_FIT), kvs::set(GROUP_PARAMETERS, PKVALS_FWHM_A, "0.5"), kvs::set(GROUP_PARAMETERS, PKVALS_FWHM_B, "0"), kvs::press(CB_PKVALS_SAVE)},
+         {kvs::press(CB_START), "ticks 1"}, manual_leave, 1, {"1 1 0"}, ""},
         {"the Pkvals rule, Start on the narrow scan a search brought",
-         {"press 314", "file out.int", "press 322", "set 5 32 0.5", "set 5 33 0", "press 541"},
-         {"set 1 7 2", "press 108", "press 118", "answer 6"}, manual_leave, 2, {}, ""},
-        {"the Pkvals rule, a preprocessing tick", pkvals_then({"press 331"}), {"press 53", "ticks 2"},
-         {"press 101", "press 101", "answer 2"}, 1, {}, BOX + "    0 Reflections stored for fitting"},
+         {kvs::press(CB_OPEN_OUTPUT_FILE), "file out.int", kvs::press(CB_AUTO_FIT), kvs::set(GROUP_PARAMETERS, PKVALS_FWHM_A, "0.5"), kvs::set(GROUP_PARAMETERS, PKVALS_FWHM_B, "0"), kvs::press(CB_PKVALS_SAVE)},
+         {kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "2"), kvs::press(CB_SEARCH_SEQ), kvs::press(CB_START), "answer 6"}, manual_leave, 2, {}, ""},
+        {"the Pkvals rule, a preprocessing tick", pkvals_then({kvs::press(CB_PREPROCESS)}), {kvs::press(CB_PREPROCESS_GO), "ticks 2"},
+         {kvs::press(CB_EXIT), kvs::press(CB_EXIT), "answer 2"}, 1, {}, BOX + "    0 Reflections stored for fitting"},
         // The rule saved from "Calc FWHM" after a preprocessing pass that stored reflection 1.
         {"the Calc FWHM rule, then Next",
-         {"press 331", "set 5 2 3", "press 53", "ticks 1", "press 119", "press 101", "press 334", "set 6 2 0.5",
-          "set 6 3 0", "press 65", "press 314", "file out.int", "press 321"},
-         {"toggle 4 62 1", "press 103", "press 111"}, manual_leave, 1, {}, unfitted},
+         {kvs::press(CB_PREPROCESS), kvs::set(GROUP_PARAMETERS, PREPROCESS_ISIGMA, "3"), kvs::press(CB_PREPROCESS_GO), "ticks 1", kvs::press(CB_STOP), kvs::press(CB_EXIT), kvs::press(CB_CALC_FWHM), kvs::set(GROUP_RESULTS, FWHM_DIALOG_A, "0.5"),
+          kvs::set(GROUP_RESULTS, FWHM_DIALOG_B, "0"), kvs::press(CB_FWHM_SAVE_VALUES), kvs::press(CB_OPEN_OUTPUT_FILE), "file out.int", kvs::press(CB_MANUAL_FIT)},
+         {kvs::toggle(GROUP_FIT, FIT_DEFAULT_FIRST + 2, 1), kvs::press(CB_NEXT), kvs::press(CB_ACCEPT)}, manual_leave, 1, {}, unfitted},
     };
     for (const Road& r : roads) {
         SCOPED_TRACE(r.name);
@@ -768,16 +768,16 @@ TEST(TypedRanges, StopStopsWhateverAnEntryHolds) {
         };
         {  // The automatic pass: Start writes reflection 1; Stop with the entry typed.
             std::vector<std::string> lines = AUTO_TO_FILE;
-            lines.insert(lines.end(), {"press 118", "set " + c.entry + " " + c.text, "press 119"});
-            const Session s = play(lines, {"press 101", "press 101", "answer 2"}, MIXED_LOAD);
+            lines.insert(lines.end(), {kvs::press(CB_START), "set " + c.entry + " " + c.text, kvs::press(CB_STOP)});
+            const Session s = play(lines, {kvs::press(CB_EXIT), kvs::press(CB_EXIT), "answer 2"}, MIXED_LOAD);
             ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
             told(s);
             EXPECT_EQ(written_hkl(s.dir / "out.int"), std::vector<std::string>{"1 1 0"});
             done[0][kind][c.entry] = without_boxes(s.shown);
         }
         {  // Preprocessing: one tick, then Stop with the entry typed; Exit ends the pass.
-            const Session s = play({"press 331", "press 53", "ticks 1", "set " + c.entry + " " + c.text, "press 119"},
-                                   {"press 101", "press 101", "answer 2"}, MIXED_LOAD);
+            const Session s = play({kvs::press(CB_PREPROCESS), kvs::press(CB_PREPROCESS_GO), "ticks 1", "set " + c.entry + " " + c.text, kvs::press(CB_STOP)},
+                                   {kvs::press(CB_EXIT), kvs::press(CB_EXIT), "answer 2"}, MIXED_LOAD);
             ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
             told(s);
             int stored = 0;
@@ -808,18 +808,18 @@ TEST(TypedRanges, AButtonMeetingARefusedValueDoesNotActWhateverItsKind) {
         std::vector<std::string> before, after;  // up to the typing; the buttons pressed after it
         int ends_pass;  // the pass runs to its end (its dialog closes): 0 never, 1 unless the entry stops it, 2 always
     };
-    const std::vector<std::string> leave = {"press 101", "press 101", "answer 2"};
+    const std::vector<std::string> leave = {kvs::press(CB_EXIT), kvs::press(CB_EXIT), "answer 2"};
     std::vector<Road> roads;
     {
         std::vector<std::string> manual = MANUAL_TO_FILE;
         std::vector<std::string> automatic = AUTO_TO_FILE;
         roads = {
-            {"manual Next", manual, {"press 103", "press 111", "press 103", "press 111"}, 0},
-            {"manual Accept", manual, {"press 111", "press 111", "press 103", "press 111"}, 0},
-            {"manual Reject", manual, {"press 112", "press 112", "press 103", "press 111"}, 0},
+            {"manual Next", manual, {kvs::press(CB_NEXT), kvs::press(CB_ACCEPT), kvs::press(CB_NEXT), kvs::press(CB_ACCEPT)}, 0},
+            {"manual Accept", manual, {kvs::press(CB_ACCEPT), kvs::press(CB_ACCEPT), kvs::press(CB_NEXT), kvs::press(CB_ACCEPT)}, 0},
+            {"manual Reject", manual, {kvs::press(CB_REJECT), kvs::press(CB_REJECT), kvs::press(CB_NEXT), kvs::press(CB_ACCEPT)}, 0},
             // A pass that starts runs to its end; Start reads the fitting dialog's entries.
-            {"automatic Start", automatic, {"press 118", "run"}, 1},
-            {"automatic Start twice", automatic, {"press 118", "press 118", "run"}, 2},
+            {"automatic Start", automatic, {kvs::press(CB_START), "run"}, 1},
+            {"automatic Start twice", automatic, {kvs::press(CB_START), kvs::press(CB_START), "run"}, 2},
         };
     }
     // Entries with a number each refuses; the fitting dialog's kinds and the main window's search.
@@ -857,7 +857,7 @@ TEST(TypedRanges, AButtonMeetingARefusedValueDoesNotActWhateverItsKind) {
     // The manual pass: Next with a refused FWHM limit does not move; Accept then writes reflection 1.
     for (const std::string text : {"abc", "-5"}) {
         std::vector<std::string> lines = MANUAL_TO_FILE;
-        lines.insert(lines.end(), {"set 4 82 " + text, "press 103", "press 111", "press 103", "press 111"});
+        lines.insert(lines.end(), {"set " + kvs::slot(GROUP_FIT, FIT_LOWER_FIRST + 2) + " " + text, kvs::press(CB_NEXT), kvs::press(CB_ACCEPT), kvs::press(CB_NEXT), kvs::press(CB_ACCEPT)});
         const Session s = play(lines, leave, MIXED_LOAD);
         ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
         EXPECT_EQ(written_hkl(s.dir / "out.int"), (std::vector<std::string>{"1 1 0", "1 1 1"})) << joined(s.shown);
@@ -865,7 +865,7 @@ TEST(TypedRanges, AButtonMeetingARefusedValueDoesNotActWhateverItsKind) {
     // The automatic pass: Start with a refused FWHM limit does not start, nothing is written.
     for (const std::string text : {"abc", "-5"}) {
         std::vector<std::string> lines = AUTO_TO_FILE;
-        lines.insert(lines.end(), {"set 4 82 " + text, "press 118"});
+        lines.insert(lines.end(), {"set " + kvs::slot(GROUP_FIT, FIT_LOWER_FIRST + 2) + " " + text, kvs::press(CB_START)});
         const Session s = play(lines, leave, MIXED_LOAD);
         ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
         EXPECT_TRUE(written_hkl(s.dir / "out.int").empty()) << joined(s.shown);
@@ -884,13 +884,13 @@ TEST(TypedRanges, QuitClosesAModalDialogWhateverItsEntriesHold) {
         std::map<int, std::string> out_of_range;  // entry item: a number its range refuses
     };
     const std::vector<std::pair<int, Dialog>> dialogs = {
-        {5, {{"press 331"}, "press 54", TITLE + ": Preprocessing Control", {{2, "2.9"}}}},
-        {5, {{"press 341"}, "press 531", TITLE + ": Peak parameter default values",
+        {5, {{kvs::press(CB_PREPROCESS)}, kvs::press(CB_PREPROCESS_QUIT), TITLE + ": Preprocessing Control", {{2, "2.9"}}}},
+        {5, {{kvs::press(CB_PKVALS)}, kvs::press(CB_PKVALS_QUIT), TITLE + ": Peak parameter default values",
              {{32, "0"}, {33, "11"}, {37, "2"}, {38, "2"}, {39, "0"}, {40, "11"}}}},
-        {5, {{"press 343", "toggle 5 64 1"}, "press 578", TITLE + ": Fixed Background Options",
+        {5, {{kvs::press(CB_BACKGROUNDS), kvs::toggle(GROUP_PARAMETERS, BACKGROUND_MODEL_FIRST + 2, 1)}, kvs::press(CB_BACKGROUND_QUIT), TITLE + ": Fixed Background Options",
              {{70, "-1"}, {71, "2"}, {72, "-1"}}}},
-        {5, {{"press 343", "toggle 5 65 1"}, "press 578", TITLE + ": Fixed Background Options", {{73, "0"}}}},
-        {6, {{"press 331", "press 53", "run", "press 334"}, "press 64", TITLE + ": FWHM values from dataset", {{2, "0"}, {3, "-1"}}}},
+        {5, {{kvs::press(CB_BACKGROUNDS), kvs::toggle(GROUP_PARAMETERS, BACKGROUND_MODEL_FIRST + 3, 1)}, kvs::press(CB_BACKGROUND_QUIT), TITLE + ": Fixed Background Options", {{73, "0"}}}},
+        {6, {{kvs::press(CB_PREPROCESS), kvs::press(CB_PREPROCESS_GO), "run", kvs::press(CB_CALC_FWHM)}, kvs::press(CB_FWHM_QUIT), TITLE + ": FWHM values from dataset", {{2, "0"}, {3, "-1"}}}},
     };
     int walked = 0;
     for (const auto& [group, d] : dialogs) {
@@ -932,8 +932,8 @@ TEST(TypedRanges, StartGoesOnFromTheReflectionARefusedStartValueStoppedOn) {
     if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
     {  // The automatic pass writes every reflection, the one it stopped on included.
         std::vector<std::string> lines = AUTO_TO_FILE;
-        lines.insert(lines.end(), {"set 4 22 0.5", "press 118", "ticks 1", "set 4 22 0.1", "press 118", "run"});
-        const Session s = play(lines, {"press 101", "answer 2"}, MIXED_LOAD);
+        lines.insert(lines.end(), {kvs::set(GROUP_FIT, FIT_START_FIRST + 2, "0.5"), kvs::press(CB_START), "ticks 1", kvs::set(GROUP_FIT, FIT_START_FIRST + 2, "0.1"), kvs::press(CB_START), "run"});
+        const Session s = play(lines, {kvs::press(CB_EXIT), "answer 2"}, MIXED_LOAD);
         ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
         EXPECT_EQ(std::count(s.shown.begin(), s.shown.end(), NARROW_FWHM), 1) << joined(s.shown);
         EXPECT_EQ(written_hkl(s.dir / "out.int"),
@@ -942,14 +942,14 @@ TEST(TypedRanges, StartGoesOnFromTheReflectionARefusedStartValueStoppedOn) {
     // Preprocessing stores as many reflections as when the pass is stopped by hand before the
     // narrow scan: reflection 2 is fitted after Start.
     const auto stored = [](const std::vector<std::string>& lines) {
-        const Session s = play(lines, {"press 101", "answer 2"}, MIXED_LOAD);
+        const Session s = play(lines, {kvs::press(CB_EXIT), "answer 2"}, MIXED_LOAD);
         EXPECT_EQ(s.status, 0) << s.errors << joined(s.shown);
         for (const auto& l : s.shown)
             if (l.find("Reflections stored for fitting") != std::string::npos) return l;
         return std::string("none");
     };
-    EXPECT_EQ(stored({"press 331", "set 4 22 0.5", "press 53", "ticks 2", "set 4 22 0.1", "press 118", "run"}),
-              stored({"press 331", "set 4 22 0.5", "press 53", "ticks 1", "press 119", "set 4 22 0.1", "press 118",
+    EXPECT_EQ(stored({kvs::press(CB_PREPROCESS), kvs::set(GROUP_FIT, FIT_START_FIRST + 2, "0.5"), kvs::press(CB_PREPROCESS_GO), "ticks 2", kvs::set(GROUP_FIT, FIT_START_FIRST + 2, "0.1"), kvs::press(CB_START), "run"}),
+              stored({kvs::press(CB_PREPROCESS), kvs::set(GROUP_FIT, FIT_START_FIRST + 2, "0.5"), kvs::press(CB_PREPROCESS_GO), "ticks 1", kvs::press(CB_STOP), kvs::set(GROUP_FIT, FIT_START_FIRST + 2, "0.1"), kvs::press(CB_START),
                       "run"}));
 }
 
@@ -960,8 +960,8 @@ TEST(TypedRanges, AStartValueIsNotJudgedOnAScanItIsNotUsedOn) {
     if (!fs::exists(kvtest::kelvor_script_path())) GTEST_SKIP() << "kelvor-script is not built";
     {  // Reflections 1 and 2 written, the pass stopped on 2; Start goes on with 3 (wide), then 4.
         std::vector<std::string> lines = AUTO_TO_FILE;
-        lines.insert(lines.end(), {"press 118", "ticks 1", "press 119", "set 4 22 0.5", "press 118", "ticks 2"});
-        const Session s = play(lines, {"press 101", "press 101", "answer 2"}, MIXED_LOAD);
+        lines.insert(lines.end(), {kvs::press(CB_START), "ticks 1", kvs::press(CB_STOP), kvs::set(GROUP_FIT, FIT_START_FIRST + 2, "0.5"), kvs::press(CB_START), "ticks 2"});
+        const Session s = play(lines, {kvs::press(CB_EXIT), kvs::press(CB_EXIT), "answer 2"}, MIXED_LOAD);
         ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
         // The box names the narrow reflection that stopped the pass.
         const std::string named = BOX + "Reflection 4 (2 0 0): the FWHM start value must be at least 0.001 and below "
@@ -970,9 +970,9 @@ TEST(TypedRanges, AStartValueIsNotJudgedOnAScanItIsNotUsedOn) {
         EXPECT_EQ(written_hkl(s.dir / "out.int"), (std::vector<std::string>{"1 1 0", "0 2 0", "1 1 1"}));
     }
     {  // Reflection 2 left on display by the manual pass; preprocessing begins with reflection 1.
-        const Session s = play({"press 321", "press 103", "press 101", "press 331", "set 4 22 0.5", "press 53",
+        const Session s = play({kvs::press(CB_MANUAL_FIT), kvs::press(CB_NEXT), kvs::press(CB_EXIT), kvs::press(CB_PREPROCESS), kvs::set(GROUP_FIT, FIT_START_FIRST + 2, "0.5"), kvs::press(CB_PREPROCESS_GO),
                                 "ticks 1"},
-                               {"press 119", "press 101", "press 101", "answer 2"}, MIXED_LOAD);
+                               {kvs::press(CB_STOP), kvs::press(CB_EXIT), kvs::press(CB_EXIT), "answer 2"}, MIXED_LOAD);
         ASSERT_EQ(s.status, 0) << s.errors << joined(s.shown);
         EXPECT_EQ(std::count(s.shown.begin(), s.shown.end(), NARROW_FWHM), 0) << joined(s.shown);
     }

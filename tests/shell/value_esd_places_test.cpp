@@ -22,6 +22,7 @@
 #include "params_ui.h"
 #include "shell/format_esd.h"
 #include "shell/kelvor_main.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ protected:
         {"cell results box",
          [](const float (&esd)[7]) {
              for (int k = 1; k <= 7; ++k) UNITCELL.ESD(k) = esd[k - 1];
-             script({"press 631"});
+             script({kvs::press(CB_RESULTS_OK)});
              RUN_RESULTS_BOX(3);
              std::vector<std::string> out;
              for (int k = 1; k <= 7; ++k) out.push_back(w(6, 38 + k).text);
@@ -157,7 +158,7 @@ protected:
                 FITVALS.FWHMFIT(n, 1) = value * float(n);
                 FITVALS.FWHMFIT(n, 2) = esd;
             }
-            script({"press 64"});
+            script({kvs::press(CB_FWHM_QUIT)});
             FIT_GAMMA();
             return Shown{{trimmed(w(6, 2).text), w(6, 6).text}};
         };
@@ -166,7 +167,7 @@ protected:
                 UNITCELL.CELL(k) = value;
                 UNITCELL.ESD(k) = esd;
             }
-            script({"press 631"});
+            script({kvs::press(CB_RESULTS_OK)});
             RUN_RESULTS_BOX(3);
             Shown out;
             for (int k = 1; k <= 7; ++k) out.emplace_back(w(6, 31 + k).text, w(6, 38 + k).text);
@@ -302,7 +303,7 @@ TEST_F(EsdPlaces, TheResultsBoxShowsEachValueToItsEsdsLastDigit) {
             UNITCELL.CELL(k) = c.value;
             UNITCELL.ESD(k) = c.esd;
         }
-        script({"press 631"});
+        script({kvs::press(CB_RESULTS_OK)});
         RUN_RESULTS_BOX(3);
         const std::string cif = c.cif;
         // Without an esd to round to: four decimals, as the CIF writes a held value.
@@ -378,14 +379,14 @@ TEST_F(EsdPlaces, TheFwhmDialogShowsItsEsdsByTheOneRule) {
             FITVALS.FWHMFIT(n, 1) = fwhm[n - 1];
             FITVALS.FWHMFIT(n, 2) = c.s;
         }
-        script({"press 64"});
+        script({kvs::press(CB_FWHM_QUIT)});
         FIT_GAMMA();
         EXPECT_EQ(w(6, 6).text, c.constant);
         EXPECT_EQ(w(6, 7).text, c.coefficient);
     }
     // One 2theta only: no line, and no esd to show.
     FITVALS.ANGLESFIT(2, 1) = 0.0f;
-    script({"press 64"});
+    script({kvs::press(CB_FWHM_QUIT)});
     FIT_GAMMA();
     EXPECT_EQ(w(6, 6).text, "none");
     EXPECT_EQ(w(6, 7).text, "none");

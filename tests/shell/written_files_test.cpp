@@ -33,6 +33,7 @@
 #include "include/written_files.h"
 #include "main_ui.h"
 #include "runtime/units.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -57,8 +58,8 @@ struct Journey {
 };
 
 const std::string LOAD_INPUT = "file mainroad.rfl 1";
-const std::vector<std::string> LOAD_REST = {"press 470", "file mainroad.par"};
-const std::vector<std::string> EXIT = {"press 101", "answer 2"};
+const std::vector<std::string> LOAD_REST = {kvs::press(CB_FORMAT_OK), "file mainroad.par"};
+const std::vector<std::string> EXIT = {kvs::press(CB_EXIT), "answer 2"};
 // An old file of whole records that nearly fills a 4096-byte page (after `head`): on a full disk,
 // where the last page's slack still takes a few bytes, the next record does not fit.
 std::string page_of(const std::string& head, const std::string& record) {
@@ -74,29 +75,29 @@ const std::map<WrittenFile, Journey>& journeys() {
     static const std::map<WrittenFile, Journey> j = {
         {WrittenFile::IntegratedData,
          {"out.int", page_of("", "  1  2  3 OLD ENTRY\r\n"),
-          {"press 322", "answer 6", "file out.int", "answer 7", "press 541", "press 118", "run"}, 1000,
+          {kvs::press(CB_AUTO_FIT), "answer 6", "file out.int", "answer 7", kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "run"}, 1000,
           "Error writing integrated data file out.int: {reason}.",
-          {"press 314", "file out.int", "answer enter"}}},
+          {kvs::press(CB_OPEN_OUTPUT_FILE), "file out.int", "answer enter"}}},
         {WrittenFile::AutomaticLog,
          {"mainroad_Kelvor.log", OLD_LOG, {}, 900, "mainroad_Kelvor.log: {reason}. The log keeps its whole lines", {}}},
         {WrittenFile::ChosenLog,
-         {"mine.log", OLD_LOG, {"press 315", "file mine.log"}, 1400, "Error writing log mine.log: {reason}.",
-          {"press 315", "file mine.log", "answer enter", "cancel"}}},
+         {"mine.log", OLD_LOG, {kvs::press(CB_OPEN_LOG_FILE), "file mine.log"}, 1400, "Error writing log mine.log: {reason}.",
+          {kvs::press(CB_OPEN_LOG_FILE), "file mine.log", "answer enter", "cancel"}}},
         {WrittenFile::ScanExport,
          {"mine.dat", page_of("", " PROFILE FOR REFLECTION HKL =     1    2    3\r\n"),
-          {"press 321", "press 120", "file mine.dat", "press 101"}, 800,
+          {kvs::press(CB_MANUAL_FIT), kvs::press(CB_EXPORT), "file mine.dat", kvs::press(CB_EXIT)}, 800,
           "Error writing scan export file mine.dat: {reason}.",
-          {"press 321", "press 120", "file mine.dat", "answer enter", "cancel", "press 101"}}},
+          {kvs::press(CB_MANUAL_FIT), kvs::press(CB_EXPORT), "file mine.dat", "answer enter", "cancel", kvs::press(CB_EXIT)}}},
         {WrittenFile::StandardData,
-         {"old.rfl", repeat("AN OLD STANDARD DATA FILE\r\n", 20), {"press 319", "file old.rfl", "answer 6"}, 4096,
-          "old.rfl: {reason}. The file is left as it was.", {"press 319", "file old.rfl", "answer enter", "cancel"}}},
+         {"old.rfl", repeat("AN OLD STANDARD DATA FILE\r\n", 20), {kvs::press(CB_WRITE_STD), "file old.rfl", "answer 6"}, 4096,
+          "old.rfl: {reason}. The file is left as it was.", {kvs::press(CB_WRITE_STD), "file old.rfl", "answer enter", "cancel"}}},
         {WrittenFile::Experiment,
-         {"old.exp", repeat("AN OLD EXPERIMENT FILE\r\n", 20), {"press 317", "file old.exp", "answer 6"}, 600,
+         {"old.exp", repeat("AN OLD EXPERIMENT FILE\r\n", 20), {kvs::press(CB_CREATE_EXP), "file old.exp", "answer 6"}, 600,
           "Error writing experiment file old.exp: {reason}. The file is left as it was.",
-          {"press 317", "file old.exp", "answer enter", "cancel"}}},
+          {kvs::press(CB_CREATE_EXP), "file old.exp", "answer enter", "cancel"}}},
         {WrittenFile::Cif,
-         {"mainroad_kelvor.cif", repeat("# AN OLD CIF\r\n", 20), {"press 318", "answer 2"}, 600,
-          "mainroad_kelvor.cif: {reason}. The file is left as it was.", {"press 318", "answer enter"}}},
+         {"mainroad_kelvor.cif", repeat("# AN OLD CIF\r\n", 20), {kvs::press(CB_CREATE_CIF), "answer 2"}, 600,
+          "mainroad_kelvor.cif: {reason}. The file is left as it was.", {kvs::press(CB_CREATE_CIF), "answer enter"}}},
         {WrittenFile::Configuration,
          {"module/Kelvor_defaults.dat",
           "      This is the configuration file for Kelvorantide v3.72\r\n      Created on: Mon Nov 30 10:00:00 "
@@ -199,7 +200,7 @@ protected:
 
     // The whole script of a journey.
     static std::vector<std::string> script(WrittenFile file, const Journey& j, const std::vector<std::string>& actions) {
-        if (file == WrittenFile::WorkingFile) return {"file big.p4t", "press 470", "file mainroad.par", "cancel"};
+        if (file == WrittenFile::WorkingFile) return {"file big.p4t", kvs::press(CB_FORMAT_OK), "file mainroad.par", "cancel"};
         std::vector<std::string> l = {"# " + std::string(WRITTEN_FILE(file).what), LOAD_INPUT};
         if (file == WrittenFile::AutomaticLog && &actions == &j.existing_actions) l.push_back("answer enter");
         l.insert(l.end(), LOAD_REST.begin(), LOAD_REST.end());
@@ -313,7 +314,7 @@ TEST_F(WrittenFiles, AFileWrittenForTheFirstTimeAndRefusedLeavesNoFile) {
     }
     const fs::path at = dir / "ended_early";
     data_set(at);
-    const Result r = run(at, {LOAD_INPUT, "press 470", "file mainroad.par", "answer 6"}, 0);  // no question comes
+    const Result r = run(at, {LOAD_INPUT, kvs::press(CB_FORMAT_OK), "file mainroad.par", "answer 6"}, 0);  // no question comes
     EXPECT_NE(r.status, 0) << r.out;
     EXPECT_FALSE(fs::exists(at / "module" / "Kelvor_defaults.dat"));
 }
@@ -345,9 +346,9 @@ TEST_F(WrittenFiles, AFileThatHoldsSomethingElseIsWrittenOnlyAfterTheQuestionAnd
 // stays whole; with room, the file holds the new reflections alone.
 TEST_F(WrittenFiles, OverwrittenIntegratedDataFileIsReplacedOnlyByRecordsOnTheDisk) {
     const std::string old = page_of("", "  1  2  3 OLD ENTRY\r\n");
-    const std::vector<std::string> lines = {LOAD_INPUT, "press 470", "file mainroad.par", "press 314",
-                                            "file out.int", "answer 6", "press 322", "press 541",
-                                            "press 118", "run", "press 101", "answer 2"};
+    const std::vector<std::string> lines = {LOAD_INPUT, kvs::press(CB_FORMAT_OK), "file mainroad.par", kvs::press(CB_OPEN_OUTPUT_FILE),
+                                            "file out.int", "answer 6", kvs::press(CB_AUTO_FIT), kvs::press(CB_PKVALS_SAVE),
+                                            kvs::press(CB_START), "run", kvs::press(CB_EXIT), "answer 2"};
     struct Case {
         const char* what;
         long limit;
@@ -403,8 +404,8 @@ TEST_F(WrittenFiles, ReadOnlyFileIsNotReplaced) {
     for (const fs::path& p : {dir, dir / "module", dir / "scratch", dir / "old.rfl"})
         ASSERT_EQ(::chown(p.c_str(), nobody, nobody), 0);
     fs::permissions(dir / "old.rfl", fs::perms(0444));
-    const Result r = run(dir, {LOAD_INPUT, "press 470", "file mainroad.par", "press 319", "file old.rfl",
-                               "press 101", "answer 2"},
+    const Result r = run(dir, {LOAD_INPUT, kvs::press(CB_FORMAT_OK), "file mainroad.par", kvs::press(CB_WRITE_STD), "file old.rfl",
+                               kvs::press(CB_EXIT), "answer 2"},
                          0, "", nobody);
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(kvtest::read_bytes(dir / "old.rfl"), old);
@@ -459,7 +460,7 @@ TEST_F(WrittenFiles, FileThatNoOneMayWriteIsLeftAsItIsAndTheBoxSaysWhy) {
 // meet beyond a full disk and a size limit: a pipe of that name is never opened (the run would
 // wait for ever), and a file no one may write stays as it is, for the superuser too.
 TEST_F(WrittenFiles, TranscriptAndToolkitSettingsRefuseAPipeAndLeaveAFileNoOneMayWrite) {
-    const std::vector<std::string> lines = {LOAD_INPUT, "press 470", "file mainroad.par", "press 101", "answer 2"};
+    const std::vector<std::string> lines = {LOAD_INPUT, kvs::press(CB_FORMAT_OK), "file mainroad.par", kvs::press(CB_EXIT), "answer 2"};
     const std::string old = "OLD CONTENT\n";
     struct Case {
         const char* name;
@@ -513,7 +514,7 @@ TEST_F(WrittenFiles, TakenNamesBesideEveryReplacedFileArePassedOver) {
         kvtest::write_bytes(at / j.target, j.old);
         std::vector<std::string> actions = j.actions;
         if (e.file == WrittenFile::IntegratedData)  // Overwrite
-            actions = {"press 314", "file out.int 1", "answer 6", "press 322", "press 541", "press 118", "run"};
+            actions = {kvs::press(CB_OPEN_OUTPUT_FILE), "file out.int 1", "answer 6", kvs::press(CB_AUTO_FIT), kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "run"};
         const bool transcript = e.policy == WritePolicy::RunRecord;
         const Result r = run(at, script(e.file, j, actions), 0, transcript ? j.target : "", 0, {j.target});
         EXPECT_EQ(r.status, 0) << r.out;
@@ -536,7 +537,7 @@ TEST_F(WrittenFiles, TakenNamesBesideEveryReplacedFileArePassedOver) {
 // standard error.
 TEST_F(WrittenFiles, TranscriptOnTheStandardOutputIsWrittenThereAndItsFailureTold) {
     data_set(dir);
-    kvtest::write_bytes(dir / "go.txt", kvtest::join({LOAD_INPUT, "press 470", "file mainroad.par", "press 101",
+    kvtest::write_bytes(dir / "go.txt", kvtest::join({LOAD_INPUT, kvs::press(CB_FORMAT_OK), "file mainroad.par", kvs::press(CB_EXIT),
                                                       "answer 2"},
                                                      "\n"));
     EXPECT_EQ(kvtest::run_kelvor_script(dir, "go.txt", "/dev/stdout", "stderr.txt", "out.txt"), 0);
@@ -599,9 +600,9 @@ TEST_F(WrittenFiles, OverwriteWhereTheFolderTakesNoNewFileKeepsTheOldFileUntilTh
     if (!place.make(dir, exe)) GTEST_SKIP() << kvtest::SKIP_NOBODY;
     dir = place.work();
     exe = place.program();
-    const std::vector<std::string> open = {LOAD_INPUT, "press 470", "file mainroad.par", "press 314", "file out.int",
+    const std::vector<std::string> open = {LOAD_INPUT, kvs::press(CB_FORMAT_OK), "file mainroad.par", kvs::press(CB_OPEN_OUTPUT_FILE), "file out.int",
                                            "answer 6"};
-    const std::vector<std::string> fit = {"press 322", "press 541", "press 118", "run"};
+    const std::vector<std::string> fit = {kvs::press(CB_AUTO_FIT), kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "run"};
     struct Case {
         const char* what;
         bool fits;
@@ -700,8 +701,8 @@ TEST_F(WrittenFiles, EveryReplacedFileWhereTheFolderTakesNoNewFileIsRewrittenInP
 // the box says that no file was made.
 TEST_F(WrittenFiles, NewOutputFileWhoseFirstWriteFailsIsRemoved) {
     data_set(dir);
-    const Result r = run(dir, {LOAD_INPUT, "press 470", "file mainroad.par", "press 314", "file new.int", "press 322",
-                               "press 541", "press 118", "run", "press 101", "answer 2"},
+    const Result r = run(dir, {LOAD_INPUT, kvs::press(CB_FORMAT_OK), "file mainroad.par", kvs::press(CB_OPEN_OUTPUT_FILE), "file new.int", kvs::press(CB_AUTO_FIT),
+                               kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "run", kvs::press(CB_EXIT), "answer 2"},
                          1);
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_FALSE(fs::exists(dir / "new.int"));
@@ -720,16 +721,16 @@ TEST_F(WrittenFiles, OnlyTheWriterThatWroteAFileReplacesItUnasked) {
         std::vector<std::string> over;
     };
     const Case cases[] = {
-        {"Create Exp", {"press 317", "file mainroad_kelvor.cif", "answer enter", "cancel"}},
-        {"Write Std datafile", {"press 319", "file mainroad_kelvor.cif", "answer enter", "cancel"}},
-        {"Create Cif again", {"press 318"}},
+        {"Create Exp", {kvs::press(CB_CREATE_EXP), "file mainroad_kelvor.cif", "answer enter", "cancel"}},
+        {"Write Std datafile", {kvs::press(CB_WRITE_STD), "file mainroad_kelvor.cif", "answer enter", "cancel"}},
+        {"Create Cif again", {kvs::press(CB_CREATE_CIF)}},
     };
     int k = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path at = dir / ("writer_" + std::to_string(k++));
         data_set(at);
-        std::vector<std::string> lines = {LOAD_INPUT, "press 470", "file mainroad.par", "press 318"};
+        std::vector<std::string> lines = {LOAD_INPUT, kvs::press(CB_FORMAT_OK), "file mainroad.par", kvs::press(CB_CREATE_CIF)};
         lines.insert(lines.end(), c.over.begin(), c.over.end());
         lines.insert(lines.end(), EXIT.begin(), EXIT.end());
         const Result r = run(at, lines, 0);
@@ -753,18 +754,18 @@ TEST_F(WrittenFiles, EveryWriterPairAsksBeforeReplacingWhatAnotherWrote) {
     // set, the others are not the user's to name) and closes the file again.
     const std::map<WrittenFile, Writer> writers = {
         {WrittenFile::StandardData,
-         {{"press 319", "file " + f}, {"press 319", "file " + f, "answer 6"},
-          {"press 319", "file " + f, "answer enter", "cancel"}}},
+         {{kvs::press(CB_WRITE_STD), "file " + f}, {kvs::press(CB_WRITE_STD), "file " + f, "answer 6"},
+          {kvs::press(CB_WRITE_STD), "file " + f, "answer enter", "cancel"}}},
         {WrittenFile::Experiment,
-         {{"press 317", "file " + f}, {"press 317", "file " + f, "answer 6"},
-          {"press 317", "file " + f, "answer enter", "cancel"}}},
-        {WrittenFile::Cif, {{"press 318"}, {"press 318", "answer 2"}, {"press 318", "answer enter"}}},
-        {WrittenFile::ChosenLog, {{}, {"press 315", "file " + f, "answer 6", "press 315", "file o2.log"}, {}}},
-        {WrittenFile::ScanExport, {{}, {"press 321", "press 120", "file " + f, "answer 6", "press 101"}, {}}},
+         {{kvs::press(CB_CREATE_EXP), "file " + f}, {kvs::press(CB_CREATE_EXP), "file " + f, "answer 6"},
+          {kvs::press(CB_CREATE_EXP), "file " + f, "answer enter", "cancel"}}},
+        {WrittenFile::Cif, {{kvs::press(CB_CREATE_CIF)}, {kvs::press(CB_CREATE_CIF), "answer 2"}, {kvs::press(CB_CREATE_CIF), "answer enter"}}},
+        {WrittenFile::ChosenLog, {{}, {kvs::press(CB_OPEN_LOG_FILE), "file " + f, "answer 6", kvs::press(CB_OPEN_LOG_FILE), "file o2.log"}, {}}},
+        {WrittenFile::ScanExport, {{}, {kvs::press(CB_MANUAL_FIT), kvs::press(CB_EXPORT), "file " + f, "answer 6", kvs::press(CB_EXIT)}, {}}},
         {WrittenFile::IntegratedData,
          {{},
-          {"press 314", "file " + f + " 1", "answer 6", "press 592", "press 322", "press 541", "set 1 7 1", "press 108",
-           "press 118", "ticks 1", "press 119", "press 101", "press 314", "file o2.int 1"},
+          {kvs::press(CB_OPEN_OUTPUT_FILE), "file " + f + " 1", "answer 6", kvs::press(CB_INTFORMAT_QUIT), kvs::press(CB_AUTO_FIT), kvs::press(CB_PKVALS_SAVE), kvs::set(GROUP_MAIN, MAIN_SEQUENCE, "1"), kvs::press(CB_SEARCH_SEQ),
+           kvs::press(CB_START), "ticks 1", kvs::press(CB_STOP), kvs::press(CB_EXIT), kvs::press(CB_OPEN_OUTPUT_FILE), "file o2.int 1"},
           {}}},
     };
     for (const WrittenFileEntry& e : WRITTEN_FILE_TABLE()) {
@@ -779,7 +780,7 @@ TEST_F(WrittenFiles, EveryWriterPairAsksBeforeReplacingWhatAnotherWrote) {
             const fs::path at = dir / ("pair_" + std::to_string(k++));
             data_set(at);
             const bool same = first == other;
-            std::vector<std::string> lines = {LOAD_INPUT, "press 470", "file mainroad.par"};
+            std::vector<std::string> lines = {LOAD_INPUT, kvs::press(CB_FORMAT_OK), "file mainroad.par"};
             lines.insert(lines.end(), a.fresh.begin(), a.fresh.end());
             const std::vector<std::string>& over = b.over;
             if (!same) lines.insert(lines.end(), over.begin(), over.end());
@@ -805,8 +806,8 @@ TEST_F(WrittenFiles, EveryWriterPairAsksBeforeReplacingWhatAnotherWrote) {
 // "Open log file" cancelled keeps the log in use: later lines still reach it.
 TEST_F(WrittenFiles, CancelInOpenLogFileKeepsTheLogInUse) {
     data_set(dir);
-    const Result r = run(dir, {LOAD_INPUT, "press 470", "file mainroad.par", "press 315", "cancel", "press 313",
-                               "file mainroad.par", "press 101", "answer 2"},
+    const Result r = run(dir, {LOAD_INPUT, kvs::press(CB_FORMAT_OK), "file mainroad.par", kvs::press(CB_OPEN_LOG_FILE), "cancel", kvs::press(CB_OPEN_PARAMETER_FILE),
+                               "file mainroad.par", kvs::press(CB_EXIT), "answer 2"},
                          0);
     EXPECT_EQ(r.status, 0) << r.out;
     const std::string log = kvtest::read_bytes(dir / "mainroad_Kelvor.log");
@@ -824,8 +825,8 @@ TEST_F(WrittenFiles, RelativeModuleFolderStaysWhereTheRunStarted) {
     // Another program's new file beside the configuration file is never removed.
     kvtest::write_bytes(dir / "module" / ".Kelvor_defaults.dat.kelvor-1-1", "theirs");
     kvtest::write_bytes(dir / "module" / "Kelvor_defaults.dat.new", "theirs");
-    const Result r = run(dir, {LOAD_INPUT, "press 470", "file mainroad.par", "press 313", "file sub/mainroad.par",
-                               "press 101", "answer 2"},
+    const Result r = run(dir, {LOAD_INPUT, kvs::press(CB_FORMAT_OK), "file mainroad.par", kvs::press(CB_OPEN_PARAMETER_FILE), "file sub/mainroad.par",
+                               kvs::press(CB_EXIT), "answer 2"},
                          0);
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out.find("Error"), std::string::npos) << r.out;
@@ -842,9 +843,9 @@ TEST_F(WrittenFiles, LogThatCannotBeMadeIsToldAndCifsOfRun1aAndRun1bStayApart) {
     fs::create_directories(dir / "mainroad_Kelvor.log");
     fs::copy_file(dir / "mainroad.rfl", dir / "run1.a.rfl");
     fs::copy_file(dir / "mainroad.rfl", dir / "run1.b.rfl");
-    const Result r = run(dir, {LOAD_INPUT, "press 470", "file mainroad.par", "press 312", "file run1.a.rfl 1",
-                               "press 470", "file mainroad.par", "press 318", "press 312", "file run1.b.rfl 1",
-                               "press 470", "file mainroad.par", "press 318", "press 101", "answer 2"},
+    const Result r = run(dir, {LOAD_INPUT, kvs::press(CB_FORMAT_OK), "file mainroad.par", kvs::press(CB_OPEN_DATA_FILE), "file run1.a.rfl 1",
+                               kvs::press(CB_FORMAT_OK), "file mainroad.par", kvs::press(CB_CREATE_CIF), kvs::press(CB_OPEN_DATA_FILE), "file run1.b.rfl 1",
+                               kvs::press(CB_FORMAT_OK), "file mainroad.par", kvs::press(CB_CREATE_CIF), kvs::press(CB_EXIT), "answer 2"},
                          0);
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("box " + TITLE + " | Error opening log " + (dir / "mainroad_Kelvor.log").string() +
@@ -880,7 +881,7 @@ TEST_F(WrittenFiles, ConfigurationFileInAFolderThatTakesNoNewFileIsRewrittenInPl
     };
     for (const Case c : {Case{60, true}, Case{0, false}}) {
         SCOPED_TRACE(c.limit);
-        const Result r = run(dir, {LOAD_INPUT, "press 470", "file mainroad.par", "press 101", "answer 2"}, c.limit,
+        const Result r = run(dir, {LOAD_INPUT, kvs::press(CB_FORMAT_OK), "file mainroad.par", kvs::press(CB_EXIT), "answer 2"}, c.limit,
                              "", nobody);
         EXPECT_EQ(r.status, 0) << r.out;
         const std::string now = kvtest::read_bytes(dir / "module" / "Kelvor_defaults.dat");
@@ -899,7 +900,7 @@ TEST_F(WrittenFiles, ConfigurationFileInAFolderThatTakesNoNewFileIsRewrittenInPl
     kvtest::write_bytes(file, old);
     ASSERT_EQ(::chown(file.c_str(), nobody, nobody), 0);
     fs::permissions(file, fs::perms(0444));
-    const Result r = run(dir, {LOAD_INPUT, "press 470", "file mainroad.par", "press 101", "answer 2"}, 0, "", nobody);
+    const Result r = run(dir, {LOAD_INPUT, kvs::press(CB_FORMAT_OK), "file mainroad.par", kvs::press(CB_EXIT), "answer 2"}, 0, "", nobody);
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(kvtest::read_bytes(file), old);
     EXPECT_NE(r.out.find("box " + TITLE + " | Error opening configuration file " + file.string() +
@@ -989,12 +990,12 @@ TEST_F(WrittenFiles, EveryWriterRefusesTheDataFileInUseUnderAnotherName) {
         std::string own;                   // the name the writer takes itself ("" the user names it)
     };
     const std::map<WrittenFile, Naming> namings = {
-        {WrittenFile::IntegratedData, {{"press 314", "file NAME", "cancel"}, ""}},
-        {WrittenFile::StandardData, {{"press 319", "file NAME"}, ""}},
-        {WrittenFile::Experiment, {{"press 317", "file NAME", "cancel"}, ""}},
-        {WrittenFile::ChosenLog, {{"press 315", "file NAME", "cancel"}, ""}},
-        {WrittenFile::ScanExport, {{"press 321", "press 120", "file NAME", "cancel", "press 101"}, ""}},
-        {WrittenFile::Cif, {{"press 318"}, "mainroad_kelvor.cif"}},
+        {WrittenFile::IntegratedData, {{kvs::press(CB_OPEN_OUTPUT_FILE), "file NAME", "cancel"}, ""}},
+        {WrittenFile::StandardData, {{kvs::press(CB_WRITE_STD), "file NAME"}, ""}},
+        {WrittenFile::Experiment, {{kvs::press(CB_CREATE_EXP), "file NAME", "cancel"}, ""}},
+        {WrittenFile::ChosenLog, {{kvs::press(CB_OPEN_LOG_FILE), "file NAME", "cancel"}, ""}},
+        {WrittenFile::ScanExport, {{kvs::press(CB_MANUAL_FIT), kvs::press(CB_EXPORT), "file NAME", "cancel", kvs::press(CB_EXIT)}, ""}},
+        {WrittenFile::Cif, {{kvs::press(CB_CREATE_CIF)}, "mainroad_kelvor.cif"}},
         {WrittenFile::AutomaticLog, {{}, "mainroad_Kelvor.log"}},
     };
     for (const WrittenFileEntry& e : WRITTEN_FILE_TABLE()) {
@@ -1206,7 +1207,7 @@ TEST_F(WrittenFiles, NamesOf255BytesAreWritten) {
     name += std::string(255 - name.size() - 4, 'k') + ".rfl";
     ASSERT_EQ(name.size(), 255u);
     std::map<WrittenFile, std::vector<std::string>> long_named = {
-        {WrittenFile::StandardData, {"press 319", "file " + name, "answer 6"}},
+        {WrittenFile::StandardData, {kvs::press(CB_WRITE_STD), "file " + name, "answer 6"}},
         {WrittenFile::Transcript, {}},
     };
     for (const WrittenFileEntry& e : WRITTEN_FILE_TABLE())
@@ -1234,8 +1235,8 @@ TEST_F(WrittenFiles, NamesOf255BytesAreWritten) {
     // The integrated data file keeps its path in a field of 255 characters: refused, never cut.
     const fs::path at = dir / "long_int";
     data_set(at);
-    const Result r = run(at, {LOAD_INPUT, "press 470", "file mainroad.par", "press 314", "file " + name, "cancel",
-                              "press 101", "answer 2"},
+    const Result r = run(at, {LOAD_INPUT, kvs::press(CB_FORMAT_OK), "file mainroad.par", kvs::press(CB_OPEN_OUTPUT_FILE), "file " + name, "cancel",
+                              kvs::press(CB_EXIT), "answer 2"},
                          0);
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("File path longer than 255 characters"), std::string::npos) << r.out;

@@ -13,6 +13,7 @@
 
 #include "app_dir.h"
 #include "drive_support.h"
+#include "../script_lines.h"
 
 namespace {
 
@@ -72,9 +73,9 @@ void window_journey(const fs::path& dir, const std::vector<std::string>& args) {
 // The same journey for kelvor-script; its exit status.
 int script_journey(const fs::path& dir, const fs::path& script) {
     const std::string d = dir.string() + "/";
-    write_bytes(dir / "go.txt", "file " + d + "mainroad.rfl\npress 470\nfile " + d + "missing.par\nfile " + d +
-                                    "mainroad.par\npress 315\nfile newlog\npress 317\nfile " + d +
-                                    "newexp\npress 321\npress 120\nfile " + d + "profile\npress 101\npress 101\nanswer 2\n");
+    write_bytes(dir / "go.txt", "file " + d + "mainroad.rfl\npress " + kvs::n(CB_FORMAT_OK) + "\nfile " + d + "missing.par\nfile " + d +
+                                    "mainroad.par\npress " + kvs::n(CB_OPEN_LOG_FILE) + "\nfile newlog\npress " + kvs::n(CB_CREATE_EXP) + "\nfile " + d +
+                                    "newexp\npress " + kvs::n(CB_MANUAL_FIT) + "\npress " + kvs::n(CB_EXPORT) + "\nfile " + d + "profile\npress " + kvs::n(CB_EXIT) + "\npress " + kvs::n(CB_EXIT) + "\nanswer 2\n");
     return run("cd " + quoted(dir.string()) + " && " + quoted(script.string()) +
                " --script go.txt --transcript shown.txt --module-dir module >script.txt 2>&1");
 }

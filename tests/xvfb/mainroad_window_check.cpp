@@ -61,6 +61,7 @@
 #include "app_dir.h"
 #include "drive_support.h"
 #include "platform/fltk/boxes.h"
+#include "../script_lines.h"
 
 // Xlib last: its macros clash with other names.
 #include <X11/Xlib.h>
@@ -148,8 +149,8 @@ fs::path fresh_dir(const Setup& s, const fs::path& from, const std::string& stem
 // The scripted run of the same journey: its integrated data file, or "" when it failed.
 std::string scripted_output(const Setup& s, const fs::path& dir, const std::string& stem, const std::string& pass) {
     const fs::path sd = dir / "script";
-    write_bytes(sd / "go.txt", "file " + stem + ".rfl\npress 470\nfile " + stem + ".par\npress 322\nanswer 6\n" +
-                                   "file out.int\npress 541\npress 118\n" + pass + "press 101\nanswer 2\n");
+    write_bytes(sd / "go.txt", "file " + stem + ".rfl\npress " + kvs::n(CB_FORMAT_OK) + "\nfile " + stem + ".par\npress " + kvs::n(CB_AUTO_FIT) + "\nanswer 6\n" +
+                                   "file out.int\npress " + kvs::n(CB_PKVALS_SAVE) + "\npress " + kvs::n(CB_START) + "\n" + pass + "press " + kvs::n(CB_EXIT) + "\nanswer 2\n");
     const int rc = run("cd " + quoted(sd.string()) + " && " + quoted(s.script.string()) +
                        " --script go.txt --transcript shown.txt --module-dir module >out.txt 2>&1");
     check(rc == 0, "kelvor-script runs the journey (status " + std::to_string(rc) + "): " +
@@ -326,7 +327,7 @@ int run_stop(const Setup& s) {
                                   std::to_string(total) + " reflections");
     // "Start" fits and writes the reflection on display, each tick the next one.
     const std::string expected =
-        scripted_output(s, dir, "big", "ticks " + std::to_string(n - 1) + "\npress 119\npress 101\n");
+        scripted_output(s, dir, "big", "ticks " + std::to_string(n - 1) + "\npress " + kvs::n(CB_STOP) + "\npress " + kvs::n(CB_EXIT) + "\n");
     check(!expected.empty() && got == expected, "the reflections before the Stop are the scripted run's");
     report_end(dir);
     return failures ? 1 : 0;
@@ -521,10 +522,10 @@ int run_bench(const Setup& s, int repeats) {
 
     // The scripted pass: the whole run less a run that opens the same files and leaves at once
     // ("Exit" leaves the fitting dialog, then the program).
-    const std::string opening = "file big.rfl\npress 470\nfile big.par\npress 322\nanswer 6\nfile out.int\npress 541\n";
+    const std::string opening = "file big.rfl\npress " + kvs::n(CB_FORMAT_OK) + "\nfile big.par\npress " + kvs::n(CB_AUTO_FIT) + "\nanswer 6\nfile out.int\npress " + kvs::n(CB_PKVALS_SAVE) + "\n";
     double full_wall = 0, full_cpu = 0, open_wall = 0, open_cpu = 0;
-    const bool timed = timed_script(s, dir, opening + "press 118\nrun\npress 101\nanswer 2\n", full_wall, full_cpu) &&
-                       timed_script(s, dir, opening + "press 101\npress 101\nanswer 2\n", open_wall, open_cpu);
+    const bool timed = timed_script(s, dir, opening + "press " + kvs::n(CB_START) + "\nrun\npress " + kvs::n(CB_EXIT) + "\nanswer 2\n", full_wall, full_cpu) &&
+                       timed_script(s, dir, opening + "press " + kvs::n(CB_EXIT) + "\npress " + kvs::n(CB_EXIT) + "\nanswer 2\n", open_wall, open_cpu);
     if (timed && failures == 0) {
         const double script_wall = std::max(full_wall - open_wall, 1e-3), script_cpu = std::max(full_cpu - open_cpu, 1e-3);
         const double wall = std::max(window_wall, 1e-3), cpu = std::max(window_cpu, 1e-3);
