@@ -104,14 +104,14 @@ TEST(FixedTexts, FillTextCutsOrPadsWithBlanks) {
 
 namespace {
 
-// A value unlike the start of every field: each byte 0x5A, or by hand for records holding texts
+// A value unlike the start of every field: each byte 0x01 (a flag true), or by hand for records holding texts
 // of the library.
 template <class R>
 void mark(R& record) {
     if constexpr (std::is_same_v<R, bool>) {
         record = true;  // every start value of a flag is false
     } else if constexpr (std::is_trivially_copyable_v<R>) {
-        std::memset(static_cast<void*>(&record), 0x5A, sizeof record);
+        std::memset(static_cast<void*>(&record), 0x01, sizeof record);
     } else if constexpr (std::is_same_v<R, OPENERS_t>) {
         record = {"in.dat", "out.int", "new.rfl", "/exp", 2};
     } else if constexpr (std::is_same_v<R, std::string>) {

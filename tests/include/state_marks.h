@@ -9,14 +9,14 @@
 
 namespace kvtest {
 
-// A value unlike the start of every entry: each byte 0x5A, or a text for the entries that hold
+// A value unlike the start of every entry: each byte 0x01 (a flag true, a number no start value has), or a text for the entries that hold
 // texts of the library.
 template <class R>
 inline void mark(R& entry) {
     if constexpr (std::is_same_v<R, bool>) {
         entry = true;  // every start value of a flag is false
     } else if constexpr (std::is_trivially_copyable_v<R>) {
-        std::memset(static_cast<void*>(&entry), 0x5A, sizeof entry);
+        std::memset(static_cast<void*>(&entry), 0x01, sizeof entry);
     } else if constexpr (std::is_same_v<R, OPENERS_t>) {
         entry = {"in.dat", "out.int", "new.rfl", "/exp", 2};
     } else if constexpr (std::is_same_v<R, std::string>) {

@@ -197,6 +197,9 @@ inline bool return_until_gone(const std::string& win) {
 inline bool choose_file(const std::string& path) {
     const std::string fc = wait_window(20, wl::fltk::kClassFile);
     if (fc.empty()) return false;
+    // The chooser fills its name field as it reads the folder after it maps: typing before the
+    // program stands still can be replaced by the name it proposes.
+    settle(0.5);
     focus(fc);
     run("xdotool key ctrl+a BackSpace");
     run("xdotool type --delay 2 " + quoted(path));

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <regex>
 #include <sstream>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,10 @@ void traced_session(const fs::path& app, const fs::path& strace, const fs::path&
     }
     ::setenv("HOME", home.c_str(), 1);
     ::setenv("TMPDIR", scratch.c_str(), 1);
+    // The leak check of a sanitizer build cannot run under a tracer (it would end the program with
+    // its own status): the other tests check leaks.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    ::setenv("ASAN_OPTIONS", ((asan && *asan ? std::string(asan) + ":" : std::string()) + "detect_leaks=0").c_str(), 1);
     const fs::path log = place / "trace.txt";
     std::vector<std::string> args = {"-f", "-qq", "-o", log.string(), "-e", "trace=file",
                                      (wd / "bin/kelvorantide").string(), "--transcript", (wd / "shown.txt").string()};
