@@ -191,7 +191,8 @@ TEST_F(OneReflection, TheScreenShowsTheReflectionItNamesHoweverAPassStops) {
         rt::units_close_all();
         PROGID.PROG_TITLE = kvtest::TITLE;
         build_ui();
-        std::filesystem::remove(dir / "out.int");
+        // Files a road writes are new to it.
+        for (const char* written : {"out.int", "copy1.rfl", "copy2.rfl", "profile.dat"}) std::filesystem::remove(dir / written);
         load_mixed(road.full);
         open_output();
         FORGET_WRITTEN_REFLECTIONS(rt::unit_file_path(2));
@@ -201,6 +202,9 @@ TEST_F(OneReflection, TheScreenShowsTheReflectionItNamesHoweverAPassStops) {
             lines.insert(lines.end(), road.between_lines.begin(), road.between_lines.end());
         }
         lines.insert(lines.end(), road.actions.begin(), road.actions.end());
+        // A file a road names is written in the session's folder.
+        for (std::string& l : lines)
+            if (l.rfind("file ", 0) == 0) l = "file " + (dir / l.substr(5)).string();
         script(lines);
         // A road that leaves the pass waiting ends with the script: the screen is seen as the
         // user sees it then.
