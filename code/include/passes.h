@@ -37,6 +37,11 @@ std::vector<std::string> DATA_SETS_WRITTEN_TO(const std::string& file);
 std::string COUNTED_OUTPUT_NAME();
 void START_PREPROCESS();
 void PREPROCESS();
+// Runs an operation of the menus that reads the whole working data file (Calc Background, Write
+// Std datafile) and then puts the reflection on display back: its records, its place in the file
+// and its fit, so that what the next pass goes on from, and what a question before a Start names,
+// is the reflection the screen shows.
+void KEEPING_REFLECTION_ON_DISPLAY(void (*reads_whole_set)());
 // What the last finished preprocessing pass found, for a box that tells why it stored no
 // reflection ("fitted 8 reflections, 6 accepted, none of them above I/sigma 1000"); "" when no
 // pass has finished in this session.

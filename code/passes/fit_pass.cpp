@@ -756,3 +756,15 @@ std::string COUNTED_OUTPUT_NAME() {
     const auto& f = fitpass::COUNTED_FILE;
     return f.path.empty() || f.count != TOTALS.NWRITTEN ? FILEINFO.OUT_NAME.str() : f.name;
 }
+
+void KEEPING_REFLECTION_ON_DISPLAY(void (*reads_whole_set)()) {
+    if (FIRST_SCAN_READ != 1 || REFLN.NSTEP < 1 || REFLN.NSTEP > MAXSTEP) {
+        reads_whole_set();  // no reflection on display to keep
+        return;
+    }
+    const int shown = REFLN.ISEQ;
+    const rt::KeptRecords<REFLN_t, FITPAR_t, INTRES_t> on_display(REFLN, FITPAR, INTRES);
+    const bool fitted = DISPLAY_HAS_FIT();
+    reads_whole_set();
+    fitpass::put_back_on_display(shown, on_display, fitted);
+}

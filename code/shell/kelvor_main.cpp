@@ -152,6 +152,11 @@ void manual_fit() {
 void auto_fit() {
     if (CURRENT_REFLECTION_VALID()) START_AUTO_FIT();
 }
+// Calc Background and Write Std datafile read every scan of the working data file: the
+// reflection on display stays on display.
+void calc_background() { KEEPING_REFLECTION_ON_DISPLAY(PROCESS_BACKGROUND); }
+void write_std() { KEEPING_REFLECTION_ON_DISPLAY(CONVERT_TO_STD); }
+
 void preprocess() {
     if (CURRENT_REFLECTION_VALID()) START_PREPROCESS();
 }
@@ -194,12 +199,12 @@ constexpr Dispatch kDispatch[] = {
     {CB_EXIT_PROGRAM, EXIT_PROGRAM},
     {CB_CREATE_EXP, CREATE_EXP},
     {CB_CREATE_CIF, CREATE_CIF_KELVOR},
-    {CB_WRITE_STD, CONVERT_TO_STD},
+    {CB_WRITE_STD, write_std},
     {CB_MANUAL_FIT, manual_fit},
     {CB_AUTO_FIT, auto_fit},
     {CB_PREPROCESS, preprocess},
     {CB_CALC_UNIT_CELL, UB_FIT},
-    {CB_CALC_BACKGROUND, PROCESS_BACKGROUND},
+    {CB_CALC_BACKGROUND, calc_background},
     {CB_CALC_FWHM, FIT_GAMMA},
     {CB_ZREF, RUN_ZREF},
     {CB_DELTA_D, RUN_DELTAD},

@@ -2,7 +2,8 @@
 // of the main window, the plot, the fitting dialog's Input column and its Refined, Esd, Rwp and
 // status columns all belong to the reflection the main window names. Walked over the ways each
 // pass can stop (a start value its scan refuses, Stop, the end of the file, a search, a full
-// table of stored reflections, the pass left), each in a fresh session on the data set whose
+// table of stored reflections, the pass left, a refused value, an export, a menu operation that
+// reads the whole data set between two passes), each in a fresh session on the data set whose
 // scans are wide and narrow in turn. The reference is the named reflection read anew from the
 // working data file, given its start values and, where the screen shows a fit, fitted anew.
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 
 #include "../profile_fit/manual_loaded_set.h"
 #include "include/passes.h"
+#include "include/profile_fit.h"
+#include "include/scan_input.h"
 #include "include/widget_slots.h"
 #include "platform/graphics_model.h"
 #include "../script_lines.h"
@@ -36,7 +39,15 @@ struct Road {
     int named;         // its sequence number
     bool full = false;  // on a data set of 1001 copies of the first reflection
     std::string box;   // a box the road must show, or ""
+    // A menu operation that reads the whole data set, run between a manual pass left on
+    // reflection 3 and the pass of the road (0: none), and the lines that answer its dialog.
+    void (*between)() = nullptr;
+    std::vector<std::string> between_lines = {};
 };
+
+void calc_background() { KEEPING_REFLECTION_ON_DISPLAY(PROCESS_BACKGROUND); }
+void write_std() { KEEPING_REFLECTION_ON_DISPLAY(CONVERT_TO_STD); }
+const std::vector<std::string> LEFT_ON_3 = {kvs::press(CB_NEXT), kvs::press(CB_NEXT), kvs::press(CB_EXIT)};
 
 const std::string NARROW_REFUSED =
     "box " + kvtest::TITLE +
@@ -76,6 +87,25 @@ const std::vector<Road>& roads() {
         // A full table of stored reflections.
         {"preprocessing: too many reflections", PREPROCESS, {kvs::press(CB_PREPROCESS_GO), "run"}, true, 1, true,
          "box " + kvtest::TITLE + " | Too many reflections: Increase I/sig"},
+        // A refused value: the action does not act, the reflection stays as it was.
+        {"manual: Refit with a width its scan refuses", MANUAL,
+         {kvs::press(CB_NEXT), kvs::set(GROUP_FIT, FIT_START_FIRST + 2, "2"), kvs::press(CB_REFIT)}, true, 2, false,
+         "box " + kvtest::TITLE + " | The FWHM start value must be at least 0.001 and below 0.3 degrees; 2 is not taken"},
+        {"manual: Next with a text the width entry refuses", MANUAL,
+         {kvs::set(GROUP_FIT, FIT_START_FIRST + 2, "abc"), kvs::press(CB_NEXT)}, false, 2, false, ""},
+        // Export writes the profile and stays (the manual pass; the automatic one has no Export).
+        {"manual: Export", MANUAL, {kvs::press(CB_NEXT), kvs::press(CB_EXPORT), "file profile.dat"}, true, 2, false, ""},
+        // Calc Background and Write Std datafile read the whole data set between two passes: the
+        // next pass goes on from the reflection the screen showed.
+        {"Calc Background between passes, then the manual pass", MANUAL, {}, true, 3, false, "", calc_background,
+         {kvs::press(CB_BACKGROUND_QUIT)}},
+        {"Write Std datafile between passes, then the manual pass", MANUAL, {}, true, 3, false, "", write_std,
+         {"file copy1.rfl"}},
+        {"Calc Background between passes, then the automatic pass", AUTO, {kvs::press(CB_PKVALS_SAVE)}, true, 3, false, "",
+         calc_background, {kvs::press(CB_BACKGROUND_QUIT)}},
+        {"Write Std datafile between passes, then Start and Stop", AUTO,
+         {kvs::press(CB_PKVALS_SAVE), kvs::press(CB_START), "answer 6", "ticks 1", kvs::press(CB_STOP)}, true, 4, false, "", write_std,
+         {"file copy2.rfl"}},
         // The pass waiting for its start.
         {"preprocessing: the dialog open", PREPROCESS, {}, false, 1, false, ""},
         {"automatic: before Start", AUTO, {kvs::press(CB_PKVALS_SAVE)}, false, 1, false, ""},
@@ -161,14 +191,28 @@ TEST_F(OneReflection, TheScreenShowsTheReflectionItNamesHoweverAPassStops) {
         rt::units_close_all();
         PROGID.PROG_TITLE = kvtest::TITLE;
         build_ui();
-        std::filesystem::remove(dir / "out.int");
+        // Files a road writes are new to it.
+        for (const char* written : {"out.int", "copy1.rfl", "copy2.rfl", "profile.dat"}) std::filesystem::remove(dir / written);
         load_mixed(road.full);
         open_output();
         FORGET_WRITTEN_REFLECTIONS(rt::unit_file_path(2));
-        script(road.actions);
+        std::vector<std::string> lines;
+        if (road.between) {
+            lines = LEFT_ON_3;
+            lines.insert(lines.end(), road.between_lines.begin(), road.between_lines.end());
+        }
+        lines.insert(lines.end(), road.actions.begin(), road.actions.end());
+        // A file a road names is written in the session's folder.
+        for (std::string& l : lines)
+            if (l.rfind("file ", 0) == 0) l = "file " + (dir / l.substr(5)).string();
+        script(lines);
         // A road that leaves the pass waiting ends with the script: the screen is seen as the
         // user sees it then.
         const int status = exit_status([&] {
+            if (road.between) {
+                START_MANUAL_FIT();
+                road.between();
+            }
             if (road.pass == MANUAL) START_MANUAL_FIT();
             if (road.pass == AUTO) START_AUTO_FIT();
             if (road.pass == PREPROCESS) START_PREPROCESS();
