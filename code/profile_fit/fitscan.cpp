@@ -42,7 +42,11 @@ char run_tests(int INV) {
             return 'S';
         if (P.TFLAG(6) == 1 || P.TFLAG(2) == 1) {
             // Intensity and Iratio refit with width and position held (both freed when the width
-            // is below the alpha1-alpha2 separation).
+            // is below the alpha1-alpha2 separation). A scan of one wavelength has no alpha2 peak
+            // and no Iratio: its refit refines the intensity alone, and the Iratio test has
+            // nothing to judge (an Iratio refined there makes the refit singular, and the 0 it is
+            // held at would reject every reflection that is not weak).
+            const bool two = TWO_WAVELENGTHS(WAVES.WAVE(2));
             rt::FArray<float, NPAR> TVAL = P.VALS;
             rt::FArray<int, NPAR> IREFL;
             IREFL(1) = 0;
@@ -50,7 +54,7 @@ char run_tests(int INV) {
             IREFL(3) = 1;
             IREFL(4) = 0;
             IREFL(5) = P.IREF(5);
-            IREFL(6) = 1;
+            IREFL(6) = two ? 1 : 0;
             if (P.VALS(2) < R.DOMA2 + R.DOMONO) {
                 IREFL(2) = 1;
                 IREFL(4) = 1;
@@ -61,7 +65,7 @@ char run_tests(int INV) {
             rt::FArray<float, NPAR> SIG_SCRATCH;
             PKLSQ(R.XPOS, R.COUNTS, R.NSTEP, WAVES.WAVE, R.DOMONO, R.ANGL(1), TVAL, IREFL, YC_SCRATCH,
                   SIG_SCRATCH, P.RWP, P.CHI2, INV2);
-            if (P.TFLAG(6) == 1 && outside(TVAL(6), P.FITLIM(6, 1), P.FITLIM(6, 2))) return 'R';
+            if (two && P.TFLAG(6) == 1 && outside(TVAL(6), P.FITLIM(6, 1), P.FITLIM(6, 2))) return 'R';
             // The width test never passes a width that makes no peak, whatever its lower limit.
             if (P.TFLAG(2) == 1 &&
                 (outside(TVAL(2), P.FITLIM(2, 1), P.FITLIM(2, 2)) || !WIDTH_MAKES_A_PEAK(TVAL(2))))

@@ -10,7 +10,9 @@
 // peaks lie across omega 90 is still accepted only where it stands at the least-squares solution
 // of its own model: the same model is refined in double precision (Gauss-Newton on the model's
 // own derivatives, both peaks moving together) from the values the fit reached, and every
-// refined value must lie within 0.1 esd, or one unit of its 32-bit last place, of that solution.
+// refined value must lie within 0.1 esd, or one unit of its 32-bit last place, of that solution
+// (the values other than the position: of that solution, or of the solution about the 32-bit
+// position, which for the strongest peaks can lie an esd or more from the solution's own).
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -234,9 +236,12 @@ Omega90Road OMEGA90_ROAD(const float* XD, const float* COUNTS, int NDATA, bool T
     Vec near = at, esd_near{};
     near[3] = double(VALS[3]);
     if (!refine(about, near, esd_near)) return Omega90Road::NoSolutionInDouble;
+    // Where the position's last place is an esd or more, the others may rest at either: at the
+    // solution of the whole model, or where the 32-bit position moves it.
     for (int j = 0; j < about.nv; ++j) {
         const int p = about.idx[j];
-        if (!(std::fabs(double(VALS[p]) - near[p]) <= 0.1 * esd[p] + last_place(VALS[p])))
+        const double within = 0.1 * esd[p] + last_place(VALS[p]);
+        if (!(std::fabs(double(VALS[p]) - near[p]) <= within) && !(std::fabs(double(VALS[p]) - best[p]) <= within))
             return Omega90Road::AwayFromTheSolution;
     }
     return Omega90Road::AtTheSolution;

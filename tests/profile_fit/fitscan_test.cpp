@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -324,6 +325,54 @@ TEST_F(ReflectionFit, RefitFreesWidthAndPositionWhenNarrowerThanTheDoubletSplit)
         FITPAR.TFLAG(2) = 1;
         FITPAR.FITLIM(2, 1) = FITPAR.FITLIM(2, 2) = v(2);
         EXPECT_EQ(outcome(), fwhm < 0.127 ? "RW" : "F ");
+    }
+}
+
+// A scan of one wavelength has no alpha2 peak and no Iratio: with the Iratio and width tests on,
+// as a parameter file sets them, a strong reflection of one wavelength is accepted (its refit
+// refines the intensity alone), at the least-squares solution of the one-peak model in double
+// precision within 0.1 esd (two wavelengths keep the Iratio test: EachTestRejectsAScanBuiltToFailIt).
+// Scans of 41, 96 and 500 steps, peaks of 3E2 to 3E6 counts, narrow and wide, near omega 0, 90
+// and 180.
+TEST_F(ReflectionFit, OneWavelengthHasNoIratioToTest) {
+    struct Row {
+        int n;
+        double fwhm, height, x0;
+    };
+    const Row rows[] = {{41, 0.12, 3.0e2, 0.0},   {96, 0.05, 3.0e4, 89.9},  {500, 0.12, 3.0e6, 179.95},
+                        {41, 0.6, 3.0e6, -89.97}, {96, 0.6, 3.0e2, 45.2},   {500, 0.05, 3.0e4, -0.37}};
+    unsigned seed = 71;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.n << " steps, width " << r.fwhm << ", peak " << r.height << " at " << r.x0);
+        reset_shared_records();
+        const double area = r.height / (0.5 * 2 / (sm::PI * r.fwhm) + 0.5 * 0.9394373 / r.fwhm);
+        const sm::Params truth{30.0, r.fwhm, area, 0.0, 0.5, 0.5};
+        sm::Scan s = sm::make(truth, r.n, 8.0 * r.fwhm / (r.n - 1), 34.0, ++seed, false);
+        for (double& x : s.x) x = double(float(x + r.x0));
+        sm::load(s);
+        const sm::Params from{30.0, r.fwhm * 1.1, area * 0.9, r.x0 + 0.1 * r.fwhm, 0.5, 0.5};
+        start(from);
+        const std::array<int, 6> refined{1, 1, 1, 1, 0, 0};
+        for (int j = 1; j <= 6; ++j) FITPAR.IREF(j) = refined[j - 1];
+        FITPAR.TFLAG(6) = 1;
+        FITPAR.FITLIM(6, 1) = 0.3f;
+        FITPAR.FITLIM(6, 2) = 0.7f;
+        FITPAR.TFLAG(2) = 1;
+        FITPAR.FITLIM(2, 1) = 0.01f;
+        FITPAR.FITLIM(2, 2) = 1.0f;
+        FITPAR.RWPMAX = 1.0f;
+        EXPECT_EQ(outcome(), "F ");
+        EXPECT_EQ(FITPAR.VALS(6), 0.0f);
+        sm::RefFit best = sm::reference_fit(s, {30.0, r.fwhm, area, r.x0, 0.5, 0.5}, refined);
+        ASSERT_TRUE(best.ok);
+        best = sm::reference_fit(s, best.p, refined);  // polished from where it stopped
+        ASSERT_TRUE(best.ok);
+        for (int j = 0; j < 4; ++j) {
+            const float v = FITPAR.VALS(j + 1);
+            const double step = double(std::nextafter(std::fabs(v), INFINITY) - std::fabs(v));
+            EXPECT_NEAR(v, best.p[j], 0.1 * best.esd[j] + step) << "parameter " << j + 1;
+            EXPECT_GT(FITPAR.SIGVAL(j + 1), 0.0f) << "parameter " << j + 1;
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "include/profile_fit.h"
+#include "include/shared.h"
 #include "scan_model.h"
 
 namespace sm = scan_model;
@@ -163,6 +164,77 @@ TEST(Omega90Roads, AScanIsNearOmega90WhereItReachesItOrWhereTheAlpha2WeightIsFar
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         EXPECT_EQ(FIT_NEAR_OMEGA90(r.x.data(), int(r.x.size()), r.delta, ratio), r.near);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Strong doublets across omega 90 and 270 (peaks of 3E6 counts, width 0.12, 2theta 34, 41 and
+// 500 steps over eight widths and two alpha2 separations), where a 32-bit position near 90 or 270
+// is held only to 0.8 to 3 of its esds. Fitted by FITSCAN from the default start and from its
+// mirror; every one is accepted, within 0.1 esd and one 32-bit step of the independent
+// least-squares fit in double precision (those here that came to rest at that fit were rejected
+// while their width was judged against the solution about the 32-bit position alone).
+TEST(Omega90Roads, StrongDoubletsAcrossOmega90AreAcceptedAtTheSolutionWhereThePositionIsCoarserThanItsEsd) {
+    struct Row {
+        double x0;
+        int n;
+        unsigned seed;
+        bool mirrored;
+    };
+    const Row rows[] = {{89.93, 500, 286, true}, {269.95, 41, 1438, true}, {269.95, 500, 1581, false},
+                        {89.99, 500, 3, false},  {-89.97, 96, 5, true},    {270.05, 41, 8, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "x0 " << r.x0 << ", " << r.n << " steps, seed " << r.seed);
+        reset_shared_records();
+        const double fwhm = 0.12;
+        sm::Scan s;
+        s.tth = 34.0;
+        s.delta = sm::alpha2_offset(s.tth);
+        const double step = double(float((8 * fwhm + 2 * s.delta) / (r.n - 1)));
+        const double area = 3.0e6 / (0.5 * 2 / (sm::PI * fwhm) + 0.5 * 0.9394373 / fwhm);
+        const sm::Params truth{30.0, fwhm, area, r.x0 + 0.3 * step, 0.5, 0.5};
+        std::mt19937 gen(r.seed);
+        for (int i = 0; i < r.n; ++i) {
+            s.x.push_back(double(float(r.x0 + (i - (r.n - 1) / 2.0) * step)));
+            std::poisson_distribution<long> pd(sm::model(s, truth, s.x.back()));
+            s.y.push_back(double(pd(gen)));
+        }
+        sm::load(s);
+        auto& P = FITPAR;
+        float start[NPAR] = {float(0.5 * (s.y.front() + s.y.back())), float(fwhm * 1.1), 0.0f,
+                             float(s.x[std::size_t(REFLN.IMAX - 1)]), 0.5f, 0.5f};
+        start[2] = (REFLN.CMAX - start[0]) * start[1];
+        if (r.mirrored) {
+            start[1] = -start[1];
+            start[2] = -start[2];
+        }
+        const std::array<int, NPAR> refined{1, 1, 1, 1, 0, 0};
+        for (int j = 1; j <= NPAR; ++j) {
+            P.VALS(j) = start[j - 1];
+            P.IREF(j) = refined[std::size_t(j - 1)];
+        }
+        P.TFLAG(2) = 1;
+        P.FITLIM(2, 1) = 0.0f;
+        P.FITLIM(2, 2) = 10.0f;
+        P.RWPMAX = 1.0f;
+        FITOPT.IINT = 2;
+        int ierr = -1;
+        FITSCAN(0, ierr);
+        EXPECT_EQ(std::string(1, REFLN.FLAG(2)) + REFLN.FLAG(3), "F ");
+        s.delta = double(REFLN.DOMA2 + REFLN.DOMONO);
+        sm::RefFit best = sm::reference_fit(
+            s, {start[0], std::fabs(start[1]), std::fabs(start[2]), start[3], 0.5, 0.5}, refined);
+        ASSERT_TRUE(best.ok);
+        best = sm::reference_fit(s, best.p, refined);  // polished from where it stopped
+        ASSERT_TRUE(best.ok);
+        for (int j = 0; j < 4; ++j) {
+            const float v = P.VALS(j + 1);
+            const double step32 = double(std::nextafter(std::fabs(v), INFINITY) - std::fabs(v));
+            EXPECT_NEAR(v, best.p[std::size_t(j)], 0.1 * best.esd[std::size_t(j)] + step32) << "parameter " << j + 1;
+        }
     }
 }
 
