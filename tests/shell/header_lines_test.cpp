@@ -71,6 +71,16 @@ std::vector<std::string> xscans_file() {
     return l;
 }
 
+// The same with a standard reflection: the header lists it (CHECKR, CHECKN) and the first scan
+// measures it. Without the CHECKR line the header lists no standard.
+std::vector<std::string> xscans_standard_file() {
+    std::vector<std::string> l = xscans_file();
+    l[1] = fmt("CHECKR%4d%6d%22s%3d", 1, 50, "", 10);
+    l.insert(l.begin() + 2, fmt("CHECKN%6d%4d%4d%4d", 1, 1, 0, 0));
+    l[6].replace(0, 7, "     -1");
+    return l;
+}
+
 std::vector<std::string> stoe_file() {
     std::vector<std::string> l = {"TITL KELVOR STOE TEST", "WAVE 0.71 0.7093 0.7136", "SCAN 1.2,0.35 0.02",
                                   "STDS 1 2 0.0 1 0 0", "DATA"};
@@ -125,6 +135,8 @@ const Case CASES[] = {
     {"scans.p4t", xscans_file, "CHECKR", "the file has no CHECKR line: the number of steps of a scan is unknown", ""},
     {"scans.p4t", xscans_file, "SOURCE", "", ""},
     {"scans.p4t", xscans_file, "DETECT", "", ""},
+    {"stds.p4t", xscans_standard_file, "CHECKR", "the file has no CHECKR line: the number of steps of a scan is unknown",
+     ""},
     {"cad4.dat", cad4_file, "22", "",
      "; the file has no record 22: the prescan speed index and the longest measuring time are 0, their start values"},
     {"cad4.dat", cad4_file, "32", "", ""},
