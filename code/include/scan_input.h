@@ -152,6 +152,11 @@ struct HeaderLineRule {
     bool needed;
 };
 const std::vector<HeaderLineRule>& HEADER_LINE_RULES();
+// Refuses the file being loaded in the format FORMAT at LINE when its header lacks a line that
+// format needs, by the line's name; returns when the header holds every needed line. Also for
+// damage that the missing line explains, met before the data's end (a standard reflection of a
+// file whose header, without that line, lists no standards).
+void refuse_without_needed_header_line(int format, long line);
 
 // Loads the input data file open on unit 1 in the format IFORMAT into the working standard data
 // file on LUNSTD (format 1: the file itself, read-only; 2..7: a scratch file). Returns status 0

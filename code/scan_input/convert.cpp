@@ -225,6 +225,11 @@ std::string unwritable_reason(const REFLN_t& r, const rt::FArray<int, MAXSTEP>& 
     return "a value the working file cannot hold";
 }
 
+// What the file does not say without the rule's line: "the file has no NAME: GIVES".
+std::string without_line(const HeaderLineRule& rule) {
+    return "the file has no " + std::string(rule.name) + ": " + rule.gives;
+}
+
 // The header read against the rules of its format's lines, once the data have been read to
 // their end (damage there is named first, by its line): a needed line it lacks refuses the file,
 // by name; what the load took from start values instead of a line is noted for the load's
@@ -232,11 +237,10 @@ std::string unwritable_reason(const REFLN_t& r, const rt::FArray<int, MAXSTEP>& 
 // line after the last one read: the header is read whole by then.
 void check_header_lines(int format, long end_line) {
     HEADERLINES_t& h = HEADERLINES;
+    refuse_without_needed_header_line(format, end_line);
     for (const HeaderLineRule& rule : HEADER_LINE_RULES()) {
         if (rule.reader != INSTRUMENT_READERS(format).header || (h.SEEN & rule.line) != 0) continue;
-        const std::string told = "the file has no " + std::string(rule.name) + ": " + rule.gives;
-        if (rule.needed) rt::input_error_at(INPUT_UNIT, end_line, told + " unknown");
-        h.DEFAULTS += (h.DEFAULTS.empty() ? "" : "; ") + told;
+        h.DEFAULTS += (h.DEFAULTS.empty() ? "" : "; ") + without_line(rule);
     }
 }
 
@@ -392,6 +396,14 @@ void convert_instrument_file(int& status) {
 }
 
 }  // namespace
+
+void refuse_without_needed_header_line(int format, long line) {
+    for (const HeaderLineRule& rule : HEADER_LINE_RULES()) {
+        if (rule.reader != INSTRUMENT_READERS(format).header || !rule.needed || (HEADERLINES.SEEN & rule.line) != 0)
+            continue;
+        rt::input_error_at(INPUT_UNIT, line, without_line(rule) + " unknown");
+    }
+}
 
 void CONVERT_FILE(int& status) {
     // The state of the data set as its load begins, for a load that fails on a damaged file or a

@@ -205,7 +205,11 @@ void READ_SCAN_XSCANS(int& IERR) {
     r.ISTD = 0;
     if (standard) {
         r.ISTD = scanin::standard_number(r.IH);
-        if (r.ISTD == 0) scanin::damaged("Unidentified Standard Refln");
+        if (r.ISTD == 0) {
+            // Without the CHECKR line the header lists no standards: that line is what the file lacks.
+            refuse_without_needed_header_line(FILEINFO.IFORMAT, rt::unit_record_number(IN_UNIT));
+            scanin::damaged("Unidentified Standard Refln");
+        }
     }
 
     DECODE_DATA(IERR);

@@ -4,6 +4,7 @@
 // file; a line whose values the load takes from their start values is said in the load's notice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -71,6 +72,16 @@ std::vector<std::string> xscans_file() {
     return l;
 }
 
+// The same with a standard reflection: the header lists it (CHECKR, CHECKN) and the first scan
+// measures it. Without the CHECKR line the header lists no standard.
+std::vector<std::string> xscans_standard_file() {
+    std::vector<std::string> l = xscans_file();
+    l[1] = fmt("CHECKR%4d%6d%22s%3d", 1, 50, "", 10);
+    l.insert(l.begin() + 2, fmt("CHECKN%6d%4d%4d%4d", 1, 1, 0, 0));
+    l[6].replace(0, 7, "     -1");
+    return l;
+}
+
 std::vector<std::string> stoe_file() {
     std::vector<std::string> l = {"TITL KELVOR STOE TEST", "WAVE 0.71 0.7093 0.7136", "SCAN 1.2,0.35 0.02",
                                   "STDS 1 2 0.0 1 0 0", "DATA"};
@@ -125,6 +136,8 @@ const Case CASES[] = {
     {"scans.p4t", xscans_file, "CHECKR", "the file has no CHECKR line: the number of steps of a scan is unknown", ""},
     {"scans.p4t", xscans_file, "SOURCE", "", ""},
     {"scans.p4t", xscans_file, "DETECT", "", ""},
+    {"stds.p4t", xscans_standard_file, "CHECKR", "the file has no CHECKR line: the number of steps of a scan is unknown",
+     ""},
     {"cad4.dat", cad4_file, "22", "",
      "; the file has no record 22: the prescan speed index and the longest measuring time are 0, their start values"},
     {"cad4.dat", cad4_file, "32", "", ""},
@@ -184,6 +197,19 @@ TEST_F(HeaderLines, AFileWithoutAHeaderLineLoadsAloneAsAfterAnotherDataSet) {
         for (const std::string& l : load_and_copy(c.file, "after.rfl", loads)) script.push_back(l);
         const std::vector<std::string> after = boxes_of(script);
 
+        // And after a data set of another format, whole.
+        const Case& other = *std::find_if(std::begin(CASES), std::end(CASES), [&](const Case& o) {
+            return fs::path(o.file).extension() != fs::path(c.file).extension();
+        });
+        const std::string other_file = std::string("other.") + fs::path(other.file).extension().string().substr(1);
+        kvtest::write_bytes(dir / other_file, kvtest::join(other.lines()));
+        fs::remove(dir / "after_other.rfl");
+        script = {"file " + other_file, kvs::press(CB_FORMAT_OK), "file small.par", kvs::press(CB_OPEN_DATA_FILE)};
+        for (const std::string& l : load_and_copy(c.file, "after_other.rfl", loads)) script.push_back(l);
+        const std::vector<std::string> after_other = boxes_of(script);
+        ASSERT_GE(after_other.size(), 2u);
+        EXPECT_TRUE(after_other.front().starts_with(LOADED)) << after_other.front();  // the other data set loaded
+
         ASSERT_FALSE(alone.empty());
         ASSERT_GE(after.size(), 2u);
         if (!loads) {
@@ -192,6 +218,7 @@ TEST_F(HeaderLines, AFileWithoutAHeaderLineLoadsAloneAsAfterAnotherDataSet) {
             EXPECT_TRUE(alone.back().starts_with(BOX + "Error reading " + c.file + " at line ")) << alone.back();
             EXPECT_TRUE(alone.back().ends_with(": " + c.refused)) << alone.back();
             EXPECT_EQ(after.back(), alone.back());
+            EXPECT_EQ(after_other.back(), alone.back());
             continue;
         }
         // The load's notice (the last one of the session), the same in both.
@@ -202,9 +229,11 @@ TEST_F(HeaderLines, AFileWithoutAHeaderLineLoadsAloneAsAfterAnotherDataSet) {
         };
         EXPECT_EQ(notice(alone), LOADED + c.notice);
         EXPECT_EQ(notice(after), notice(alone));
+        EXPECT_EQ(notice(after_other), notice(alone));
         const std::string copy_alone = kvtest::read_bytes(dir / "alone.rfl");
         EXPECT_FALSE(copy_alone.empty());
         EXPECT_EQ(kvtest::read_bytes(dir / "after.rfl"), copy_alone);
+        EXPECT_EQ(kvtest::read_bytes(dir / "after_other.rfl"), copy_alone);
     }
 }
 
