@@ -211,6 +211,12 @@ TEST_F(Readme, KelvorantideEndsWithTheStatusesItStates) {
         EXPECT_NE(text.find(c.statement), std::string::npos) << "the README no longer says: " << c.statement;
         EXPECT_EQ(status_of("cd " + quoted(dir) + " && timeout 300 " + c.cmd + " >/dev/null 2>&1"), c.status);
     }
+    // Without a display it says so and what to do, not only that a display cannot be opened.
+    const fs::path said = dir / "no_display.txt";
+    status_of("cd " + quoted(dir) + " && DISPLAY= timeout 300 " + quoted(WINDOW_EXE) + " 2>" + quoted(said));
+    const std::string text2 = kvtest::read_bytes(said);
+    for (const char* part : {"no display is set", "ssh -X", "kelvor-script"})
+        EXPECT_NE(text2.find(part), std::string::npos) << part << "\n" << text2;
 }
 
 // The generator: --help is no error, the README's table of formats is the one the generator

@@ -251,6 +251,24 @@ TEST(ScriptingReference, ItsExampleLoadsTheOldVosketFileOfTheReadme) {
                            "the format dialog)"),
               std::string::npos)
         << r.shown;
+    // The script going on as if it had been read (the step width of the reference's example) is
+    // told at the line of the refused file, under every filter but the ones of its format.
+    for (int filter = 1; filter <= 8; ++filter) {
+        if (filter == 2) continue;
+        SCOPED_TRACE(filter);
+        lines = example;
+        lines[0] = "file example.dat " + std::to_string(filter);
+        r = run_on_example(lines);
+        EXPECT_EQ(r.status, 4) << r.errors;
+        EXPECT_NE(r.errors.find("script line 1: the program could not use this file and offers the dialog"),
+                  std::string::npos)
+            << r.errors;
+        EXPECT_NE(r.errors.find("(it said: Error reading example.dat at line 1: the first line is no record 21 (read "
+                                "in the Enraf CAD4 format"),
+                  std::string::npos)
+            << r.errors;
+        EXPECT_NE(r.errors.find("; line 4 (" + example[3] + ") does not answer it"), std::string::npos) << r.errors;
+    }
 }
 
 // A file the program cannot open: the box names it, the system's reason and what to do, after the
@@ -299,8 +317,10 @@ TEST(ScriptingReference, KelvorScriptHelpPrintsTheLinesAndNamesTheReference) {
     const fs::path dir = kvtest::test_dir();
     ASSERT_EQ(status_of(kvtest::kelvor_script_path().string() + " --help >" + (dir / "help.txt").string()), 0);
     const std::string help = kvtest::read_bytes(dir / "help.txt");
-    for (const char* line : {"file PATH [N]", "cancel", "answer N", "answer enter", "press N", "set G K VALUE",
-                             "toggle G K 0|1", "select G K I", "ticks N", "run", "docs/scripting.md"})
+    for (const char* line : {"file PATH [N]", "cancel", "answer N", "answer enter", "answer escape", "answer close",
+                             "press N", "set G K VALUE", "toggle G K 0|1", "select G K I", "ticks N", "run",
+                             "--transcript FILE writes", "--module-dir DIR is the folder of the configuration file",
+                             "docs/scripting.md"})
         EXPECT_NE(help.find(line), std::string::npos) << line;
     EXPECT_TRUE(fs::exists(SRC / "docs/scripting.md"));
     // The README's grammar is the one of the help.
