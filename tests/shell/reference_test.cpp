@@ -251,6 +251,13 @@ TEST(ScriptingReference, ItsExampleLoadsTheOldVosketFileOfTheReadme) {
                            "the format dialog)"),
               std::string::npos)
         << r.shown;
+    EXPECT_NE(kvtest::read_bytes(SRC / "README.md")
+                  .find("read as \"Enraf CAD4\" the file is refused in a box that names that format,\nand the input "
+                        "data file is asked for again"),
+              std::string::npos);
+    EXPECT_NE(r.errors.find("script exhausted: a file dialog waits for a file: Kelvorantide v3.72: Open Input Data File"),
+              std::string::npos)
+        << r.errors;
     // The script going on as if it had been read (the step width of the reference's example) is
     // told at the line of the refused file, under every filter but the ones of its format.
     for (int filter = 1; filter <= 8; ++filter) {
@@ -348,6 +355,12 @@ TEST(SetUpScripts, TakeTheJobCountSayTheStepsAndTellAMissingDisplayFirst) {
     ASSERT_NE(advice, std::string::npos);
     EXPECT_NE(run.find("kelvor-script --script walkthrough.script", advice), std::string::npos);
     EXPECT_NE(run.find("build/code/shell/apps/kelvorantide", advice), std::string::npos);
+    // A copy left by an earlier run already holds the files a run writes (and "cp -r" would put the
+    // new copy inside it): both the advice and the README say to remove it first.
+    EXPECT_NE(run.find("rm -r /tmp/kv-example", advice), std::string::npos);
+    EXPECT_NE(run.find("cp -r $PWD/examples /tmp/kv-example", advice), std::string::npos);
+    EXPECT_NE(readme.find("    cp -r examples /tmp/kv-example\n"), std::string::npos);
+    EXPECT_NE(readme.find("(`rm -r /tmp/kv-example`)"), std::string::npos);
     // What the README offers, the set-up installs: Clang with the clang tree.
     EXPECT_NE(readme.find("`scripts/build.sh clang` installs Clang"), std::string::npos);
     const std::string build = kvtest::read_bytes(SRC / "scripts/build.sh");
