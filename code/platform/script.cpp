@@ -361,7 +361,8 @@ private:
         } else if (verb == "answer" || verb == "file" || verb == "cancel" || verb == "colour" || verb == "print") {
             script_error(l, "no box or dialog is open: the program waits for an action");
         } else {
-            script_error(l, "not a script action");
+            script_error(l, "not a script action (the actions are file, cancel, answer, press, set, toggle, select, "
+                            "key, colour, print, ticks and run)");
         }
     }
 };

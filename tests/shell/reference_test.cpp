@@ -312,6 +312,14 @@ TEST(ScriptingReference, AFileThatCannotBeOpenedIsToldAtItsLine) {
     r = run_on_example({"file my examples/example.rfl"});
     EXPECT_EQ(r.status, 4);
     EXPECT_NE(r.errors.find("a path cannot hold a blank"), std::string::npos) << r.errors;
+
+    // A typo in an action: the line, and the actions there are.
+    r = run_on_example({"file example.rfl 1", "pres " + std::to_string(CB_FORMAT_OK)});
+    EXPECT_EQ(r.status, 4);
+    EXPECT_NE(r.errors.find("script line 2: not a script action (the actions are file, cancel, answer, press, set, "
+                            "toggle, select, key, colour, print, ticks and run): pres "),
+              std::string::npos)
+        << r.errors;
 }
 
 int status_of(const std::string& cmd) {
