@@ -253,6 +253,8 @@ TEST_F(Readme, KelvorantideEndsWithTheStatusesItStates) {
         EXPECT_EQ(status_of("cd " + quoted(dir) + " && timeout 300 " + c.cmd + " >/dev/null 2>&1"), c.status);
     }
     // Without a display it says so and what to do, not only that a display cannot be opened.
+    EXPECT_NE(prose().find("`kelvorantide` started without one says the same and ends with status 1"),
+              std::string::npos);
     const fs::path said = dir / "no_display.txt";
     status_of("cd " + quoted(dir) + " && DISPLAY= timeout 300 " + quoted(WINDOW_EXE) + " 2>" + quoted(said));
     const std::string text2 = kvtest::read_bytes(said);
