@@ -655,6 +655,16 @@ TEST_F(Readme, KelvorScriptKeepsTheConfigurationFileWhereItStates) {
     EXPECT_FALSE(fs::exists(dir / "bin" / config));
     EXPECT_EQ(status_of("cd " + quoted(dir) + " && bin/kelvor-script --script go.txt >/dev/null 2>&1"), 0);
     EXPECT_NE(kvtest::read_bytes(dir / "bin" / config).find("IN_DIR: " + dir.string() + "/"), std::string::npos);
+    // A module folder that is not there (a typo): the run goes on, and says the file is not kept.
+    EXPECT_NE(text.find("A DIR that is no folder is told on stderr"), std::string::npos);
+    EXPECT_EQ(status_of("cd " + quoted(dir) + " && bin/kelvor-script --script go.txt --module-dir cnof >/dev/null 2>err.txt"),
+              0);
+    EXPECT_NE(kvtest::read_bytes(dir / "err.txt")
+                  .find("kelvor-script: the module folder " + (dir / "cnof").string() +
+                        " is no folder: the configuration file Kelvor_defaults.dat is neither read nor kept in this run"),
+              std::string::npos)
+        << kvtest::read_bytes(dir / "err.txt");
+    EXPECT_FALSE(fs::exists(dir / "cnof"));
 }
 
 // "a second run appends to them (...; the script has no answer for that question, so

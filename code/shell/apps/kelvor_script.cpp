@@ -97,7 +97,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     // Taken from the folder the run starts in: the file browser changes the current directory.
-    if (!module_dir.empty()) module_dir = std::filesystem::absolute(module_dir).string();
+    if (!module_dir.empty()) {
+        module_dir = std::filesystem::absolute(module_dir).string();
+        // The run goes on, but the user is told that the configuration file will not be found there.
+        std::error_code ec;
+        if (!std::filesystem::is_directory(module_dir, ec))
+            std::fprintf(stderr,
+                         "kelvor-script: the module folder %s is no folder: the configuration file Kelvor_defaults.dat "
+                         "is neither read nor kept in this run\n",
+                         module_dir.c_str());
+    }
     SET_PROGRAM_DIRECTORY(module_dir);
     wl::on_end_request(END_ON_REQUEST);
     wl::on_display_lost(END_WITHOUT_WINDOW);
