@@ -22,10 +22,11 @@ if [ "$display" = no ]; then
      $PWD/build/code/shell/apps/kelvorantide
    (at the machine's own screen, or through "ssh -X" from one). Here, without a display, the
    scripted driver runs the same program on a script of user actions. The README's first run, in a
-   copy of the example (the run writes its files beside the data):
+   copy of the example (the run writes its files beside the data; a copy left by an earlier run
+   already holds them, so remove it first: rm -r /tmp/kv-example):
      cp -r $PWD/examples /tmp/kv-example
      cd /tmp/kv-example && $PWD/build/code/shell/apps/kelvor-script --script walkthrough.script --transcript shown.txt
-   (docs/scripting.md describes the scripts; kelvor-script --help lists their lines).
+   ($PWD/docs/scripting.md describes the scripts; kelvor-script --help lists their lines).
 ADVICE
   exit 0
 fi

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "platform/frontend.h"
@@ -122,6 +123,21 @@ public:
         // that file and asks again, so a line that does not answer the dialog is not the fault.
         const Line* asked_again = answered_file_ && answered_caption_ == r.caption ? answered_file_ : nullptr;
         const std::size_t boxes_before = boxes_at_answer_;
+        std::size_t naming_box = 0;  // with an earlier file line: the box that named its file
+        // Or an earlier file line of this dialog whose file an error box has named since: the
+        // program read the file later (after other dialogs) and refused it.
+        if (!asked_again) {
+            const auto earlier = answered_by_caption_.find(r.caption);
+            if (earlier != answered_by_caption_.end()) {
+                const AnsweredFile& e = earlier->second;
+                for (std::size_t b = e.boxes_at; b < m.boxes.size() && !asked_again; ++b)
+                    if (!e.name.empty() && m.boxes[b].text.rfind("Error", 0) == 0 &&
+                        m.boxes[b].text.find(e.name) != std::string::npos) {
+                        asked_again = e.line;
+                        naming_box = b + 1;
+                    }
+            }
+        }
         const Line* l = take(what);
         FileAnswer a;
         a.filter_index = r.filter_index;
@@ -132,7 +148,10 @@ public:
         if (l->words[0] != "file" || l->words.size() < 2 || l->words.size() > 3) {
             if (asked_again) {
                 std::string said;
-                if (m.boxes.size() > boxes_before) said = " (it said: " + rtrim(m.boxes.back().text) + ")";
+                if (naming_box > 0)
+                    said = " (it said: " + rtrim(m.boxes[naming_box - 1].text) + ")";
+                else if (m.boxes.size() > boxes_before)
+                    said = " (it said: " + rtrim(m.boxes.back().text) + ")";
                 script_error(*asked_again, "the program could not use this file and offers the dialog \"" +
                                                rtrim(r.caption) + "\" again" + said + "; line " +
                                                std::to_string(l->number) + " (" + l->text + ") does not answer it");
@@ -153,6 +172,8 @@ public:
         answered_file_ = l;
         answered_caption_ = r.caption;
         boxes_at_answer_ = m.boxes.size();
+        answered_by_caption_[r.caption] =
+            AnsweredFile{l, m.boxes.size(), std::filesystem::path(l->words[1]).filename().string()};
         return a;
     }
 
@@ -207,6 +228,13 @@ private:
     const Line* answered_file_ = nullptr;
     std::string answered_caption_;
     std::size_t boxes_at_answer_ = 0;
+    // The last file line of each dialog, the count of boxes shown then and the file's name.
+    struct AnsweredFile {
+        const Line* line = nullptr;
+        std::size_t boxes_at = 0;
+        std::string name;
+    };
+    std::map<std::string, AnsweredFile> answered_by_caption_;
 
     // A path of the script: a relative one is taken from the directory the script was loaded in.
     std::string absolute(const std::string& given) const {
@@ -333,7 +361,8 @@ private:
         } else if (verb == "answer" || verb == "file" || verb == "cancel" || verb == "colour" || verb == "print") {
             script_error(l, "no box or dialog is open: the program waits for an action");
         } else {
-            script_error(l, "not a script action");
+            script_error(l, "not a script action (the actions are file, cancel, answer, press, set, toggle, select, "
+                            "key, colour, print, ticks and run)");
         }
     }
 };

@@ -72,6 +72,10 @@ TEST(ExampleWalkthrough, TheReadmesFirstRunGivesWhatTheReadmePromises) {
         EXPECT_NE(shown.find(box + "\n"), std::string::npos) << box << "\n" << shown;
     }
     EXPECT_NE(shown.find("show " + TITLE + ": Cell Refinement Results\n"), std::string::npos) << shown;
+    // The box that ends the automatic pass, in the README's words.
+    const std::string end = "End of File: 50 reflections\n   written to example.int";
+    EXPECT_NE(readme.find(end), std::string::npos) << end;
+    EXPECT_NE(shown.find(" | End of File: 50 reflections written to example.int\n"), std::string::npos) << shown;
 
     // 50 reflections written, as the log says.
     EXPECT_NE(readme.find("`example.int` holds 50 reflections"), std::string::npos);

@@ -193,6 +193,47 @@ TEST_F(Readme, KelvorScriptEndsWithTheStatusesItStates) {
         << kvtest::read_bytes(dir / "stderr.txt");
 }
 
+// The release tree's size and its count of tests, as the requirements state them ("about N GB",
+// "about N tests"), against this tree when it is the release tree. The test scratch folders
+// ("..._tmp") are left out of the size.
+TEST_F(Readme, RequirementsStateTheReleaseTreesSizeAndItsCountOfTests) {
+    const std::string text = readme();
+    std::smatch size_m, count_m;
+    const std::regex size_rx(R"(about ([0-9.]+) GB for the release tree `build/`)");
+    const std::regex count_rx(R"(about ([0-9,]+) tests \(`ctest -j6`)");
+    ASSERT_TRUE(std::regex_search(text, size_m, size_rx)) << "the README no longer states the tree's size";
+    ASSERT_TRUE(std::regex_search(text, count_m, count_rx)) << "the README no longer states the count of tests";
+    if (kvtest::read_bytes(BIN / "CMakeCache.txt").find("CMAKE_BUILD_TYPE:STRING=RelWithDebInfo\n") ==
+        std::string::npos)
+        GTEST_SKIP() << "not the release tree";
+
+    std::uintmax_t bytes = 0;
+    for (auto it = fs::recursive_directory_iterator(BIN, fs::directory_options::skip_permission_denied);
+         it != fs::recursive_directory_iterator(); ++it) {
+        std::error_code ec;
+        if (it->is_directory(ec) && !it->is_symlink(ec) && it->path().filename().string().ends_with("_tmp")) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_regular_file(ec) && !it->is_symlink(ec)) bytes += it->file_size(ec);
+    }
+    const double stated_gb = std::stod(size_m[1].str());
+    const double gb = double(bytes) / 1e9;
+    EXPECT_GT(stated_gb, gb * 0.8) << "the tree holds " << gb << " GB";
+    EXPECT_LT(stated_gb, gb * 1.25) << "the tree holds " << gb << " GB";
+
+    const fs::path listed = dir / "ctest_n.txt";
+    ASSERT_EQ(status_of("cd " + quoted(BIN) + " && ctest -N >" + quoted(listed) + " 2>&1"), 0);
+    const std::string list = kvtest::read_bytes(listed);
+    const std::size_t at = list.find("Total Tests: ");
+    ASSERT_NE(at, std::string::npos) << list;
+    const int tests = std::stoi(list.substr(at + 13));
+    std::string digits = count_m[1].str();
+    digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
+    const int stated = std::stoi(digits);
+    EXPECT_LE(std::abs(stated - tests), tests / 20) << "ctest lists " << tests << " tests";
+}
+
 // The exit statuses the README gives kelvorantide that need no display to try.
 TEST_F(Readme, KelvorantideEndsWithTheStatusesItStates) {
     if (!KV_HAS_FLTK) GTEST_SKIP() << "the real-window program is not built in this tree";
@@ -211,6 +252,14 @@ TEST_F(Readme, KelvorantideEndsWithTheStatusesItStates) {
         EXPECT_NE(text.find(c.statement), std::string::npos) << "the README no longer says: " << c.statement;
         EXPECT_EQ(status_of("cd " + quoted(dir) + " && timeout 300 " + c.cmd + " >/dev/null 2>&1"), c.status);
     }
+    // Without a display it says so and what to do, not only that a display cannot be opened.
+    EXPECT_NE(prose().find("`kelvorantide` started without one says the same and ends with status 1"),
+              std::string::npos);
+    const fs::path said = dir / "no_display.txt";
+    status_of("cd " + quoted(dir) + " && DISPLAY= timeout 300 " + quoted(WINDOW_EXE) + " 2>" + quoted(said));
+    const std::string text2 = kvtest::read_bytes(said);
+    for (const char* part : {"no display is set", "ssh -X", "kelvor-script"})
+        EXPECT_NE(text2.find(part), std::string::npos) << part << "\n" << text2;
 }
 
 // The generator: --help is no error, the README's table of formats is the one the generator
@@ -606,6 +655,16 @@ TEST_F(Readme, KelvorScriptKeepsTheConfigurationFileWhereItStates) {
     EXPECT_FALSE(fs::exists(dir / "bin" / config));
     EXPECT_EQ(status_of("cd " + quoted(dir) + " && bin/kelvor-script --script go.txt >/dev/null 2>&1"), 0);
     EXPECT_NE(kvtest::read_bytes(dir / "bin" / config).find("IN_DIR: " + dir.string() + "/"), std::string::npos);
+    // A module folder that is not there (a typo): the run goes on, and says the file is not kept.
+    EXPECT_NE(text.find("A DIR that is no folder is told on stderr"), std::string::npos);
+    EXPECT_EQ(status_of("cd " + quoted(dir) + " && bin/kelvor-script --script go.txt --module-dir cnof >/dev/null 2>err.txt"),
+              0);
+    EXPECT_NE(kvtest::read_bytes(dir / "err.txt")
+                  .find("kelvor-script: the module folder " + (dir / "cnof").string() +
+                        " is no folder: the configuration file Kelvor_defaults.dat is neither read nor kept in this run"),
+              std::string::npos)
+        << kvtest::read_bytes(dir / "err.txt");
+    EXPECT_FALSE(fs::exists(dir / "cnof"));
 }
 
 // "a second run appends to them (...; the script has no answer for that question, so

@@ -251,6 +251,31 @@ TEST(ScriptingReference, ItsExampleLoadsTheOldVosketFileOfTheReadme) {
                            "the format dialog)"),
               std::string::npos)
         << r.shown;
+    EXPECT_NE(kvtest::read_bytes(SRC / "README.md")
+                  .find("read as \"Enraf CAD4\" the file is refused in a box that names that format,\nand the input "
+                        "data file is asked for again"),
+              std::string::npos);
+    EXPECT_NE(r.errors.find("script exhausted: a file dialog waits for a file: Kelvorantide v3.72: Open Input Data File"),
+              std::string::npos)
+        << r.errors;
+    // The script going on as if it had been read (the step width of the reference's example) is
+    // told at the line of the refused file, under every filter but the ones of its format.
+    for (int filter = 1; filter <= 8; ++filter) {
+        if (filter == 2) continue;
+        SCOPED_TRACE(filter);
+        lines = example;
+        lines[0] = "file example.dat " + std::to_string(filter);
+        r = run_on_example(lines);
+        EXPECT_EQ(r.status, 4) << r.errors;
+        EXPECT_NE(r.errors.find("script line 1: the program could not use this file and offers the dialog"),
+                  std::string::npos)
+            << r.errors;
+        EXPECT_NE(r.errors.find("(it said: Error reading example.dat at line 1: the first line is no record 21 (read "
+                                "in the Enraf CAD4 format"),
+                  std::string::npos)
+            << r.errors;
+        EXPECT_NE(r.errors.find("; line 4 (" + example[3] + ") does not answer it"), std::string::npos) << r.errors;
+    }
 }
 
 // A file the program cannot open: the box names it, the system's reason and what to do, after the
@@ -287,6 +312,14 @@ TEST(ScriptingReference, AFileThatCannotBeOpenedIsToldAtItsLine) {
     r = run_on_example({"file my examples/example.rfl"});
     EXPECT_EQ(r.status, 4);
     EXPECT_NE(r.errors.find("a path cannot hold a blank"), std::string::npos) << r.errors;
+
+    // A typo in an action: the line, and the actions there are.
+    r = run_on_example({"file example.rfl 1", "pres " + std::to_string(CB_FORMAT_OK)});
+    EXPECT_EQ(r.status, 4);
+    EXPECT_NE(r.errors.find("script line 2: not a script action (the actions are file, cancel, answer, press, set, "
+                            "toggle, select, key, colour, print, ticks and run): pres "),
+              std::string::npos)
+        << r.errors;
 }
 
 int status_of(const std::string& cmd) {
@@ -299,8 +332,10 @@ TEST(ScriptingReference, KelvorScriptHelpPrintsTheLinesAndNamesTheReference) {
     const fs::path dir = kvtest::test_dir();
     ASSERT_EQ(status_of(kvtest::kelvor_script_path().string() + " --help >" + (dir / "help.txt").string()), 0);
     const std::string help = kvtest::read_bytes(dir / "help.txt");
-    for (const char* line : {"file PATH [N]", "cancel", "answer N", "answer enter", "press N", "set G K VALUE",
-                             "toggle G K 0|1", "select G K I", "ticks N", "run", "docs/scripting.md"})
+    for (const char* line : {"file PATH [N]", "cancel", "answer N", "answer enter", "answer escape", "answer close",
+                             "press N", "set G K VALUE", "toggle G K 0|1", "select G K I", "ticks N", "run",
+                             "--transcript FILE writes", "--module-dir DIR is the folder of the configuration file",
+                             "docs/scripting.md"})
         EXPECT_NE(help.find(line), std::string::npos) << line;
     EXPECT_TRUE(fs::exists(SRC / "docs/scripting.md"));
     // The README's grammar is the one of the help.
@@ -328,6 +363,12 @@ TEST(SetUpScripts, TakeTheJobCountSayTheStepsAndTellAMissingDisplayFirst) {
     ASSERT_NE(advice, std::string::npos);
     EXPECT_NE(run.find("kelvor-script --script walkthrough.script", advice), std::string::npos);
     EXPECT_NE(run.find("build/code/shell/apps/kelvorantide", advice), std::string::npos);
+    // A copy left by an earlier run already holds the files a run writes (and "cp -r" would put the
+    // new copy inside it): both the advice and the README say to remove it first.
+    EXPECT_NE(run.find("rm -r /tmp/kv-example", advice), std::string::npos);
+    EXPECT_NE(run.find("cp -r $PWD/examples /tmp/kv-example", advice), std::string::npos);
+    EXPECT_NE(readme.find("    cp -r examples /tmp/kv-example\n"), std::string::npos);
+    EXPECT_NE(readme.find("(`rm -r /tmp/kv-example`)"), std::string::npos);
     // What the README offers, the set-up installs: Clang with the clang tree.
     EXPECT_NE(readme.find("`scripts/build.sh clang` installs Clang"), std::string::npos);
     const std::string build = kvtest::read_bytes(SRC / "scripts/build.sh");

@@ -40,6 +40,9 @@ int help() {
         "  cancel            cancel the next file dialog or file browser\n"
         "  answer N          answer the next question box with the code N of one of its buttons\n"
         "  answer enter      press Enter in the next question box (its default button)\n"
+        "  answer escape     press Escape in the next question box (Cancel, or its default button\n"
+        "                    where it has no Cancel)\n"
+        "  answer close      close the next question box by its close box (as Escape)\n"
         "  press N           trigger callback number N of a shown, active control; -1 is the close box\n"
         "  set G K VALUE     type VALUE into the value or text entry IWID(G,K)\n"
         "  toggle G K 0|1    click the toggle IWID(G,K) into that state\n"
@@ -47,6 +50,10 @@ int help() {
         "  ticks N           deliver N timer ticks\n"
         "  run               deliver timer ticks until the timer stops\n"
         "Notices and error boxes close by themselves. A path cannot hold a blank.\n"
+        "\n"
+        "--transcript FILE writes every box, question, file dialog and window shown, one a line.\n"
+        "--module-dir DIR is the folder of the configuration file Kelvor_defaults.dat (a relative DIR\n"
+        "is taken from the current directory); without it, the folder of kelvor-script itself.\n"
         "\n"
         "The callback numbers, the slots (G, K), the filter numbers and the question boxes' button\n"
         "codes are listed in docs/scripting.md of the source tree.\n"
@@ -90,7 +97,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     // Taken from the folder the run starts in: the file browser changes the current directory.
-    if (!module_dir.empty()) module_dir = std::filesystem::absolute(module_dir).string();
+    if (!module_dir.empty()) {
+        module_dir = std::filesystem::absolute(module_dir).string();
+        // The run goes on, but the user is told that the configuration file will not be found there.
+        std::error_code ec;
+        if (!std::filesystem::is_directory(module_dir, ec))
+            std::fprintf(stderr,
+                         "kelvor-script: the module folder %s is no folder: the configuration file Kelvor_defaults.dat "
+                         "is neither read nor kept in this run\n",
+                         module_dir.c_str());
+    }
     SET_PROGRAM_DIRECTORY(module_dir);
     wl::on_end_request(END_ON_REQUEST);
     wl::on_display_lost(END_WITHOUT_WINDOW);

@@ -3,6 +3,7 @@
 // --transcript writes one line per thing shown (boxes, questions and answers, files chosen,
 // windows shown and hidden), the same lines kelvor-script writes for the same journey.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/fltk/fltk_frontend.h"
@@ -27,6 +28,16 @@ int main(int argc, char** argv) {
     if (!transcript.empty() && !wl::transcript::to_file(transcript, why)) {
         std::fprintf(stderr, "kelvorantide: cannot write the transcript %s: %s\n", transcript.c_str(), why.c_str());
         return 2;
+    }
+    // Without a display the toolkit could only say that it cannot open one: say what to do.
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        std::fprintf(stderr,
+                     "kelvorantide: no display is set (DISPLAY is empty), so the window cannot open here. Start it "
+                     "where there is a display (at the machine's own screen, or through \"ssh -X\" from one), or "
+                     "run the program on a script of user actions with kelvor-script, which needs none "
+                     "(kelvor-script --help).\n");
+        return 1;
     }
     wl::fltk::install();
     wl::on_end_request(END_ON_REQUEST);
