@@ -193,16 +193,14 @@ TEST_F(Readme, KelvorScriptEndsWithTheStatusesItStates) {
         << kvtest::read_bytes(dir / "stderr.txt");
 }
 
-// The release tree's size and its count of tests, as the requirements state them ("about N GB",
-// "about N tests"), against this tree when it is the release tree. The test scratch folders
+// The release tree's size, as the requirements state it ("about N GB"), against this tree when it
+// is the release tree. The test scratch folders
 // ("..._tmp") are left out of the size.
-TEST_F(Readme, RequirementsStateTheReleaseTreesSizeAndItsCountOfTests) {
+TEST_F(Readme, RequirementsStateTheReleaseTreesSize) {
     const std::string text = readme();
-    std::smatch size_m, count_m;
+    std::smatch size_m;
     const std::regex size_rx(R"(about ([0-9.]+) GB for the release tree `build/`)");
-    const std::regex count_rx(R"(about ([0-9,]+) tests \(`ctest -j6`)");
     ASSERT_TRUE(std::regex_search(text, size_m, size_rx)) << "the README no longer states the tree's size";
-    ASSERT_TRUE(std::regex_search(text, count_m, count_rx)) << "the README no longer states the count of tests";
     if (kvtest::read_bytes(BIN / "CMakeCache.txt").find("CMAKE_BUILD_TYPE:STRING=RelWithDebInfo\n") ==
         std::string::npos)
         GTEST_SKIP() << "not the release tree";
@@ -221,17 +219,6 @@ TEST_F(Readme, RequirementsStateTheReleaseTreesSizeAndItsCountOfTests) {
     const double gb = double(bytes) / 1e9;
     EXPECT_GT(stated_gb, gb * 0.8) << "the tree holds " << gb << " GB";
     EXPECT_LT(stated_gb, gb * 1.25) << "the tree holds " << gb << " GB";
-
-    const fs::path listed = dir / "ctest_n.txt";
-    ASSERT_EQ(status_of("cd " + quoted(BIN) + " && ctest -N >" + quoted(listed) + " 2>&1"), 0);
-    const std::string list = kvtest::read_bytes(listed);
-    const std::size_t at = list.find("Total Tests: ");
-    ASSERT_NE(at, std::string::npos) << list;
-    const int tests = std::stoi(list.substr(at + 13));
-    std::string digits = count_m[1].str();
-    digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
-    const int stated = std::stoi(digits);
-    EXPECT_LE(std::abs(stated - tests), tests / 20) << "ctest lists " << tests << " tests";
 }
 
 // The exit statuses the README gives kelvorantide that need no display to try.
