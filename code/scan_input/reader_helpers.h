@@ -49,6 +49,12 @@ inline void check_text(std::string_view text, std::string_view what) {
     if (holds_control(text)) rt::input_error(IN_UNIT, "a control character in " + std::string(what));
 }
 
+// A header line passed over because no keyword stands where the format looks for one: a control
+// character there is a damaged keyword (its line's values would be lost unseen), not a comment.
+inline void check_keyword_field(std::string_view field) {
+    if (holds_control(field)) rt::input_error(IN_UNIT, "a control character where the line's keyword belongs");
+}
+
 // Reads the next line of unit 1, padded with blanks to at least `width` columns (text beyond them
 // stays, for the record layouts to see); `length`, when given, receives the number of characters
 // the line held.

@@ -235,6 +235,8 @@ void READ_HEADER_XCAL(int& IERR) {
                 WAVES.NWAVE = 2;
             } else if (const int kr = find_col(line, "rr"); kr != 0) {
                 read_standards(line, kr);
+            } else {
+                scanin::check_keyword_field(line.view());  // the keywords are looked for in the whole line
             }
             break;
         }
@@ -251,6 +253,7 @@ void READ_HEADER_XCAL(int& IERR) {
             // A line of a reflection before any reflection line: the first one was lost.
             scanin::damaged(std::string("a line starting with ") + line(1) + " before the first reflection line");
         default:
+            scanin::check_keyword_field(line.view().substr(0, 1));  // the line type
             break;
         }
     }
