@@ -178,9 +178,12 @@ inline void leave_out(int& IERR, const std::string& why) {
     if (LOADNOTE.WHY.trulen() == 0) LOADNOTE.WHY = why;
 }
 // The line just read is one the format passes over: the load's notice names the first such line
-// that is not blank, and how many there were; a blank one is nothing to tell.
+// that is not blank, and how many there were; a blank one is nothing to tell. A control character
+// where the readers look for a line's type (its first two columns) is a damaged line of the data,
+// whose reflection or counts would be lost unseen: told as damage.
 inline void pass_over(std::string_view line) {
     if (line.find_first_not_of(" \t") == std::string_view::npos) return;
+    if (holds_control(line.substr(0, 2))) rt::input_error(IN_UNIT, "a control character where the line's type belongs");
     if (LOADNOTE.PASSED_LINE == 0) LOADNOTE.PASSED_LINE = rt::unit_record_number(IN_UNIT);
     ++LOADNOTE.PASSED;
 }
