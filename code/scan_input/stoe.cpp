@@ -205,13 +205,10 @@ void READ_SCAN_STOE(int& IERR) {
     // plus one blank. A count is a whole number that is not negative: anything else in its place
     // ("2Q5", "12.5", "-999", a null ",,") is the user's damaged file, never a count. Values
     // beyond the capacity of a scan are read (so the file stays in step) but not kept. The count
-    // lines of the last reflection may end the file, where no 0 0 0 line follows them; but where
-    // the last of them has no line end either, the file was cut inside them (a count may have lost
-    // its last digits, and the format gives no number of counts): the reflection is left out.
+    // lines of the last reflection end with the file, with or without a line end.
     rt::FArray<int, MAXSTEP + 1> values;
     long n = 0;
     bool count_lines = false;
-    bool unended = false;  // the count line just read ends the file without a line end
     for (;;) {
         if (!data_line(line)) {
             // A file cut before the counts: the reflection is dropped, and the next call meets
@@ -220,13 +217,8 @@ void READ_SCAN_STOE(int& IERR) {
                 scanin::leave_out(IERR, "the file ends before the counts of the reflection");
                 return;
             }
-            if (unended) {
-                scanin::leave_out(IERR, "the file ends inside the count lines of the reflection, without a line end");
-                return;
-            }
             break;
         }
-        unended = rt::unit_record_unended(UNIT);
         if (line[0] != 'P') {
             // A reflection line without a count line: the line is doubled, or its counts were
             // lost; numbered on, it would shift the numbers of every later reflection.

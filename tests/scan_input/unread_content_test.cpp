@@ -873,8 +873,6 @@ TEST_F(HandMadeFiles, ALoadThatKeepsNoReflectionNamesTheLineAndTheCause) {
         {5, "fewer than sixteen values", swapped(stoe, 5, " 20.0 10.0 30.0 40.0", ""), 6,
          "fewer than sixteen values in the reflection line"},
         {5, "no count line", first_of(5, 6), 6, "the file ends before the counts of the reflection"},
-        {5, "a file cut inside the last count line", stoe, 6,
-         "the file ends inside the count lines of the reflection, without a line end", true},
         {5, "a count line without a count", plus(swapped(stoe, 6, "P5 10 12 15 9 7", "P5"), {" 0 0 0"}), 6,
          "count lines that hold no count"},
         {5, "no counting time", swapped(stoe, 5, " 0 0 10 0 ", " 0 0 0 0 "), 6, "a counting time that is not positive"},
