@@ -29,8 +29,9 @@ inline void check_zero_bytes(int unit) {
 }
 
 // Marks unit 1 as the user's input file. Every header reader starts with it. A control character
-// is damage in what the reader reads (a field, a value of a list, a title) and nothing in what it
-// does not read (text after the last field or value read, lines passed over): the reader judges.
+// is damage in what the reader reads (a field, a value of a list, a title, the columns where it
+// looks for a line's keyword or type) and nothing in what it does not read (text after the last
+// field or value read, the rest of a line passed over): the reader judges.
 // A zero byte is damage wherever it stands.
 inline void begin_input() {
     rt::unit_mark_instrument_text(IN_UNIT);
