@@ -654,6 +654,8 @@ int unit_read_record(int unit, std::string& record) {
             return IOS_BAD_RECORD;
         }
         if (c != '\r' && is_control_char(static_cast<unsigned char>(c))) control = true;
+        // In a user's text a tab reads as a blank, in fixed columns as between free-form values.
+        if (c == '\t' && u->user_text) c = ' ';
         record.push_back(char(c));
     }
     if (!any) {

@@ -29,8 +29,9 @@ inline void check_zero_bytes(int unit) {
 }
 
 // Marks unit 1 as the user's input file. Every header reader starts with it. A control character
-// is damage in what the reader reads (a field, a value of a list, a title) and nothing in what it
-// does not read (text after the last field or value read, lines passed over): the reader judges.
+// is damage in what the reader reads (a field, a value of a list, a title, the columns where it
+// looks for a line's keyword or type) and nothing in what it does not read (text after the last
+// field or value read, the rest of a line passed over): the reader judges.
 // A zero byte is damage wherever it stands.
 inline void begin_input() {
     rt::unit_mark_instrument_text(IN_UNIT);
@@ -47,6 +48,12 @@ inline bool holds_control(std::string_view text) {
 // named at the line just read.
 inline void check_text(std::string_view text, std::string_view what) {
     if (holds_control(text)) rt::input_error(IN_UNIT, "a control character in " + std::string(what));
+}
+
+// A header line passed over because no keyword stands where the format looks for one: a control
+// character there is a damaged keyword (its line's values would be lost unseen), not a comment.
+inline void check_keyword_field(std::string_view field) {
+    if (holds_control(field)) rt::input_error(IN_UNIT, "a control character where the line's keyword belongs");
 }
 
 // Reads the next line of unit 1, padded with blanks to at least `width` columns (text beyond them
@@ -172,9 +179,12 @@ inline void leave_out(int& IERR, const std::string& why) {
     if (LOADNOTE.WHY.trulen() == 0) LOADNOTE.WHY = why;
 }
 // The line just read is one the format passes over: the load's notice names the first such line
-// that is not blank, and how many there were; a blank one is nothing to tell.
+// that is not blank, and how many there were; a blank one is nothing to tell. A control character
+// where the readers look for a line's type (its first two columns) is a damaged line of the data,
+// whose reflection or counts would be lost unseen: told as damage.
 inline void pass_over(std::string_view line) {
     if (line.find_first_not_of(" \t") == std::string_view::npos) return;
+    if (holds_control(line.substr(0, 2))) rt::input_error(IN_UNIT, "a control character where the line's type belongs");
     if (LOADNOTE.PASSED_LINE == 0) LOADNOTE.PASSED_LINE = rt::unit_record_number(IN_UNIT);
     ++LOADNOTE.PASSED;
 }

@@ -452,6 +452,9 @@ void READ_HEADER_STDDATA(int unit, int& status) {
         }
         const bool control = rt::unit_record_holds_control(unit);
         line = fit_width(line, LINE_WIDTH);
+        // Before upper-casing, which turns the delete character into a printable one.
+        const bool keyword_control = scanin::holds_control(std::string_view(line).substr(0, 4));
+        const bool title_control = scanin::holds_control(std::string_view(line).substr(2, 60));
         upcase(line);
         if (line[0] == 'U') {
             ++nu;
@@ -468,13 +471,20 @@ void READ_HEADER_STDDATA(int unit, int& status) {
             if (!clean && bad_line == 0) bad_line = rt::unit_record_number(unit);
         } else if (line[0] == 'T') {
             FILEINFO.TITLE = std::string_view(line).substr(2, 60);
-            if (scanin::holds_control(FILEINFO.TITLE.view())) {
+            if (title_control) {
                 STDREAD = STDREAD_t{"the line holds control characters", false};
                 status = 1;
                 settle_matrix();
                 return;
             }
         } else if (line.compare(0, 4, "DATA") == 0) {
+            settle_matrix();
+            return;
+        } else if (keyword_control) {
+            // A line passed over: a control character where its type or keyword belongs is a
+            // damaged line of the header, not a comment.
+            STDREAD = STDREAD_t{"a control character where the line's keyword belongs", false};
+            status = 1;
             settle_matrix();
             return;
         }

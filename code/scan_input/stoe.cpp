@@ -126,6 +126,8 @@ void READ_HEADER_STOE(int& IERR) {
                           "the STDS line");
             for (int i = 1; i <= nstd; ++i)
                 for (int j = 1; j <= 3; ++j) s.IHSTD(i, j) = hkl(3 * (i - 1) + j);
+        } else {
+            scanin::check_keyword_field(std::string_view(line).substr(0, 4));
         }
     }
 }

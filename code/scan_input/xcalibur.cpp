@@ -207,6 +207,8 @@ void READ_HEADER_XCAL(int& IERR) {
             if (v != 0) {
                 read_version(line, v - 1 + 7);
                 XCALHDR.XCALNEW = 1;
+            } else {
+                scanin::check_keyword_field(line.view());  // "Version" is looked for in the whole line
             }
             break;
         }
@@ -235,6 +237,8 @@ void READ_HEADER_XCAL(int& IERR) {
                 WAVES.NWAVE = 2;
             } else if (const int kr = find_col(line, "rr"); kr != 0) {
                 read_standards(line, kr);
+            } else {
+                scanin::check_keyword_field(line.view());  // the keywords are looked for in the whole line
             }
             break;
         }
@@ -251,6 +255,7 @@ void READ_HEADER_XCAL(int& IERR) {
             // A line of a reflection before any reflection line: the first one was lost.
             scanin::damaged(std::string("a line starting with ") + line(1) + " before the first reflection line");
         default:
+            scanin::check_keyword_field(line.view().substr(0, 1));  // the line type
             break;
         }
     }
@@ -268,9 +273,13 @@ void READ_SCAN_XCAL(int& IERR) {
             return;
         }
         // A Z, E or S line stands only inside a reflection: here its reflection line was lost
-        // (blanked, dropped) or it is a line too many (doubled).
-        if (line(1) == 'Z' || line(1) == 'E' || line(1) == 'S')
+        // (blanked, dropped) or it is a line too many (doubled). A line that only starts with
+        // the letter and does not read as such a record (a trailer "END") is passed over.
+        const bool angles = line(1) == 'Z' || line(1) == 'E';
+        if ((angles || line(1) == 'S') &&
+            scanin::record_fault(angles ? scanin::Record::XcalAngles : scanin::Record::XcalCounts, line.view()).empty())
             scanin::damaged(std::string("a line starting with ") + line(1) + " where a reflection line belongs");
+        if (line(1) != '#' && line(1) != 'R') scanin::pass_over(line.view());
     } while (line(1) != '#' && line(1) != 'R');
 
     // The reflection line.

@@ -112,6 +112,8 @@ void READ_HEADER_XSCANS(int& IERR) {
         } else if (keyword(line, "TITLE")) {
             FILEINFO.TITLE = line.substr(6, 60);
             scanin::check_text(FILEINFO.TITLE.view(), "the title");
+        } else {
+            scanin::check_keyword_field(std::string_view(line).substr(0, 6));
         }
     }
 }

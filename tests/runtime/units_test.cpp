@@ -208,14 +208,14 @@ TEST_F(Units, UserTextRefusesControlCharactersAndOverlongRecordsAndTellsAnUnende
 }
 
 // An instrument's text file: its reader judges control characters, so every line is read and the
-// unit tells which of them hold one (a tab is none; a carriage return before the end is one). A
-// record over the limit is still refused.
+// unit tells which of them hold one (a tab is none, and reads as a blank; a carriage return before
+// the end is one). A record over the limit is still refused.
 TEST_F(Units, InstrumentTextReadsEveryLineAndTellsItsControlCharacters) {
     spit(path("i"), std::string("ok\ttab\r\nnul\0here\r\nmid\rcr\r\ndel\x7f\nlast", 35));
     std::string rec;
     ASSERT_EQ(rt::unit_open(1, path("i"), spec(rt::FileStatus::Old, rt::FileAction::Read)), rt::IOS_OK);
     rt::unit_mark_instrument_text(1);
-    const std::string want[] = {"ok\ttab", std::string("nul\0here", 8), "mid\rcr", "del\x7f", "last"};
+    const std::string want[] = {"ok tab", std::string("nul\0here", 8), "mid\rcr", "del\x7f", "last"};
     const bool control[] = {false, true, true, true, false};
     for (int k = 0; k < 5; ++k) {
         ASSERT_EQ(rt::unit_read_record(1, rec), rt::IOS_OK) << k;

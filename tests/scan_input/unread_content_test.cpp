@@ -473,13 +473,19 @@ std::vector<std::string> changed(std::vector<std::string> lines, std::size_t i, 
 auto put(std::size_t col, char c) {
     return [=](std::string& l) { l[col - 1] = c; };
 }
+// The lines with `line` put in before line i.
+std::vector<std::string> with_line(std::vector<std::string> lines, std::size_t i, const std::string& line) {
+    lines.insert(lines.begin() + std::ptrdiff_t(i), line);
+    return lines;
+}
 // Replaces the first `from` in the line by `to`.
 auto swap_text(std::string from, std::string to) {
     return [=](std::string& l) { l.replace(l.find(from), from.size(), to); };
 }
 
 // Damage to what each format reads, in the hand-made files: a letter, a decimal comma or a control
-// character in a number, a control character in a title, a stated step count one off, a reflection
+// character in a number, a control character in a title or where a header line's keyword or type
+// belongs (the line would be passed over, its values lost unseen), a stated step count one off, a reflection
 // line of the standard file without its scan code or with text after it. Each ends the load in the
 // box naming the file and the line.
 TEST_F(HandMadeFiles, DamageToWhatTheFormatReadsIsToldWithItsLine) {
@@ -495,16 +501,19 @@ TEST_F(HandMadeFiles, DamageToWhatTheFormatReadsIsToldWithItsLine) {
         {1, "a reflection line without its scan code", changed(plain(1), 10, [](std::string& l) { l.pop_back(); }), 11},
         {1, "a blank scan code", changed(plain(1), 10, put(98, ' ')), 11},
         {1, "text after the scan code", changed(plain(1), 10, [](std::string& l) { l += " 1"; }), 11},
-        {1, "a tab after the scan code", changed(plain(1), 10, [](std::string& l) { l += "\t"; }), 11},
         {1, "a letter in a count", changed(plain(1), 12, put(9, 'x')), 13},
         {1, "a control character in a count", changed(plain(1), 12, put(9, '\x01')), 13},
         {1, "a control character in the reflection line", changed(plain(1), 13, put(35, '\x01')), 14},
         {1, "a control character in the title", changed(plain(1), 1, put(5, '\x01')), 2},
+        {1, "a delete character in the title", changed(plain(1), 1, put(5, '\x7f')), 2},
+        {1, "a control character as a header line's type", changed(plain(1), 3, put(1, '\x01')), 4},
         {2, "a letter in a count", changed(plain(2), 0, put(12, 'x')), 1},
         {2, "a control character in 2theta", changed(plain(2), 1, put(20, '\x01')), 2},
         {2, "a step count one more than the counts", changed(plain(2), 2, swap_text("* 22", "* 23")), 4},
         {3, "a decimal comma in a wavelength", changed(plain(3), 3, swap_text("0.7093", "0,7093")), 4},
         {3, "a control character in a U row", changed(plain(3), 6, put(8, '\x02')), 7},
+        {3, "a control character in the wl keyword", changed(plain(3), 3, put(4, '\x01')), 4},
+        {3, "a delete character as a header line's type", changed(plain(3), 3, put(1, '\x7f')), 4},
         {3, "a letter in a count", changed(plain(3), 13, put(9, 'O')), 0},
         {3, "a stated step count one more", changed(plain(3), 2, swap_text("   41", "   42")), 19},
         {8, "the standards' step count one more", changed(plain(8), 4, swap_text("50 10", "50 11")), 23},
@@ -514,8 +523,12 @@ TEST_F(HandMadeFiles, DamageToWhatTheFormatReadsIsToldWithItsLine) {
         {4, "a control character in 2theta", changed(plain(4), 6, put(24, '\x7f')), 7},
         {4, "a control character among the counts", changed(plain(4), 7, put(3, '\x1b')), 8},
         {4, "a control character in the title", changed(plain(4), 0, put(8, '\x01')), 1},
+        {4, "a carriage return in the DETECT keyword", changed(plain(4), 4, put(3, '\r')), 5},
         {5, "a decimal comma in a wavelength", changed(plain(5), 1, swap_text("0.7093", "0,7093")), 2},
         {5, "a control character in the title", changed(plain(5), 0, put(7, '\x01')), 1},
+        {5, "a control character in the WAVE keyword", changed(plain(5), 1, put(2, '\x1b')), 2},
+        {5, "a control character as a count line's type", changed(plain(5), 9, put(1, '\x01')), 10},
+        {3, "a control character as the type of a line between reflections", with_line(plain(3), 19, "\x1b NOTE"), 20},
         {5, "a control character in a reflection value", changed(plain(5), 5, swap_text("20.0", "2\x010.0")), 6},
         {5, "a letter in a count", changed(plain(5), 6, swap_text("12", "1Q")), 7},
         {6, "a letter in the cell", changed(plain(6), 2, put(8, 'x')), 3},
@@ -566,16 +579,11 @@ std::vector<std::string> inserted(std::vector<std::string> lines, std::size_t i,
     if (k != std::string::npos) l.insert(k + offset, text);
     return lines;
 }
-// The lines with `line` put in before line i.
-std::vector<std::string> with_line(std::vector<std::string> lines, std::size_t i, const std::string& line) {
-    lines.insert(lines.begin() + std::ptrdiff_t(i), line);
-    return lines;
-}
 
 }  // namespace
 
 // What the formats leave open, each loaded against the same file without it: lines the format
-// passes over (an Xscans or Stoe line between reflections, a trailer, the one Xcalibur line of any kind
+// passes over (an Xscans, Stoe or Xcalibur line between reflections, a trailer, the one Xcalibur line of any kind
 // between the angles and the counts: blank, a digit, "*"), whose notice names the line when it is
 // not blank; a comma between whole numbers (Xcalibur "rr", Febo records and counts) or between
 // reals; exponents and signs in free-form values (Stoe reflection line, SCAN and WAVE lines).
@@ -601,6 +609,9 @@ TEST_F(HandMadeFiles, WhatTheFormatsLeaveOpenLoadsAsTheFileWithoutIt) {
         {3, "a line starting with * there", with_line(plain(3), 13, "* A REMARK"), 14},
         {3, "a line of another kind there", with_line(plain(3), 23, "X OTHER"), 24},
         {8, "a line of another kind where no E line stands", with_line(plain(8), 12, "K 1 2 3"), 13},
+        {3, "a comment between two reflections", with_line(plain(3), 19, "C BETWEEN TWO REFLECTIONS"), 20},
+        {3, "a trailer END, no E line, after the last reflection", with_line(plain(3), plain(3).size(), "END"),
+         long(plain(3).size()) + 1},
         {3, "a comma between the values of the rr line", swapped(plain(3), 4, "1 50", "1,50"), 0},
         {3, "a comma and a blank in the rr line", swapped(plain(3), 4, "1 50", "1, 50"), 0},
         {8, "commas between the three values of the rr line", swapped(plain(8), 4, "1 50 10", "1,50,10"), 0},

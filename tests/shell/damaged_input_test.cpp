@@ -376,7 +376,7 @@ TEST_F(DamagedInput, DamagedLinesNeverLoadAsChangedData) {
 }
 
 // What files from other programs look like: LF line ends, trailing blanks, blank lines after the
-// last record, no line end after the last line. Each loads as the file itself: the data set
+// last record, no line end after the last line, tabs for blanks. Each loads as the file itself: the data set
 // written out with "Write Std datafile" holds the same reflections, after the success notice.
 TEST_F(DamagedInput, ValidVariantsOfEveryFormatLoadAsTheFileItself) {
     for (const Format& f : FORMATS) {
@@ -392,12 +392,19 @@ TEST_F(DamagedInput, ValidVariantsOfEveryFormatLoadAsTheFileItself) {
         std::vector<std::string> padded;
         for (const std::string& l : lines) padded.push_back(l + "   ");
         const std::string lf = kvtest::join(padded, "\n");
+        // A tab reads as a blank, in fixed columns too: every blank a tab, and one after each line.
+        std::vector<std::string> tabbed;
+        for (std::string l : lines) {
+            std::replace(l.begin(), l.end(), ' ', '\t');
+            tabbed.push_back(l + "\t");
+        }
         const struct {
             const char* what;
             std::string bytes;
         } variants[] = {
             {"blank lines after the last record", kvtest::join(lines) + "\r\n  \r\n"},
             {"LF line ends and trailing blanks, none after the last line", lf.substr(0, lf.size() - 1)},
+            {"tabs in place of blanks and after every line", kvtest::join(tabbed)},
         };
         for (const auto& v : variants) {
             SCOPED_TRACE(v.what);
