@@ -1171,31 +1171,74 @@ TEST_F(WrittenFiles, CutBackRemovesOnlyWhatTheUnitWrote) {
 }
 
 // Each appending writer meets a file whose last line has no line end (cut short by a crash or a
-// full disk): its first record starts a line of its own. A replaced file is replaced whole.
+// full disk, inside the line or between the two bytes of its line end): its first record starts a
+// line of its own, and the cut line keeps a single line end. A replaced file is replaced whole.
 TEST_F(WrittenFiles, EveryWriterStartsItsRecordsOnALineOfTheirOwn) {
-    const std::string cut = "A LINE CUT SHO";
+    // The cut line, and the bytes that end it before the writer's first record.
+    const std::vector<std::pair<std::string, std::string>> cuts = {{"A LINE CUT SHO", "\r\n"},
+                                                                   {"A LINE CUT IN ITS LINE END\r", "\n"}};
     int k = 0;
     for (const WrittenFileEntry& e : WRITTEN_FILE_TABLE()) {
         if (e.policy != WritePolicy::Append && e.policy != WritePolicy::Replace) continue;
         SCOPED_TRACE(e.what);
         EXPECT_STRNE(e.unended, "");
         const Journey& j = journeys().at(e.file);
-        const fs::path at = dir / ("unended_" + std::to_string(k++));
-        data_set(at);
-        const std::string old = j.old + cut;
-        kvtest::write_bytes(at / j.target, old);
-        const Result r = run(at, script(e.file, j, j.actions), 0);
-        EXPECT_EQ(r.status, 0) << r.out;
-        const std::string now = kvtest::read_bytes(at / j.target);
-        if (e.policy == WritePolicy::Replace) {
-            EXPECT_EQ(now.find(cut), std::string::npos) << now;
-            continue;
+        for (const auto& [cut, ending] : cuts) {
+            SCOPED_TRACE(cut);
+            const fs::path at = dir / ("unended_" + std::to_string(k++));
+            data_set(at);
+            const std::string old = j.old + cut;
+            kvtest::write_bytes(at / j.target, old);
+            const Result r = run(at, script(e.file, j, j.actions), 0);
+            EXPECT_EQ(r.status, 0) << r.out;
+            const std::string now = kvtest::read_bytes(at / j.target);
+            if (e.policy == WritePolicy::Replace) {
+                EXPECT_EQ(now.find(cut), std::string::npos) << now;
+                continue;
+            }
+            ASSERT_GT(now.size(), old.size() + ending.size()) << r.out;
+            EXPECT_EQ(now.compare(0, old.size(), old), 0);
+            EXPECT_EQ(now.substr(old.size(), ending.size()), ending) << now.substr(old.size() - cut.size(), 80);
+            EXPECT_NE(now.substr(old.size() + ending.size(), 1), "\n");  // no line left empty between
+            EXPECT_EQ(now.substr(now.size() - 2), "\r\n");
         }
-        ASSERT_GT(now.size(), old.size() + 2) << r.out;
-        EXPECT_EQ(now.compare(0, old.size(), old), 0);
-        EXPECT_EQ(now.substr(old.size(), 2), "\r\n") << now.substr(old.size() - cut.size(), 80);
-        EXPECT_EQ(now.substr(now.size() - 2), "\r\n");
     }
+}
+
+// The unit layer alone: a line that another program leaves without its end while the unit
+// appends (a crash or a full disk of its own) is ended before the unit's next records go out, by
+// the unit; a cut back then leaves the other's line as it is.
+TEST_F(WrittenFiles, RecordsAfterALineAnotherLeftUnendedStartALineOfTheirOwn) {
+    const fs::path f = dir / "unended_meanwhile.txt";
+    kvtest::write_bytes(f, "FIRST\r\n");
+    rt::OpenSpec spec;
+    spec.action = rt::FileAction::Write;
+    spec.append = true;
+    constexpr int unit = 77;
+    ASSERT_EQ(rt::unit_open(unit, f.string(), spec), rt::IOS_OK);
+    const auto theirs = [&](const char* bytes) {
+        std::ofstream other(f, std::ios::binary | std::ios::app);
+        other << bytes;
+    };
+    rt::unit_write_record(unit, "MINE 1");
+    ASSERT_EQ(rt::unit_flush(unit), rt::IOS_OK);
+    theirs("THEIRS CU");
+    rt::unit_write_record(unit, "MINE 2");
+    ASSERT_EQ(rt::unit_flush(unit), rt::IOS_OK);
+    EXPECT_EQ(kvtest::read_bytes(f), "FIRST\r\nMINE 1\r\nTHEIRS CU\r\nMINE 2\r\n");
+    // Cut between the two bytes of its line end: only the line feed is missing.
+    const long mark = rt::unit_mark(unit);
+    theirs("THEIRS 2\r");
+    rt::unit_write_record(unit, "MINE 3");
+    ASSERT_EQ(rt::unit_flush(unit), rt::IOS_OK);
+    EXPECT_EQ(kvtest::read_bytes(f), "FIRST\r\nMINE 1\r\nTHEIRS CU\r\nMINE 2\r\nTHEIRS 2\r\nMINE 3\r\n");
+    EXPECT_EQ(rt::unit_cut_back(unit, mark), rt::IOS_SHARED);
+    // A line left unended just before the unit closes: its last records still start a line.
+    rt::unit_write_record(unit, "MINE 4");
+    theirs("THEIRS 3");
+    EXPECT_EQ(rt::unit_close(unit), rt::IOS_OK);
+    EXPECT_EQ(kvtest::read_bytes(f),
+              "FIRST\r\nMINE 1\r\nTHEIRS CU\r\nMINE 2\r\nTHEIRS 2\r\nMINE 3\r\nTHEIRS 3\r\nMINE 4\r\n");
 }
 
 // A name of 255 bytes (80 CJK letters and more) for every file whose name the folder's limit
