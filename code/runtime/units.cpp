@@ -11,7 +11,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +52,8 @@ struct Unit {
     // in the buffer): a cut back removes what lies behind the mark only while it is these bytes.
     long mark_at = -1;
     std::string since_mark;
+    // Appended to a file whose last line has no line end: one goes out before the first record.
+    bool starts_own_line = false;
     UnlinkedHandler on_unlinked = nullptr;  // see unit_watch_unlinked
     ClashHandler on_clash = nullptr;        // see unit_give_way
 };
@@ -152,24 +153,8 @@ std::string missing_line_end(const Unit& u) {
     return last == "\r" || u.line_feed_only ? "\n" : "\r\n";
 }
 
-// Records of an appended unit go out on a line of their own: where the file ends inside a line
-// (cut short by a crash or a full disk, of this program or another, at the open or since), the
-// line end goes to the file's end first. It is this unit's writing, before the records still
-// buffered.
-int own_line_first(Unit& u) {
-    if (!u.shared_end || u.std_stream || u.write_errno != 0 || __fpending(u.f) == 0) return IOS_OK;
-    const std::string end = missing_line_end(u);
-    if (end.empty()) return IOS_OK;
-    errno = 0;
-    if (::write(fileno(u.f), end.data(), end.size()) != ssize_t(end.size())) return write_failed(u);
-    const std::size_t buffered = std::min(__fpending(u.f), u.since_mark.size());
-    u.since_mark.insert(u.since_mark.size() - buffered, end);
-    return IOS_OK;
-}
-
 int flush_checked(Unit& u) {
     if (u.write_errno != 0) return IOS_WRITE_FAILED;
-    if (own_line_first(u) != IOS_OK) return IOS_WRITE_FAILED;
     errno = 0;
     if (std::fflush(u.f) != 0) return write_failed(u);
     if (!u.replace_at_flush || ftello(u.f) <= 0) return IOS_OK;
@@ -515,7 +500,10 @@ int unit_open(int unit, const std::string& path, const OpenSpec& spec) {
     if (spec.status == FileStatus::Scratch) unit_close(unit);
     if (spec.append) std::fseek(u.f, 0, SEEK_END);
     u.shared_end = spec.append && spec.action != FileAction::Read && !u.staged;
-    if (u.shared_end) u.mark_at = long(file_length(u));
+    if (u.shared_end) {
+        u.mark_at = long(file_length(u));
+        u.starts_own_line = true;
+    }
     table()[unit] = u;
     return IOS_OK;
 }
@@ -532,7 +520,6 @@ int unit_close(int unit, bool delete_file) {
     // Records still buffered for a file that replaces another at its first flush: they take its
     // place now, if they reach the disk.
     if (u.replace_at_flush && ios == IOS_OK && flush_checked(u) != IOS_OK) ios = IOS_WRITE_FAILED;
-    if (ios == IOS_OK && u.f && own_line_first(u) != IOS_OK) ios = IOS_WRITE_FAILED;
     // fclose flushes what is still buffered: its failure means records were lost.
     if (u.f && std::fclose(u.f) != 0 && u.can_write) ios = write_failed(u);
     // A staged file that was not committed never takes the old file's place.
@@ -749,6 +736,14 @@ int write_record(Unit* u, std::string_view record) {
     // A file written at its shared end receives whole records: the buffer goes out before a
     // record that it cannot take whole, so that no write of another program falls into a record.
     if (u->shared_end && !u->std_stream) {
+        // The first record appended to a file whose last line was cut short starts a line of its
+        // own: the line end goes out first (while the file still ends so).
+        if (u->starts_own_line && __fpending(u->f) == 0) {
+            u->starts_own_line = false;
+            const std::string end = missing_line_end(*u);
+            u->since_mark += end;
+            if (!end.empty() && std::fputs(end.c_str(), u->f) == EOF) return write_failed(*u);
+        }
         const std::size_t pending = __fpending(u->f);
         if (pending > 0 && pending + record.size() + 2 > __fbufsize(u->f) && flush_checked(*u) != IOS_OK)
             return IOS_WRITE_FAILED;
@@ -940,6 +935,7 @@ int unit_cut_back(int unit, long mark) {
             return IOS_SHARED;
         if (ftruncate(fileno(u->f), off_t(mark)) != 0) return write_failed(*u);
         u->since_mark.clear();
+        u->starts_own_line = true;  // the mark may lie after a line cut short
         u->last = Unit::NONE;
         return u->write_errno != 0 ? IOS_WRITE_FAILED : IOS_OK;
     }

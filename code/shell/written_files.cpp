@@ -53,8 +53,8 @@ constexpr const char* kAppendShared =
 constexpr const char* kReplaceShared =
     "replaced whole by its new file; one another program changed since this writer left it is asked about again";
 constexpr const char* kAppendUnended =
-    "a line end is written first (its line feed alone after a carriage return), also where another program "
-    "leaves the file so meanwhile: the records start a line of their own";
+    "a line end is written first (its line feed alone after a carriage return): the first record starts a line "
+    "of its own";
 constexpr const char* kReplaceUnended = "replaced whole";
 constexpr const char* kDialogName = "taken: where the new file beside it needs a longer name, a shorter one is used";
 constexpr const char* kBrowserName =

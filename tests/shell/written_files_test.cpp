@@ -1205,42 +1205,6 @@ TEST_F(WrittenFiles, EveryWriterStartsItsRecordsOnALineOfTheirOwn) {
     }
 }
 
-// The unit layer alone: a line that another program leaves without its end while the unit
-// appends (a crash or a full disk of its own) is ended before the unit's next records go out, by
-// the unit; a cut back then leaves the other's line as it is.
-TEST_F(WrittenFiles, RecordsAfterALineAnotherLeftUnendedStartALineOfTheirOwn) {
-    const fs::path f = dir / "unended_meanwhile.txt";
-    kvtest::write_bytes(f, "FIRST\r\n");
-    rt::OpenSpec spec;
-    spec.action = rt::FileAction::Write;
-    spec.append = true;
-    constexpr int unit = 77;
-    ASSERT_EQ(rt::unit_open(unit, f.string(), spec), rt::IOS_OK);
-    const auto theirs = [&](const char* bytes) {
-        std::ofstream other(f, std::ios::binary | std::ios::app);
-        other << bytes;
-    };
-    rt::unit_write_record(unit, "MINE 1");
-    ASSERT_EQ(rt::unit_flush(unit), rt::IOS_OK);
-    theirs("THEIRS CU");
-    rt::unit_write_record(unit, "MINE 2");
-    ASSERT_EQ(rt::unit_flush(unit), rt::IOS_OK);
-    EXPECT_EQ(kvtest::read_bytes(f), "FIRST\r\nMINE 1\r\nTHEIRS CU\r\nMINE 2\r\n");
-    // Cut between the two bytes of its line end: only the line feed is missing.
-    const long mark = rt::unit_mark(unit);
-    theirs("THEIRS 2\r");
-    rt::unit_write_record(unit, "MINE 3");
-    ASSERT_EQ(rt::unit_flush(unit), rt::IOS_OK);
-    EXPECT_EQ(kvtest::read_bytes(f), "FIRST\r\nMINE 1\r\nTHEIRS CU\r\nMINE 2\r\nTHEIRS 2\r\nMINE 3\r\n");
-    EXPECT_EQ(rt::unit_cut_back(unit, mark), rt::IOS_SHARED);
-    // A line left unended just before the unit closes: its last records still start a line.
-    rt::unit_write_record(unit, "MINE 4");
-    theirs("THEIRS 3");
-    EXPECT_EQ(rt::unit_close(unit), rt::IOS_OK);
-    EXPECT_EQ(kvtest::read_bytes(f),
-              "FIRST\r\nMINE 1\r\nTHEIRS CU\r\nMINE 2\r\nTHEIRS 2\r\nMINE 3\r\nTHEIRS 3\r\nMINE 4\r\n");
-}
-
 // A name of 255 bytes (80 CJK letters and more) for every file whose name the folder's limit
 // bounds: written, its new file beside it under a shorter name, none left behind. A writer whose
 // table says otherwise refuses the name with a box and never cuts it.
