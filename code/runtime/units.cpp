@@ -142,12 +142,15 @@ bool read_back(const Unit& u, off_t at, std::size_t n, std::string& bytes) {
     return got == n;
 }
 
-// Whether the file on the unit is empty or ends with a line end (a device or pipe: taken so).
-bool ends_with_line_end(const Unit& u) {
+// What the file on the unit lacks to end with a line end: nothing for an empty file, one that
+// ends with one (or a device or pipe), the line feed where it ends with the carriage return of a
+// line end cut in two, the whole line end where it ends inside a line.
+std::string missing_line_end(const Unit& u) {
     struct stat st {};
-    if (!u.f || fstat(fileno(u.f), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return true;
+    if (!u.f || fstat(fileno(u.f), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return "";
     std::string last;
-    return !read_back(u, st.st_size - 1, 1, last) || last == "\n";
+    if (!read_back(u, st.st_size - 1, 1, last) || last == "\n") return "";
+    return last == "\r" || u.line_feed_only ? "\n" : "\r\n";
 }
 
 int flush_checked(Unit& u) {
@@ -499,7 +502,7 @@ int unit_open(int unit, const std::string& path, const OpenSpec& spec) {
     u.shared_end = spec.append && spec.action != FileAction::Read && !u.staged;
     if (u.shared_end) {
         u.mark_at = long(file_length(u));
-        u.starts_own_line = !ends_with_line_end(u);
+        u.starts_own_line = true;
     }
     table()[unit] = u;
     return IOS_OK;
@@ -739,11 +742,9 @@ int write_record(Unit* u, std::string_view record) {
         // own: the line end goes out first (while the file still ends so).
         if (u->starts_own_line && __fpending(u->f) == 0) {
             u->starts_own_line = false;
-            if (!ends_with_line_end(*u)) {
-                const char* end = u->line_feed_only ? "\n" : "\r\n";
-                u->since_mark += end;
-                if (std::fputs(end, u->f) == EOF) return write_failed(*u);
-            }
+            const std::string end = missing_line_end(*u);
+            u->since_mark += end;
+            if (!end.empty() && std::fputs(end.c_str(), u->f) == EOF) return write_failed(*u);
         }
         const std::size_t pending = __fpending(u->f);
         if (pending > 0 && pending + record.size() + 2 > __fbufsize(u->f) && flush_checked(*u) != IOS_OK)

@@ -163,9 +163,10 @@ long unit_mark(int unit);
 // A file appended to (OpenSpec::append) is cut back only while all that lies behind the mark is
 // what this unit wrote since (the mark being the unit's last): otherwise another program or unit
 // has written to it, it is left as it is (records still buffered are dropped) and the answer is
-// IOS_SHARED. The first record
-// appended to a file whose last line has no line end starts a line of its own: the line end is
-// written first.
+// IOS_SHARED. The first records
+// appended to a file whose last line has no line end start a line of their own: the line end goes
+// to the file first as they go out, only its line feed where the file ends with the carriage
+// return of a line end cut in two.
 int unit_cut_back(int unit, long mark);
 // True when the file connected to unit no longer has a name in any folder (deleted, or replaced
 // by another file renamed over it): what is written there is lost when the unit closes.

@@ -52,7 +52,9 @@ constexpr const char* kAppendShared =
     "left it, otherwise it is left as it is and the box says another program or instance is writing it";
 constexpr const char* kReplaceShared =
     "replaced whole by its new file; one another program changed since this writer left it is asked about again";
-constexpr const char* kAppendUnended = "a line end is written first: the first record starts a line of its own";
+constexpr const char* kAppendUnended =
+    "a line end is written first (its line feed alone after a carriage return): the first record starts a line "
+    "of its own";
 constexpr const char* kReplaceUnended = "replaced whole";
 constexpr const char* kDialogName = "taken: where the new file beside it needs a longer name, a shorter one is used";
 constexpr const char* kBrowserName =

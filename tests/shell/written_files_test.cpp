@@ -1171,30 +1171,37 @@ TEST_F(WrittenFiles, CutBackRemovesOnlyWhatTheUnitWrote) {
 }
 
 // Each appending writer meets a file whose last line has no line end (cut short by a crash or a
-// full disk): its first record starts a line of its own. A replaced file is replaced whole.
+// full disk, inside the line or between the two bytes of its line end): its first record starts a
+// line of its own, and the cut line keeps a single line end. A replaced file is replaced whole.
 TEST_F(WrittenFiles, EveryWriterStartsItsRecordsOnALineOfTheirOwn) {
-    const std::string cut = "A LINE CUT SHO";
+    // The cut line, and the bytes that end it before the writer's first record.
+    const std::vector<std::pair<std::string, std::string>> cuts = {{"A LINE CUT SHO", "\r\n"},
+                                                                   {"A LINE CUT IN ITS LINE END\r", "\n"}};
     int k = 0;
     for (const WrittenFileEntry& e : WRITTEN_FILE_TABLE()) {
         if (e.policy != WritePolicy::Append && e.policy != WritePolicy::Replace) continue;
         SCOPED_TRACE(e.what);
         EXPECT_STRNE(e.unended, "");
         const Journey& j = journeys().at(e.file);
-        const fs::path at = dir / ("unended_" + std::to_string(k++));
-        data_set(at);
-        const std::string old = j.old + cut;
-        kvtest::write_bytes(at / j.target, old);
-        const Result r = run(at, script(e.file, j, j.actions), 0);
-        EXPECT_EQ(r.status, 0) << r.out;
-        const std::string now = kvtest::read_bytes(at / j.target);
-        if (e.policy == WritePolicy::Replace) {
-            EXPECT_EQ(now.find(cut), std::string::npos) << now;
-            continue;
+        for (const auto& [cut, ending] : cuts) {
+            SCOPED_TRACE(cut);
+            const fs::path at = dir / ("unended_" + std::to_string(k++));
+            data_set(at);
+            const std::string old = j.old + cut;
+            kvtest::write_bytes(at / j.target, old);
+            const Result r = run(at, script(e.file, j, j.actions), 0);
+            EXPECT_EQ(r.status, 0) << r.out;
+            const std::string now = kvtest::read_bytes(at / j.target);
+            if (e.policy == WritePolicy::Replace) {
+                EXPECT_EQ(now.find(cut), std::string::npos) << now;
+                continue;
+            }
+            ASSERT_GT(now.size(), old.size() + ending.size()) << r.out;
+            EXPECT_EQ(now.compare(0, old.size(), old), 0);
+            EXPECT_EQ(now.substr(old.size(), ending.size()), ending) << now.substr(old.size() - cut.size(), 80);
+            EXPECT_NE(now.substr(old.size() + ending.size(), 1), "\n");  // no line left empty between
+            EXPECT_EQ(now.substr(now.size() - 2), "\r\n");
         }
-        ASSERT_GT(now.size(), old.size() + 2) << r.out;
-        EXPECT_EQ(now.compare(0, old.size(), old), 0);
-        EXPECT_EQ(now.substr(old.size(), 2), "\r\n") << now.substr(old.size() - cut.size(), 80);
-        EXPECT_EQ(now.substr(now.size() - 2), "\r\n");
     }
 }
 

@@ -142,6 +142,32 @@ void traced_session(const fs::path& app, const fs::path& strace, const fs::path&
     check(read_bytes(wd / "example.int").size() > 0, "the session wrote its output file");
 }
 
+// The transcript named as the toolkit's user settings, which the program reads at its start
+// (through a folder reached by a symbolic link): it gives way before they are read, and the run,
+// ended by a signal, ends with status 2 and leaves the settings as they were.
+void transcript_named_as_the_toolkit_settings(const fs::path& app, const fs::path& place) {
+    const fs::path wd = place / "work", settings = place / "home/.fltk/fltk.org/fltk.prefs";
+    std::error_code ec;
+    fs::create_directories(settings.parent_path(), ec);
+    fs::create_directories(wd, ec);
+    const std::string kept = "; FLTK preferences file format 1.0\n; vendor: fltk.org\n; application: fltk\n\n[.]\n\n"
+                             "[./options]\n\nShowTooltips:0\n";
+    write_bytes(settings, kept);
+    fs::create_directory_symlink(place / "home", wd / "home_link", ec);
+    ::setenv("HOME", (place / "home").c_str(), 1);
+    start_app(app, wd, {"--transcript", "home_link/.fltk/fltk.org/fltk.prefs"});
+    check(!master_window().empty(), "the main window is shown");
+    if (app_pid > 0) kill(app_pid, SIGTERM);
+    check(wait_app(kStall) == 2, "the run ends with status 2");
+    end_app();
+    const std::string now = read_bytes(settings);
+    check(now.find("ShowTooltips:0") != std::string::npos && now.find("show ") == std::string::npos,
+          "the toolkit's settings are as they were: " + now.substr(0, 200));
+    check(read_bytes(wd / "program.txt").find("could not be written: the file is in use by this program") !=
+              std::string::npos,
+          "the transcript's failure is told: " + read_bytes(wd / "program.txt"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,6 +191,14 @@ int main(int argc, char** argv) {
         places.push_back(tmpl);
         shot_dir = tmpl;
         traced_session(app, strace, examples, tmpl, uid);
+    }
+    {
+        step("the transcript named as the toolkit's settings");
+        std::string tmpl = "/tmp/kvplacesXXXXXX";
+        if (!mkdtemp(tmpl.data())) return 1;
+        places.push_back(tmpl);
+        shot_dir = tmpl;
+        transcript_named_as_the_toolkit_settings(app, tmpl);
     }
     if (failures == 0) {
         std::error_code ec;

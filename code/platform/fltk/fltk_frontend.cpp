@@ -25,6 +25,7 @@
 #include "platform/widget_extra.h"
 #include "platform/wingui.h"
 #include "runtime/fatal.h"
+#include "runtime/units.h"
 #include "platform/fltk/front_end.h"
 
 // FLTK last: its X11 headers define macros (Expose, ...) that clash with our names.
@@ -311,7 +312,9 @@ void keep_toolkit_options_in_memory() {
     options[Fl::OPTION_FNFC_USES_GTK] = 0;
     const char* home = std::getenv("HOME");
     const std::string user = home && *home ? std::string(home) + "/.fltk/fltk.org/fltk.prefs" : std::string();
-    if (!user.empty() && ::access(user.c_str(), R_OK) == 0) {
+    // A file the session reads is none of its other files: the transcript named as it gives way
+    // before it is read (and the old settings stay as they were).
+    if (!user.empty() && ::access(user.c_str(), R_OK) == 0 && rt::unit_claim(user) == rt::IOS_OK) {
         Fl_Preferences prefs(Fl_Preferences::USER, "fltk.org", "fltk");
         if (prefs.groupExists("options")) {
             Fl_Preferences read(prefs, "options");
