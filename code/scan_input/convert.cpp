@@ -209,9 +209,9 @@ std::string unwritable_reason(const REFLN_t& r, const rt::FArray<int, MAXSTEP>& 
     const struct {
         F id;
         double v;
-    } fields[] = {{F::Seq, r.ISEQ},        {F::H, r.IH(1)},      {F::K, r.IH(2)},        {F::L, r.IH(3)},
-                  {F::TwoTheta, r.ANGL(1)}, {F::Omega, r.ANGL(2)}, {F::Chi, r.ANGL(3)},    {F::Phi, r.ANGL(4)},
-                  {F::Step, r.STEP},         {F::Scale, r.SCALE},  {F::Std, r.ISTD}};
+    } fields[] = {{F::Seq, double(r.ISEQ)},    {F::H, double(r.IH(1))}, {F::K, double(r.IH(2))}, {F::L, double(r.IH(3))},
+                  {F::TwoTheta, r.ANGL(1)},    {F::Omega, r.ANGL(2)},   {F::Chi, r.ANGL(3)},     {F::Phi, r.ANGL(4)},
+                  {F::Step, r.STEP},           {F::Scale, r.SCALE},     {F::Std, double(r.ISTD)}};
     for (const auto& f : fields) {
         if (scanin::std_value_writable(f.id, f.v)) continue;
         if (f.id == F::Step) return "a step width of " + shown(f.v) + ", which the program cannot use";

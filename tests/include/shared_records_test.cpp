@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "include/shared.h"
+#include "state_marks.h"
 
 TEST(SharedRecords, StartZeroExceptNamesRejectCodesAndIdentity) {
     REFLN.COUNTS(500) = 7.0f;
@@ -104,30 +105,6 @@ TEST(FixedTexts, FillTextCutsOrPadsWithBlanks) {
 
 namespace {
 
-// A value unlike the start of every field: each byte 0x01 (a flag true), or by hand for records holding texts
-// of the library.
-template <class R>
-void mark(R& record) {
-    if constexpr (std::is_same_v<R, bool>) {
-        record = true;  // every start value of a flag is false
-    } else if constexpr (std::is_trivially_copyable_v<R>) {
-        std::memset(static_cast<void*>(&record), 0x01, sizeof record);
-    } else if constexpr (std::is_same_v<R, OPENERS_t>) {
-        record = {"in.dat", "out.int", "new.rfl", "/exp", 2};
-    } else if constexpr (std::is_same_v<R, std::string>) {
-        record = "a heading";
-    } else if constexpr (std::is_same_v<R, WrittenMark>) {
-        record = {"set.dat", "out.int", 3, 1, {}, 7};
-    } else if constexpr (std::is_same_v<R, HEADERLINES_t>) {
-        record = {3, "a line"};
-    } else if constexpr (std::is_same_v<R, CountedFile>) {
-        record = {"out.int", "/out.int", 4};
-    } else {
-        static_assert(std::is_same_v<R, STDREAD_t>, "a record with texts of the library needs its mark here");
-        record = {"the reflection line", true};
-    }
-}
-
 // The records of the table: an entry "RECORD.FIELD" stands for its record.
 std::set<std::string> table_names() {
     std::set<std::string> names;
@@ -140,7 +117,7 @@ std::set<std::string> table_names() {
 
 TEST(SharedRecords, ResetPutsEveryRecordOfTheTableBackToItsStart) {
     for_each_state_entry([](std::string_view name, Scope, auto& record, const auto& start) {
-        mark(record);
+        kvtest::mark(record);
         EXPECT_FALSE(record == start) << name;
     });
     reset_shared_records();
