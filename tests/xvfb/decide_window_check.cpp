@@ -217,21 +217,30 @@ void held_click(const std::string& master, int x, int y, int w, int h) {
     run("xdotool " + cell_point(master, x, y, w, h, bar, bar) + " mousedown 1 sleep 0.4 mouseup 1");
 }
 
-int run_hkl_go(const fs::path& dir) {
+// The data set lengthened to 2000 reflections, loaded, and the automatic fit opened on a new
+// output file with the default peak parameters: the master window, and the fitting dialog ("" and
+// the failure noted where a step failed).
+std::string auto_fit_on_long_data_set(const fs::path& dir, std::string& master) {
     check(lengthen_data_set(dir / "mainroad.rfl", 2000), "the data set is lengthened");
-    const std::string master = start_loaded(dir);
-    if (master.empty()) return report_end(dir);
+    master = start_loaded(dir);
+    if (master.empty()) return "";
     step("Integrate > Auto profile fit");
     check(choose_menu(master, 2, 2, wl::fltk::kClassMessage), "Auto profile fit asks for an output file");
     check(answer_box("no output file open"), "Yes opens an output file");
     check(choose_file((dir / "out.int").string()), "the output file is named");
     const std::string pk = dialog("Peak parameter default values");
     check(!pk.empty(), "the peak-parameter dialog is shown");
-    if (failures) return report_end(dir);
+    if (failures) return "";
     click_cell(pk, 6, 0, 4, 1);  // "Save + Exit"
     const std::string fit = dialog("Fitting Controls");
     check(!fit.empty(), "the fitting dialog is shown");
-    if (failures) return report_end(dir);
+    return failures ? "" : fit;
+}
+
+int run_hkl_go(const fs::path& dir) {
+    std::string master;
+    const std::string fit = auto_fit_on_long_data_set(dir, master);
+    if (fit.empty()) return report_end(dir);
 
     step("before Start: an h k l that is not in the data, then a click on Go");
     type_hkl(master, "9 9 9");
@@ -272,20 +281,9 @@ int run_hkl_go(const fs::path& dir) {
 }
 
 int run_seq_type(const fs::path& dir) {
-    check(lengthen_data_set(dir / "mainroad.rfl", 2000), "the data set is lengthened");
-    const std::string master = start_loaded(dir);
-    if (master.empty()) return report_end(dir);
-    step("Integrate > Auto profile fit");
-    check(choose_menu(master, 2, 2, wl::fltk::kClassMessage), "Auto profile fit asks for an output file");
-    check(answer_box("no output file open"), "Yes opens an output file");
-    check(choose_file((dir / "out.int").string()), "the output file is named");
-    const std::string pk = dialog("Peak parameter default values");
-    check(!pk.empty(), "the peak-parameter dialog is shown");
-    if (failures) return report_end(dir);
-    click_cell(pk, 6, 0, 4, 1);  // "Save + Exit"
-    const std::string fit = dialog("Fitting Controls");
-    check(!fit.empty(), "the fitting dialog is shown");
-    if (failures) return report_end(dir);
+    std::string master;
+    const std::string fit = auto_fit_on_long_data_set(dir, master);
+    if (fit.empty()) return report_end(dir);
 
     step("Start");
     const int bar = wl::fltk::kBarHeight;
